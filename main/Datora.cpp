@@ -1,0 +1,14 @@
+// Process entry of Datora: the Qt application around the start-up sequence.
+#include "startup/Start.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Datora"));
+    QStringList argumente = QApplication::arguments();
+    argumente.removeFirst();
+    Main(argumente);
+    return QApplication::exec();
+}

@@ -1,0 +1,144 @@
+#include "Aktionspasswoerter.h"
+
+#include "Dateien.h"
+#include "Einstellungen.h"
+#include "Meldungen.h"
+#include "Oberflaeche.h"
+#include "Programmzustand.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kSlots = 20;
+constexpr int kSlotLaenge = 5;
+const QString kStandardSchluessel = QStringLiteral("qmvzk");
+
+void laengeSichern()
+{
+    if (gAktionsPasswoerter.size() < kSlots * kSlotLaenge)
+        gAktionsPasswoerter += QString(kSlots * kSlotLaenge - gAktionsPasswoerter.size(), QLatin1Char(' '));
+    else if (gAktionsPasswoerter.size() > kSlots * kSlotLaenge)
+        gAktionsPasswoerter.truncate(kSlots * kSlotLaenge);
+}
+} // namespace
+
+QString AktionPasswortSchluessel()
+{
+    const QString s = GetSetting(gAnwendungsTitel, QStringLiteral("Settings"), QStringLiteral("AktionPasswortSchluessel"), kStandardSchluessel);
+    if (s.size() != kSlotLaenge)
+        return kStandardSchluessel;
+    for (QChar z : s)
+        if (z < QLatin1Char('a') || z > QLatin1Char('z'))
+            return kStandardSchluessel;
+    return s;
+}
+
+QString AktionPasswortVerschluesseln(const QString& text)
+{
+    const QString schluessel = AktionPasswortSchluessel();
+    QString ergebnis;
+    ergebnis.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        int code = AnsiCode(text.at(i));
+        if (code < 0)
+            code = '?';
+        ergebnis.append(AnsiZeichen(code ^ schluessel.at(i % kSlotLaenge).unicode()));
+    }
+    return ergebnis;
+}
+
+void AktionPasswortKodieren(int slot, const QString& text)
+{
+    if (slot < 1 || slot > kSlots)
+        return;
+    laengeSichern();
+    const QString kodiert = AktionPasswortVerschluesseln(text).left(kSlotLaenge);
+    gAktionsPasswoerter.replace((slot - 1) * kSlotLaenge, kodiert.size(), kodiert);
+}
+
+void AktionPasswoerterLeeren()
+{
+    for (int slot = 1; slot <= kSlots; ++slot)
+        AktionPasswortKodieren(slot, QString(kSlotLaenge, QLatin1Char(' ')));
+}
+
+bool AktionPasswortPruefen(int slot)
+{
+    if (slot < 1 || slot > kSlots)
+        return true;
+    laengeSichern();
+    const QString gespeichert = gAktionsPasswoerter.mid((slot - 1) * kSlotLaenge, kSlotLaenge);
+    if (gespeichert.compare(AktionPasswortSchluessel(), Qt::CaseInsensitive) == 0)
+        return true;
+    const QString kennwort = AktionPasswortVerschluesseln(gespeichert);
+
+    const bool sanduhr = QApplication::overrideCursor() != nullptr;
+    if (sanduhr)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    passwort fenster(QApplication::activeWindow());
+    fenster.psw(kennwort);
+    fenster.zeigen();
+    DoEvents();
+    const bool ergebnis = fenster.ok();
+    if (sanduhr)
+        QApplication::restoreOverrideCursor();
+    return ergebnis;
+}
+
+passwort::passwort(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("passwort"));
+    setWindowTitle(QStringLiteral("Passwort-Eingabe Datora f\u00fcr Windows"));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    Label1 = new QLabel(QStringLiteral("Bitte geben Sie das Passwort ein, um die folgenden Aktionen durchf\u00fchren zu k\u00f6nnen"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setEchoMode(QLineEdit::Password);
+    Text1->setMaxLength(kSlotLaenge);
+    layout->addWidget(Label1);
+    layout->addWidget(Text1);
+    // Enter closes at any length; so does a fifth character typed (not a deletion to four).
+    connect(Text1, &QLineEdit::returnPressed, this, &QDialog::accept);
+    connect(Text1, &QLineEdit::textEdited, this, &passwort::Text1_Changed);
+}
+
+void passwort::Text1_Changed(const QString& text)
+{
+    const bool gewachsen = text.size() > m_vorherigeLaenge;
+    m_vorherigeLaenge = text.size();
+    if (gewachsen && text.size() >= kSlotLaenge)
+        accept();
+}
+
+void passwort::zeigen()
+{
+    Text1->clear();
+    m_vorherigeLaenge = 0;
+    if (Antwortskript::aktiv()) {
+        // The script types the entry; a null answer is the close box.
+        const QVariant antwort = Antwortskript::beantworte({QStringLiteral("passwort"), Label1->text(), windowTitle(), 0}, QVariant());
+        if (!antwort.isNull())
+            Text1->setText(antwort.toString().left(kSlotLaenge));
+        return;
+    }
+    // Closed with the close box or Esc: the entry counts as empty, so it is refused.
+    if (exec() != QDialog::Accepted)
+        Text1->clear();
+}
+
+bool passwort::ok()
+{
+    const QString eingabe = (Text1->text() + QString(kSlotLaenge, QLatin1Char(' '))).left(kSlotLaenge);
+    if (eingabe != m_erwartet) {
+        MsgBox(QStringLiteral("Leider wurde das falsche Passwort eingegeben!\r\rDie gew\u00fcnschte Aktion kann nicht durchgef\u00fchrt werden!"), vbOKOnly);
+        return false;
+    }
+    return true;
+}
