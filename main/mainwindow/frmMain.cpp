@@ -51,11 +51,11 @@ void frmMain::FensterzustandSpeichern()
     SaveSetting(app, abschnitt, QStringLiteral("MainState"), QString::number(zustand));
     if (zustand == 1)
         return;
-    const QRect r = geometry();
-    SaveSetting(app, abschnitt, QStringLiteral("MainLeft"), QString::number(r.x() * kTwipsProPixel));
-    SaveSetting(app, abschnitt, QStringLiteral("MainTop"), QString::number(r.y() * kTwipsProPixel));
-    SaveSetting(app, abschnitt, QStringLiteral("MainWidth"), QString::number(r.width() * kTwipsProPixel));
-    SaveSetting(app, abschnitt, QStringLiteral("MainHeight"), QString::number(r.height() * kTwipsProPixel));
+    // Position of the frame, size of the window, as start-up restores them.
+    SaveSetting(app, abschnitt, QStringLiteral("MainLeft"), QString::number(x() * kTwipsProPixel));
+    SaveSetting(app, abschnitt, QStringLiteral("MainTop"), QString::number(y() * kTwipsProPixel));
+    SaveSetting(app, abschnitt, QStringLiteral("MainWidth"), QString::number(width() * kTwipsProPixel));
+    SaveSetting(app, abschnitt, QStringLiteral("MainHeight"), QString::number(height() * kTwipsProPixel));
 }
 
 void frmMain::closeEvent(QCloseEvent* ereignis)

@@ -62,6 +62,7 @@ QFont schriftLesen(const QString& nameSchluessel, const QString& nameVorgabe, co
         name = QStringLiteral("MS Sans Serif");
     QFont schrift(name);
     schrift.setBold(false);
+    schrift.setPointSizeF(8); // a new font object's size, kept when the stored one does not convert
     QString groesse = einstellung(groesseSchluessel, QStringLiteral("8"));
     if (groesse.isEmpty())
         groesse = QStringLiteral("8");
@@ -314,7 +315,7 @@ void Main(const QStringList& argumente)
     if (fenster && zustand == QStringLiteral("2")) {
         fenster->setWindowState(fenster->windowState() | Qt::WindowMaximized);
     } else if (fenster && zustand == QStringLiteral("0")) {
-        QRect r = fenster->geometry();
+        const QRect r(fenster->pos(), fenster->size());
         const auto twips = [](const QString& schluessel, int* pixel) {
             const QString wert = einstellung(schluessel, QString());
             bool ok = false;
