@@ -3,6 +3,7 @@
 #include "startup/Programmzustand.h"
 
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 
 about::about(QWidget* parent)
@@ -19,5 +20,8 @@ about::about(QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("Version %1.%2.%3").arg(gVersionMajor).arg(gVersionMinor).arg(gVersionRevision), this));
     layout->addWidget(new QLabel(QStringLiteral("Freie Software unter der GNU General Public License, Version 3 oder sp\u00e4ter."), this));
     setAutoFillBackground(true);
+    adjustSize();
+    if (const QScreen* schirm = screen())
+        move(schirm->availableGeometry().center() - rect().center());
     setStyleSheet(QStringLiteral("about { border: 1px solid palette(dark); }"));
 }

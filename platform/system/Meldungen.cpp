@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -65,6 +67,15 @@ int echteMsgBox(const QString& text, int knoepfe, const QString& titel)
     const int standard = (knoepfe & 0x300) >> 8;
     if (standard < liste.size())
         box.setDefaultButton(liste[standard].qt);
+    // The program breaks its lines itself; keep them whole where the screen allows.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        int breite = 0;
+        for (const QString& zeile : text.split(QLatin1Char('\n')))
+            breite = qMax(breite, label->fontMetrics().horizontalAdvance(zeile));
+        const QScreen* schirm = box.screen();
+        const int grenze = schirm ? schirm->availableGeometry().width() * 4 / 5 : 1000;
+        label->setMinimumWidth(qMin(breite + 8, grenze));
+    }
     box.exec();
     const auto gewaehlt = box.standardButton(box.clickedButton());
     for (const Knopf& k : liste)
