@@ -11,9 +11,12 @@
 // in JetWerte.h.
 #include "DaoError.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <functional>
 #include <optional>
 
 struct sqlite3;
@@ -40,6 +43,7 @@ struct External {
 struct Column {
     QString name;
     int type = dbText;  // DaoType
+    int size = 0;       // Text: maximum length (0 = not checked); writing a longer text fails with 3163
 };
 
 // What the schema answers for one table or stored query.
@@ -111,6 +115,37 @@ QList<Parameter> parametersOf(const QString& jetSql, const Schema& schema);
 // Registers the Jet functions, jet_like() and the collation JETDE on a connection. Call once
 // per connection (and again after ATTACH is not needed: functions are per connection).
 void registerJetSql(sqlite3* db);
+
+// The clock of Date(), Now() and Time(). The program sets its own clock here; by default the
+// system time.
+void setClock(std::function<QDateTime()> clock);
+
+// A Schema over SQLite's own schema of one connection (tables and views of "main", and of an
+// attached database when `external` names one attached under the file name given by its
+// path, see attachName). Declared column types map to DAO types by daoTypeFromDeclared.
+class SqliteSchema : public Schema {
+public:
+    explicit SqliteSchema(sqlite3* db) : m_db(db) {}
+    std::optional<TableInfo> findTable(const QString& name, const External* external) const override;
+    // The schema name under which an external SQLite file is attached ("" when it is not).
+    std::function<QString(const External&)> attachName;
+private:
+    sqlite3* m_db;
+};
+int daoTypeFromDeclared(const QString& declaredType);
+QString declaredTypeFor(int daoType);   // "BIT", "BYTE", ..., "CURRENCY", "DATETIME", "TEXT", "MEMO"
+
+// Runs one translated statement on a plain connection (the command-line runner and tests;
+// the engine has its own recordsets). Parameters are bound by index. A Select calls onRow
+// with the program values of each row (onColumns first); SelectInto creates the target with
+// the source's types and copies the rows; every action runs inside a savepoint that is rolled
+// back when it fails. Returns the number of records affected (rows for a Select).
+struct RunCallbacks {
+    std::function<void(const QList<ResultColumn>&)> onColumns;
+    std::function<bool(const QVariantList&)> onRow;  // false stops
+};
+qint64 runStatement(sqlite3* db, const Schema& schema, const QString& jetSql,
+                    const QVariantList& parameterValues = {}, const RunCallbacks& callbacks = {});
 
 // German description for a Jet error number ("" when unknown); %1.. are filled from args.
 QString errorText(int number, const QStringList& args = {});

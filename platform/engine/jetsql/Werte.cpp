@@ -1,0 +1,446 @@
+// Value representation, conversions and error texts.
+#include "Internal.h"
+#include "JetSql.h"
+#include "JetWerte.h"
+
+#include <QHash>
+#include <QLocale>
+#include <sqlite3.h>
+#include <cmath>
+
+namespace jetsql {
+
+namespace {
+const QDate kOleBase(1899, 12, 30);
+
+QString formatArgs(QString text, const QStringList& args)
+{
+    for (int i = 0; i < args.size(); ++i) text.replace(QStringLiteral("%") + QString::number(i + 1), args[i]);
+    // A placeholder without an argument is dropped with its quotes.
+    for (int i = args.size(); i < 4; ++i) {
+        text.replace(QStringLiteral(" '%") + QString::number(i + 1) + QStringLiteral("'"), QString());
+        text.replace(QStringLiteral("%") + QString::number(i + 1), QString());
+    }
+    return text;
+}
+
+std::optional<double> parseNumber(const QString& raw)
+{
+    const QString s = raw.trimmed();
+    if (s.isEmpty()) return std::nullopt;
+    bool ok = false;
+    double v = QLocale().toDouble(s, &ok);
+    if (ok) return v;
+    v = QLocale::c().toDouble(s, &ok);
+    if (ok) return v;
+    return std::nullopt;
+}
+
+[[noreturn]] void conversionError() { throw makeError(3421); }
+
+qint64 toInteger(double v, int type)
+{
+    const double r = std::nearbyint(v);  // Jet rounds half to even
+    double lo = -2147483648.0, hi = 2147483647.0;
+    if (type == dbByte) { lo = 0; hi = 255; }
+    else if (type == dbInteger) { lo = -32768; hi = 32767; }
+    if (r < lo || r > hi || std::isnan(r)) throw makeError(3349);
+    return qint64(r);
+}
+} // namespace
+
+QString errorText(int number, const QStringList& args)
+{
+    static const QHash<int, QString> texts = {
+        {5, QStringLiteral("Ungültiger Prozeduraufruf oder ungültiges Argument.")},
+        {6, QStringLiteral("Überlauf.")},
+        {11, QStringLiteral("Division durch Null.")},
+        {3000, QStringLiteral("Fehler in der Datenbank: %1")},
+        {3010, QStringLiteral("Die Tabelle '%1' ist bereits vorhanden.")},
+        {3021, QStringLiteral("Kein aktueller Datensatz.")},
+        {3022, QStringLiteral("Die Änderungen wurden nicht übernommen, weil sie doppelte Werte in einem Index, einem Primärschlüssel oder einer Beziehung ergeben würden.")},
+        {3024, QStringLiteral("Die Datei '%1' wurde nicht gefunden.")},
+        {3026, QStringLiteral("Auf dem Datenträger ist nicht genügend Platz.")},
+        {3027, QStringLiteral("Die Datenbank oder das Objekt ist schreibgeschützt.")},
+        {3044, QStringLiteral("'%1' ist kein gültiger Pfad.")},
+        {3049, QStringLiteral("Die Datenbank ist beschädigt oder hat ein unbekanntes Format.")},
+        {3059, QStringLiteral("Der Vorgang wurde abgebrochen.")},
+        {3061, QStringLiteral("Zu wenige Parameter. Erwartet: %1.")},
+        {3065, QStringLiteral("Eine Auswahlabfrage kann nicht ausgeführt werden.")},
+        {3073, QStringLiteral("Die Operation braucht eine aktualisierbare Abfrage.")},
+        {3075, QStringLiteral("Syntaxfehler (fehlender Operator) im Abfrageausdruck '%1'.")},
+        {3077, QStringLiteral("Syntaxfehler im Ausdruck.")},
+        {3078, QStringLiteral("Die Tabelle oder Abfrage '%1' wurde nicht gefunden. Prüfen Sie, ob es sie gibt und ob ihr Name richtig geschrieben ist.")},
+        {3079, QStringLiteral("Das Feld '%1' kann zu mehr als einer Tabelle der FROM-Klausel gehören.")},
+        {3085, QStringLiteral("Die Funktion '%1' im Ausdruck ist nicht bekannt.")},
+        {3093, QStringLiteral("Die ORDER BY-Klausel widerspricht DISTINCT.")},
+        {3096, QStringLiteral("Eine Aggregatfunktion ist hier nicht zulässig (%1).")},
+        {3122, QStringLiteral("Der Ausdruck '%1' gehört weder zu einer Aggregatfunktion noch zur GROUP BY-Klausel.")},
+        {3125, QStringLiteral("'%1' ist kein gültiger Name.")},
+        {3127, QStringLiteral("Die INSERT INTO-Anweisung enthält den unbekannten Feldnamen '%1'.")},
+        {3128, QStringLiteral("Geben Sie die Tabelle an, aus der die Datensätze gelöscht werden sollen.")},
+        {3129, QStringLiteral("Ungültige SQL-Anweisung; erwartet wird DELETE, INSERT, PROCEDURE, SELECT oder UPDATE.")},
+        {3131, QStringLiteral("Syntaxfehler in der FROM-Klausel.")},
+        {3134, QStringLiteral("Syntaxfehler in der INSERT INTO-Anweisung.")},
+        {3135, QStringLiteral("Syntaxfehler in der JOIN-Operation.")},
+        {3138, QStringLiteral("Syntaxfehler in der ORDER BY-Klausel.")},
+        {3141, QStringLiteral("Die SELECT-Anweisung enthält ein reserviertes Wort, einen falsch geschriebenen oder fehlenden Namen oder falsche Satzzeichen.")},
+        {3142, QStringLiteral("Zeichen hinter dem Ende der SQL-Anweisung gefunden.")},
+        {3144, QStringLiteral("Syntaxfehler in der UPDATE-Anweisung.")},
+        {3163, QStringLiteral("Das Feld ist zu klein für die Daten, die Sie einfügen wollten.")},
+        {3218, QStringLiteral("Aktualisieren nicht möglich; gesperrt.")},
+        {3260, QStringLiteral("Die Datenbank wird gerade von einem anderen Programm benutzt.")},
+        {3265, QStringLiteral("Das Element '%1' wurde in dieser Auflistung nicht gefunden.")},
+        {3306, QStringLiteral("Die Unterabfrage darf höchstens ein Feld liefern.")},
+        {3307, QStringLiteral("Die Anzahl der Spalten in den Teilen der Union-Abfrage stimmt nicht überein.")},
+        {3314, QStringLiteral("Das Feld '%1' muss einen Wert haben.")},
+        {3317, QStringLiteral("Ein Wert verletzt die Gültigkeitsregel.")},
+        {3319, QStringLiteral("Syntaxfehler in der Union-Abfrage.")},
+        {3326, QStringLiteral("'%1' kann nicht aktualisiert werden.")},
+        {3346, QStringLiteral("Die Anzahl der Abfragewerte und die Anzahl der Zielfelder stimmen nicht überein.")},
+        {3349, QStringLiteral("Numerischer Überlauf.")},
+        {3421, QStringLiteral("Datentypkonvertierungsfehler.")},
+        {3464, QStringLiteral("Datentypen im Kriterienausdruck unverträglich.")},
+    };
+    auto it = texts.constFind(number);
+    if (it == texts.constEnd()) return {};
+    return formatArgs(*it, args);
+}
+
+DaoError makeError(int number, const QStringList& args)
+{
+    QString t = errorText(number, args);
+    if (t.isEmpty()) t = QStringLiteral("Fehler %1.").arg(number);
+    return DaoError(number, t);
+}
+
+DaoError errorFromSqlite(sqlite3* db, int rc)
+{
+    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+    if (msg.startsWith(QLatin1String("jet:"))) {
+        const int colon = msg.indexOf(QLatin1Char(':'), 4);
+        if (colon > 4) return DaoError(msg.mid(4, colon - 4).toInt(), msg.mid(colon + 1));
+    }
+    const int ext = db ? sqlite3_extended_errcode(db) : rc;
+    switch (ext) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY: return makeError(3022);
+    case SQLITE_CONSTRAINT_NOTNULL: return makeError(3314, {msg.section(QLatin1Char('.'), -1)});
+    case SQLITE_CONSTRAINT_CHECK: return makeError(3317);
+    case SQLITE_CONSTRAINT_FOREIGNKEY: return DaoError(3201, QStringLiteral("Der Datensatz kann nicht hinzugefügt oder geändert werden, weil ein Datensatz in einer verknüpften Tabelle erforderlich ist."));
+    default: break;
+    }
+    switch (ext & 0xff) {
+    case SQLITE_READONLY: return makeError(3027);
+    case SQLITE_BUSY: return makeError(3260);
+    case SQLITE_LOCKED: return makeError(3218);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return makeError(3049);
+    case SQLITE_FULL: return makeError(3026);
+    case SQLITE_INTERRUPT: return makeError(3059);
+    case SQLITE_CONSTRAINT: return makeError(3022);
+    case SQLITE_TOOBIG: return makeError(3163);
+    default: break;
+    }
+    if (msg.startsWith(QLatin1String("no such table: "))) return makeError(3078, {msg.mid(15)});
+    return makeError(3000, {msg.isEmpty() ? QString::fromUtf8(sqlite3_errstr(rc)) : msg});
+}
+
+QString dateToText(const QDateTime& dt)
+{
+    const QTime t = dt.time();
+    const QString d = dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (!t.isValid() || (t.hour() == 0 && t.minute() == 0 && t.second() == 0)) return d;
+    return d + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss"));
+}
+
+std::optional<QDateTime> textToDate(const QString& raw)
+{
+    const QString s = raw.trimmed();
+    auto num = [&](int from, int len, bool& ok) {
+        int v = 0;
+        for (int i = from; i < from + len; ++i) {
+            if (i >= s.size() || !s[i].isDigit()) { ok = false; return 0; }
+            v = v * 10 + s[i].digitValue();
+        }
+        return v;
+    };
+    bool ok = true;
+    if (s.size() >= 10 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
+        QDate d(num(0, 4, ok), num(5, 2, ok), num(8, 2, ok));
+        if (!ok || !d.isValid()) return std::nullopt;
+        if (s.size() == 10) return QDateTime(d, QTime(0, 0));
+        if (s.size() < 19 || (s[10] != QLatin1Char(' ') && s[10] != QLatin1Char('T'))) return std::nullopt;
+        QTime t(num(11, 2, ok), num(14, 2, ok), num(17, 2, ok));
+        if (!ok || !t.isValid() || s[13] != QLatin1Char(':') || s[16] != QLatin1Char(':')) return std::nullopt;
+        return QDateTime(d, t);
+    }
+    if (s.size() == 8 && s[2] == QLatin1Char(':') && s[5] == QLatin1Char(':')) {
+        QTime t(num(0, 2, ok), num(3, 2, ok), num(6, 2, ok));
+        if (!ok || !t.isValid()) return std::nullopt;
+        return QDateTime(kOleBase, t);
+    }
+    return std::nullopt;
+}
+
+double dateToOle(const QDateTime& dt)
+{
+    const qint64 days = kOleBase.daysTo(dt.date());
+    const double frac = (dt.time().isValid() ? dt.time().msecsSinceStartOfDay() : 0) / 86400000.0;
+    return days >= 0 ? double(days) + frac : double(days) - frac;
+}
+
+QDateTime oleToDate(double ole)
+{
+    const double days = std::trunc(ole);
+    const double frac = std::fabs(ole - days);
+    qint64 secs = qint64(std::llround(frac * 86400.0));
+    QDate d = kOleBase.addDays(qint64(days));
+    if (secs >= 86400) { secs -= 86400; d = d.addDays(ole < 0 ? -1 : 1); }
+    return QDateTime(d, QTime(0, 0).addSecs(int(secs)));
+}
+
+namespace detail {
+QString numberText(double v)
+{
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15) return QString::number(qint64(v));
+    QString s = QString::number(v, 'g', 15).toUpper();
+    const QChar dp = QLocale().decimalPoint().at(0);
+    s.replace(QLatin1Char('.'), dp);
+    return s;
+}
+
+QByteArray functionError(int number, const QStringList& args)
+{
+    return "jet:" + QByteArray::number(number) + ':' + makeError(number, args).Description.toUtf8();
+}
+} // namespace detail
+
+namespace {
+std::optional<QDateTime> parseAnyDate(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDateTime: return v.toDateTime();
+    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
+    case QMetaType::QTime: return QDateTime(kOleBase, v.toTime());
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: case QMetaType::UInt: case QMetaType::ULongLong:
+        return oleToDate(v.toDouble());
+    case QMetaType::Bool: return oleToDate(v.toBool() ? -1 : 0);
+    default: break;
+    }
+    const QString s = v.toString().trimmed();
+    if (auto d = textToDate(s)) return d;
+    const QLocale loc;
+    const QStringList dateForms = {loc.dateFormat(QLocale::ShortFormat), QStringLiteral("d.M.yyyy"), QStringLiteral("d.M.yy"),
+                                   QStringLiteral("M/d/yyyy"), QStringLiteral("yyyy/M/d")};
+    const QStringList timeForms = {QString(), QStringLiteral(" H:mm:ss"), QStringLiteral(" H:mm")};
+    for (const QString& tf : timeForms) {
+        for (const QString& df : dateForms) {
+            QDateTime dt = QDateTime::fromString(s, df + tf);
+            if (dt.isValid()) {
+                if (!df.contains(QLatin1String("yyyy")) && dt.date().year() < 1930) dt = dt.addYears(100);
+                return dt;
+            }
+        }
+    }
+    for (const char* tf : {"H:mm:ss", "H:mm"}) {
+        QTime t = QTime::fromString(s, QLatin1String(tf));
+        if (t.isValid()) return QDateTime(kOleBase, t);
+    }
+    return std::nullopt;
+}
+
+std::optional<double> anyNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool: return v.toBool() ? -1.0 : 0.0;
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: case QMetaType::UInt: case QMetaType::ULongLong:
+    case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::UChar:
+        return v.toDouble();
+    case QMetaType::QDateTime: case QMetaType::QDate: case QMetaType::QTime:
+        return dateToOle(*parseAnyDate(v));
+    default: break;
+    }
+    return parseNumber(v.toString());
+}
+
+std::optional<int> boolFromText(const QString& raw)
+{
+    const QString s = raw.trimmed();
+    for (const char* t : {"True", "Wahr", "Ja", "Yes", "On", "Ein"})
+        if (s.compare(QLatin1String(t), Qt::CaseInsensitive) == 0) return -1;
+    for (const char* f : {"False", "Falsch", "Nein", "No", "Off", "Aus"})
+        if (s.compare(QLatin1String(f), Qt::CaseInsensitive) == 0) return 0;
+    if (auto n = parseNumber(s)) return *n != 0 ? -1 : 0;
+    return std::nullopt;
+}
+} // namespace
+
+QVariant toStorage(const QVariant& value, int type)
+{
+    if (IstNull(value) || IstEmpty(value)) return NullWert();
+    switch (type) {
+    case dbBoolean: {
+        if (value.typeId() == QMetaType::Bool) return qint64(value.toBool() ? -1 : 0);
+        if (value.typeId() == QMetaType::QString) {
+            if (auto b = boolFromText(value.toString())) return qint64(*b);
+            conversionError();
+        }
+        if (auto n = anyNumber(value)) return qint64(*n != 0 ? -1 : 0);
+        conversionError();
+    }
+    case dbByte: case dbInteger: case dbLong: {
+        auto n = anyNumber(value);
+        if (!n) conversionError();
+        return toInteger(*n, type);
+    }
+    case dbCurrency: {
+        auto n = anyNumber(value);
+        if (!n) conversionError();
+        const double scaled = std::nearbyint(*n * 10000.0);
+        if (std::fabs(scaled) > 9.2e18) throw makeError(3349);
+        return qint64(scaled);
+    }
+    case dbSingle: case dbDouble: {
+        auto n = anyNumber(value);
+        if (!n) conversionError();
+        return type == dbSingle ? double(float(*n)) : *n;
+    }
+    case dbDate: {
+        auto d = parseAnyDate(value);
+        if (!d) conversionError();
+        return dateToText(*d);
+    }
+    case dbText: case dbMemo: {
+        switch (value.typeId()) {
+        case QMetaType::QString: return value.toString();
+        case QMetaType::Bool: return QString::fromLatin1(value.toBool() ? "-1" : "0");
+        case QMetaType::QDateTime: case QMetaType::QDate: case QMetaType::QTime:
+            return valueAsText(dateToText(*parseAnyDate(value)), dbDate);
+        case QMetaType::QByteArray: return QString::fromUtf8(value.toByteArray());
+        default:
+            if (auto n = anyNumber(value)) return detail::numberText(*n);
+            return value.toString();
+        }
+    }
+    case dbLongBinary:
+        if (value.typeId() == QMetaType::QString) return value.toString().toUtf8();
+        return value.toByteArray();
+    default:
+        switch (value.typeId()) {
+        case QMetaType::Bool: return qint64(value.toBool() ? -1 : 0);
+        case QMetaType::QDateTime: case QMetaType::QDate: case QMetaType::QTime: return dateToText(*parseAnyDate(value));
+        default: return value;
+        }
+    }
+}
+
+QVariant fromStorage(const QVariant& stored, int type)
+{
+    if (IstNull(stored) || IstEmpty(stored) || stored.isNull()) return NullWert();
+    switch (type) {
+    case dbBoolean: {
+        if (stored.typeId() == QMetaType::QString) return boolFromText(stored.toString()).value_or(0) != 0;
+        return stored.toDouble() != 0;
+    }
+    case dbByte: case dbInteger: case dbLong:
+        if (stored.typeId() == QMetaType::Double) return stored;  // not an integer: as it is
+        return int(stored.toLongLong());
+    case dbCurrency:
+        if (stored.typeId() == QMetaType::QString) return stored;
+        return stored.toDouble() / 10000.0;
+    case dbSingle: case dbDouble: {
+        bool ok = false;
+        double d = stored.toDouble(&ok);
+        return ok ? QVariant(d) : stored;
+    }
+    case dbDate: {
+        if (stored.typeId() == QMetaType::QString) {
+            if (auto d = textToDate(stored.toString())) return *d;
+            return stored;
+        }
+        return oleToDate(stored.toDouble());
+    }
+    case dbText: case dbMemo:
+        if (stored.typeId() == QMetaType::QByteArray) return QString::fromUtf8(stored.toByteArray());
+        if (stored.typeId() == QMetaType::QString) return stored;
+        if (stored.typeId() == QMetaType::Double) return detail::numberText(stored.toDouble());
+        return stored.toString();
+    case dbLongBinary:
+        return stored.toByteArray();
+    default:
+        return stored;
+    }
+}
+
+void bindValue(sqlite3_stmt* stmt, int slot, const QVariant& value, int type)
+{
+    const QVariant s = toStorage(value, type);
+    if (IstNull(s) || !s.isValid()) { sqlite3_bind_null(stmt, slot); return; }
+    switch (s.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Char: case QMetaType::UChar:
+        sqlite3_bind_int64(stmt, slot, s.toLongLong()); return;
+    case QMetaType::ULongLong:
+        sqlite3_bind_double(stmt, slot, s.toDouble()); return;
+    case QMetaType::Double: case QMetaType::Float:
+        sqlite3_bind_double(stmt, slot, s.toDouble()); return;
+    case QMetaType::QByteArray: {
+        const QByteArray b = s.toByteArray();
+        sqlite3_bind_blob64(stmt, slot, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QByteArray u = s.toString().toUtf8();
+        sqlite3_bind_text64(stmt, slot, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        return;
+    }
+    }
+}
+
+QVariant readValue(sqlite3_stmt* stmt, int col, int type)
+{
+    QVariant raw;
+    switch (sqlite3_column_type(stmt, col)) {
+    case SQLITE_NULL: return NullWert();
+    case SQLITE_INTEGER: raw = qint64(sqlite3_column_int64(stmt, col)); break;
+    case SQLITE_FLOAT: raw = sqlite3_column_double(stmt, col); break;
+    case SQLITE_BLOB: raw = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, col)), sqlite3_column_bytes(stmt, col)); break;
+    default: raw = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)), sqlite3_column_bytes(stmt, col)); break;
+    }
+    return fromStorage(raw, type);
+}
+
+QString valueAsText(const QVariant& stored, int type)
+{
+    if (IstNull(stored) || IstEmpty(stored) || stored.isNull()) return {};
+    const bool numeric = stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Int || stored.typeId() == QMetaType::Double;
+    switch (type) {
+    case dbBoolean:
+        if (numeric) return stored.toDouble() != 0 ? QStringLiteral("-1") : QStringLiteral("0");
+        break;
+    case dbCurrency:
+        if (numeric) return detail::numberText(stored.toDouble() / 10000.0);
+        break;
+    case dbDate: {
+        std::optional<QDateTime> d;
+        if (stored.typeId() == QMetaType::QString) d = textToDate(stored.toString());
+        else if (numeric) d = oleToDate(stored.toDouble());
+        if (!d) break;
+        QString fmt = QLocale().dateFormat(QLocale::ShortFormat);
+        if (!fmt.contains(QLatin1String("yyyy"))) fmt.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+        const QTime t = d->time();
+        const bool hasTime = t != QTime(0, 0);
+        if (d->date() == kOleBase && hasTime) return t.toString(QStringLiteral("HH:mm:ss"));
+        QString s = QLocale().toString(d->date(), fmt);
+        if (hasTime) s += QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss"));
+        return s;
+    }
+    default: break;
+    }
+    if (stored.typeId() == QMetaType::Double) return detail::numberText(stored.toDouble());
+    if (stored.typeId() == QMetaType::QByteArray) return QString::fromUtf8(stored.toByteArray());
+    return stored.toString();
+}
+
+} // namespace jetsql
