@@ -1,0 +1,401 @@
+// The SQLite virtual-table module over the table-format interface.
+//
+//   CREATE VIRTUAL TABLE temp.kunden USING datora_isam(<kind>, '<location>', '<table>' [, 'ro'])
+//
+// xCreate and xConnect open the table (through the shared database objects, so that two
+// virtual tables over one file share one open table); dropping a virtual table only drops the
+// link, never the file. Rows are read live from the file; the row id is the format's row id.
+#include "Isam.h"
+
+#include <QHash>
+#include <QMutex>
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace isam {
+
+namespace {
+
+struct IsamVtab {
+    sqlite3_vtab base{};
+    std::shared_ptr<Database> database;
+    std::shared_ptr<Table> table;
+    bool readOnly = false;
+    int columns = 0;
+};
+
+struct IsamCursor {
+    sqlite3_vtab_cursor base{};
+    qint64 row = 0;     // 0 = at the end
+    bool single = false;
+    Cell cell;
+};
+
+void setError(sqlite3_vtab* vt, const QByteArray& msg) {
+    sqlite3_free(vt->zErrMsg);
+    vt->zErrMsg = sqlite3_mprintf("%s", msg.constData());
+}
+
+int fail(sqlite3_vtab* vt, const DaoError& e) {
+    setError(vt, errorMessage(e));
+    return e.Number == 3027 ? SQLITE_READONLY : SQLITE_ERROR;
+}
+
+QString unquote(const char* arg) {
+    QString s = QString::fromUtf8(arg).trimmed();
+    if (s.size() >= 2 && (s.front() == u'\'' || s.front() == u'"') && s.back() == s.front()) {
+        const QChar q = s.front();
+        s = s.mid(1, s.size() - 2);
+        s.replace(QString(2, q), QString(q));
+    }
+    return s;
+}
+
+QByteArray quoteIdent(const QString& name) {
+    QString n = name;
+    n.replace(u'"', QStringLiteral("\"\""));
+    return "\"" + n.toUtf8() + "\"";
+}
+
+QByteArray quoteLiteral(const QString& text) {
+    QString t = text;
+    t.replace(u'\'', QStringLiteral("''"));
+    return "'" + t.toUtf8() + "'";
+}
+
+int connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab** out, char** errOut) {
+    auto failConnect = [&](const QByteArray& m) {
+        *errOut = sqlite3_mprintf("%s", m.constData());
+        return SQLITE_ERROR;
+    };
+    if (argc < 6)
+        return failConnect(errorMessage(DaoError(3001, QStringLiteral("Zu wenige Angaben für eine externe Tabelle."))));
+    try {
+        const int kind = unquote(argv[3]).toInt();
+        const QString location = unquote(argv[4]);
+        const QString table = unquote(argv[5]);
+        const bool ro = argc > 6 && unquote(argv[6]).compare(u"ro", Qt::CaseInsensitive) == 0;
+        auto vt = std::make_unique<IsamVtab>();
+        vt->database = openDatabase(kind, location, ro);
+        vt->table = vt->database->openTable(table);
+        vt->readOnly = ro;
+        const QList<FieldInfo>& fields = vt->table->fields();
+        vt->columns = int(fields.size());
+        QByteArray ddl = "CREATE TABLE x(";
+        for (int i = 0; i < fields.size(); ++i) {
+            if (i) ddl += ", ";
+            ddl += quoteIdent(fields[i].column.name) + ' ' + declaredType(fields[i].column).toUtf8();
+        }
+        ddl += ")";
+        const int rc = sqlite3_declare_vtab(db, ddl.constData());
+        if (rc != SQLITE_OK) return failConnect(QByteArray("jet:3049:") + sqlite3_errmsg(db));
+        *out = &vt.release()->base;
+        return SQLITE_OK;
+    } catch (const DaoError& e) {
+        return failConnect(errorMessage(e));
+    } catch (const std::exception& e) {
+        return failConnect(QByteArray("jet:3049:") + e.what());
+    }
+}
+
+int disconnect(sqlite3_vtab* vt) {
+    delete reinterpret_cast<IsamVtab*>(vt);
+    return SQLITE_OK;
+}
+
+int bestIndex(sqlite3_vtab* vt, sqlite3_index_info* info) {
+    auto* v = reinterpret_cast<IsamVtab*>(vt);
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto& c = info->aConstraint[i];
+        if (c.usable && c.iColumn == -1 && c.op == SQLITE_INDEX_CONSTRAINT_EQ) {
+            info->idxNum = 1;
+            info->aConstraintUsage[i].argvIndex = 1;
+            info->aConstraintUsage[i].omit = 1;
+            info->estimatedCost = 1;
+            info->estimatedRows = 1;
+            info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
+            return SQLITE_OK;
+        }
+    }
+    info->idxNum = 0;
+    const qint64 n = qMax<qint64>(1, v->table->rowEstimate());
+    info->estimatedRows = n;
+    info->estimatedCost = double(n) * 2;
+    return SQLITE_OK;
+}
+
+int open(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
+    *out = &(new IsamCursor)->base;
+    return SQLITE_OK;
+}
+
+int close(sqlite3_vtab_cursor* c) {
+    delete reinterpret_cast<IsamCursor*>(c);
+    return SQLITE_OK;
+}
+
+IsamVtab* vtabOf(sqlite3_vtab_cursor* c) { return reinterpret_cast<IsamVtab*>(c->pVtab); }
+
+int filter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite3_value** argv) {
+    auto* c = reinterpret_cast<IsamCursor*>(cur);
+    auto* v = vtabOf(cur);
+    try {
+        if (idxNum == 1 && argc == 1) {
+            c->single = true;
+            const int t = sqlite3_value_numeric_type(argv[0]);
+            qint64 id = 0;
+            if (t == SQLITE_INTEGER) id = sqlite3_value_int64(argv[0]);
+            else if (t == SQLITE_FLOAT && sqlite3_value_double(argv[0]) == double(qint64(sqlite3_value_double(argv[0]))))
+                id = qint64(sqlite3_value_double(argv[0]));
+            c->row = (id > 0 && v->table->hasRow(id)) ? id : 0;
+        } else {
+            c->single = false;
+            c->row = v->table->nextRow(0);
+        }
+        return SQLITE_OK;
+    } catch (const DaoError& e) {
+        return fail(cur->pVtab, e);
+    }
+}
+
+int next(sqlite3_vtab_cursor* cur) {
+    auto* c = reinterpret_cast<IsamCursor*>(cur);
+    try {
+        c->row = c->single ? 0 : vtabOf(cur)->table->nextRow(c->row);
+        return SQLITE_OK;
+    } catch (const DaoError& e) {
+        return fail(cur->pVtab, e);
+    }
+}
+
+int eof(sqlite3_vtab_cursor* cur) { return reinterpret_cast<IsamCursor*>(cur)->row == 0; }
+
+int column(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int col) {
+    auto* c = reinterpret_cast<IsamCursor*>(cur);
+    try {
+        vtabOf(cur)->table->read(c->row, col, c->cell);
+    } catch (const DaoError& e) {
+        const QByteArray m = errorMessage(e);
+        sqlite3_result_error(ctx, m.constData(), int(m.size()));
+        return SQLITE_ERROR;
+    }
+    const Cell& v = c->cell;
+    switch (v.kind) {
+    case CellKind::Null: sqlite3_result_null(ctx); break;
+    case CellKind::Integer: sqlite3_result_int64(ctx, v.i); break;
+    case CellKind::Real: sqlite3_result_double(ctx, v.d); break;
+    case CellKind::Text: sqlite3_result_text(ctx, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT); break;
+    case CellKind::Blob: sqlite3_result_blob(ctx, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT); break;
+    }
+    return SQLITE_OK;
+}
+
+int rowid(sqlite3_vtab_cursor* cur, sqlite3_int64* out) {
+    *out = reinterpret_cast<IsamCursor*>(cur)->row;
+    return SQLITE_OK;
+}
+
+Cell toCell(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return Cell::integer(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return Cell::real(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return Cell::text(QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+    case SQLITE_BLOB:
+        return Cell::blob(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+    default: return {};
+    }
+}
+
+int update(sqlite3_vtab* vt, int argc, sqlite3_value** argv, sqlite3_int64* newRowid) {
+    auto* v = reinterpret_cast<IsamVtab*>(vt);
+    try {
+        QString why;
+        if (v->readOnly || !v->table->writable(&why))
+            throw DaoError(3027, why.isEmpty() ? QStringLiteral("Die Tabelle '%1' ist schreibgeschützt.").arg(v->table->name()) : why);
+        if (argc == 1) {
+            v->table->remove(sqlite3_value_int64(argv[0]));
+            return SQLITE_OK;
+        }
+        QList<Cell> values;
+        values.reserve(argc - 2);
+        for (int i = 2; i < argc; ++i) values << toCell(argv[i]);
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+            *newRowid = v->table->append(values);
+            return SQLITE_OK;
+        }
+        const qint64 old = sqlite3_value_int64(argv[0]);
+        if (sqlite3_value_type(argv[1]) != SQLITE_NULL && sqlite3_value_int64(argv[1]) != old)
+            throw DaoError(3027, QStringLiteral("Die Satznummer einer externen Tabelle kann nicht geändert werden."));
+        v->table->update(old, values);
+        return SQLITE_OK;
+    } catch (const DaoError& e) {
+        return fail(vt, e);
+    }
+}
+
+template <typename F>
+int guarded(sqlite3_vtab* vt, F f) {
+    try {
+        f(reinterpret_cast<IsamVtab*>(vt)->table.get());
+        return SQLITE_OK;
+    } catch (const DaoError& e) {
+        return fail(vt, e);
+    }
+}
+
+int xBegin(sqlite3_vtab* vt) { return guarded(vt, [](Table* t) { t->begin(); }); }
+int xSync(sqlite3_vtab* vt) { return guarded(vt, [](Table* t) { t->commit(); }); }
+int xCommit(sqlite3_vtab* vt) { return guarded(vt, [](Table* t) { t->commit(); }); }
+int xRollback(sqlite3_vtab* vt) { return guarded(vt, [](Table* t) { t->rollback(); }); }
+int xSavepoint(sqlite3_vtab* vt, int n) { return guarded(vt, [n](Table* t) { t->savepoint(n); }); }
+int xRelease(sqlite3_vtab* vt, int n) { return guarded(vt, [n](Table* t) { t->release(n); }); }
+int xRollbackTo(sqlite3_vtab* vt, int n) { return guarded(vt, [n](Table* t) { t->rollbackTo(n); }); }
+
+sqlite3_module makeModule() {
+    sqlite3_module m;
+    memset(&m, 0, sizeof m);
+    m.iVersion = 2;
+    m.xCreate = connect;
+    m.xConnect = connect;
+    m.xBestIndex = bestIndex;
+    m.xDisconnect = disconnect;
+    m.xDestroy = disconnect;
+    m.xOpen = open;
+    m.xClose = close;
+    m.xFilter = filter;
+    m.xNext = next;
+    m.xEof = eof;
+    m.xColumn = column;
+    m.xRowid = rowid;
+    m.xUpdate = update;
+    m.xBegin = xBegin;
+    m.xSync = xSync;
+    m.xCommit = xCommit;
+    m.xRollback = xRollback;
+    m.xSavepoint = xSavepoint;
+    m.xRelease = xRelease;
+    m.xRollbackTo = xRollbackTo;
+    return m;
+}
+
+const sqlite3_module kModule = makeModule();
+
+void exec(sqlite3* db, const QByteArray& sql) {
+    char* msg = nullptr;
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
+        QString text = QString::fromUtf8(msg ? msg : sqlite3_errmsg(db));
+        sqlite3_free(msg);
+        // our own errors come back as "jet:<n>:<text>"
+        if (text.startsWith(u"jet:")) {
+            const int colon = text.indexOf(u':', 4);
+            bool ok = false;
+            const int n = text.mid(4, colon - 4).toInt(&ok);
+            if (ok && colon > 0) throw DaoError(n, text.mid(colon + 1));
+        }
+        if (text.contains(u"already exists"))
+            throw DaoError(3010, QStringLiteral("Die Tabelle ist bereits vorhanden: %1").arg(text));
+        throw DaoError(3049, text);
+    }
+}
+
+} // namespace
+
+void registerModule(sqlite3* db) {
+    // sqlite3_create_module replaces an existing registration, which would invalidate nothing
+    // but costs a schema reset; look first.
+    sqlite3_stmt* st = nullptr;
+    bool present = false;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_module_list WHERE name = ?1", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, kModuleName, -1, SQLITE_STATIC);
+        present = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+    if (!present) sqlite3_create_module(db, kModuleName, &kModule, nullptr);
+}
+
+QString declaredType(const Column& c) {
+    switch (c.type) {
+    case kBoolean: return QStringLiteral("BOOLEAN");
+    case kByte: return QStringLiteral("BYTE");
+    case kInteger: return QStringLiteral("SMALLINT");
+    case kLong: return QStringLiteral("INTEGER");
+    case kCurrency: return QStringLiteral("CURRENCY");
+    case kSingle: return QStringLiteral("REAL");
+    case kDouble: return QStringLiteral("DOUBLE");
+    case kDate: return QStringLiteral("DATETIME");
+    case kText: return QStringLiteral("VARCHAR(%1)").arg(c.size > 0 ? c.size : 255);
+    case kMemo: return QStringLiteral("TEXT");
+    case kLongBinary: return QStringLiteral("BLOB");
+    default: return QStringLiteral("TEXT");
+    }
+}
+
+void createVirtualTable(sqlite3* db, const QString& schema, const QString& sqlName, int kind,
+                        const QString& location, const QString& table, bool readOnly) {
+    registerModule(db);
+    QByteArray sql = "CREATE VIRTUAL TABLE " + quoteIdent(schema) + '.' + quoteIdent(sqlName) + " USING " + kModuleName + '('
+                     + QByteArray::number(kind) + ", " + quoteLiteral(nativePath(location)) + ", " + quoteLiteral(table);
+    if (readOnly) sql += ", 'ro'";
+    sql += ')';
+    exec(db, sql);
+}
+
+QList<FieldInfo> createExternalTable(sqlite3* db, const QString& schema, const QString& sqlName, int kind,
+                                     const QString& location, const QString& table, const QList<Column>& columns) {
+    auto database = openDatabase(kind, location, false);
+    auto t = database->createTable(table, columns);
+    const QList<FieldInfo> fields = t->fields();
+    try {
+        createVirtualTable(db, schema, sqlName, kind, location, t->name());
+    } catch (...) {
+        t.reset();  // never committed: the temporary file goes with it
+        throw;
+    }
+    // keep the new table open as long as the virtual table lives (it holds its own reference)
+    return fields;
+}
+
+void commitNewTable(int kind, const QString& location, const QString& table) {
+    auto t = openDatabase(kind, location, false)->openTable(table);
+    t->begin();
+    t->commit();
+}
+
+QStringList attachDatabase(sqlite3* db, const QString& schema, int kind, const QString& location,
+                           bool readOnly, QStringList* skipped) {
+    auto database = openDatabase(kind, location, readOnly);
+    const QStringList names = database->tableNames();
+    exec(db, "ATTACH DATABASE ':memory:' AS " + quoteIdent(schema));
+    QStringList made;
+    try {
+        for (const QString& n : names) {
+            try {
+                createVirtualTable(db, schema, n, kind, location, n, readOnly);
+                made << n;
+            } catch (const DaoError& e) {
+                // a damaged file, or a second file whose name differs only in case: keep going
+                if (skipped) *skipped << n + QStringLiteral(": ") + e.Description;
+            }
+        }
+    } catch (...) {
+        try { exec(db, "DETACH DATABASE " + quoteIdent(schema)); } catch (...) {}
+        throw;
+    }
+    return made;
+}
+
+void detachDatabase(sqlite3* db, const QString& schema) {
+    exec(db, "DETACH DATABASE " + quoteIdent(schema));
+}
+
+QList<FieldInfo> describeTable(int kind, const QString& location, const QString& table) {
+    return openDatabase(kind, location, true)->openTable(table)->fields();
+}
+
+QStringList listTables(int kind, const QString& location) {
+    return openDatabase(kind, location, true)->tableNames();
+}
+
+} // namespace isam
