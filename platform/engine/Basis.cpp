@@ -1,0 +1,539 @@
+// Errors, statements, savepoints, names and values shared by the engine.
+#include "DaoIntern.h"
+#include "JetSql.h"
+#include "JetWerte.h"
+#include "Katalog.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace dao {
+
+namespace {
+QList<DaoError>& errorList()
+{
+    static QList<DaoError> list;
+    return list;
+}
+
+struct TextEntry {
+    int number;
+    const char* text;
+};
+
+// Texts of the numbers this engine raises itself; the rest come from the Jet SQL library.
+const TextEntry kTexts[] = {
+    {3010, "Die Tabelle '%1' ist bereits vorhanden."},
+    {3012, "Das Objekt '%1' ist bereits vorhanden."},
+    {3020, "Update oder CancelUpdate ohne AddNew oder Edit."},
+    {3021, "Kein aktueller Datensatz."},
+    {3022, "Die Änderungen wurden nicht durchgeführt, weil sie zu doppelten Werten in einem Index, "
+           "Primärschlüssel oder einer Beziehung führen würden."},
+    {3024, "Die Datei '%1' wurde nicht gefunden."},
+    {3026, "Auf dem Datenträger ist nicht genügend Speicherplatz vorhanden."},
+    {3027, "Die Datenbank oder das Objekt ist schreibgeschützt."},
+    {3031, "Kein gültiges Kennwort."},
+    {3034, "Es wurde versucht, eine Transaktion abzuschließen oder zurückzusetzen, ohne sie vorher zu beginnen."},
+    {3043, "Fehler beim Zugriff auf den Datenträger."},
+    {3044, "'%1' ist kein zulässiger Pfad."},
+    {3045, "Die Datei '%1' wird bereits verwendet."},
+    {3049, "Die Datenbank '%1' kann nicht geöffnet werden. Sie ist beschädigt oder keine Datenbank dieses Programms."},
+    {3058, "Ein Index oder Primärschlüssel kann keinen Nullwert enthalten."},
+    {3061, "%1 Parameter wurden erwartet, aber es wurden zu wenige Parameter übergeben."},
+    {3065, "Eine Auswahlabfrage kann nicht ausgeführt werden."},
+    {3078, "Die Tabelle oder Abfrage '%1' wurde nicht gefunden."},
+    {3125, "'%1' ist kein zulässiger Name."},
+    {3127, "Die INSERT INTO-Anweisung enthält den unbekannten Feldnamen '%1'."},
+    {3159, "Kein gültiges Lesezeichen."},
+    {3163, "Das Feld ist zu klein für die Datenmenge, die Sie hinzufügen wollten."},
+    {3164, "Das Feld '%1' kann nicht aktualisiert werden."},
+    {3167, "Der Datensatz ist gelöscht."},
+    {3173, "Für das Feld der Mastertabelle wurde kein eindeutiger Index gefunden."},
+    {3191, "Das Feld '%1' ist mehrfach definiert."},
+    {3200, "Der Datensatz kann nicht gelöscht oder geändert werden, da die Tabelle '%1' in Beziehung stehende Datensätze enthält."},
+    {3201, "Sie können keinen Datensatz hinzufügen oder ändern, da ein in Beziehung stehender Datensatz in der Tabelle '%1' erforderlich ist."},
+    {3204, "Die Datenbank '%1' ist bereits vorhanden."},
+    {3211, "Die Tabelle '%1' kann nicht gesperrt werden; sie wird gerade verwendet."},
+    {3218, "Die Aktualisierung ist nicht möglich; die Datenbank ist gesperrt."},
+    {3219, "Unzulässige Operation."},
+    {3251, "Dieser Vorgang wird für diesen Objekttyp nicht unterstützt."},
+    {3259, "Unzulässiger Felddatentyp."},
+    {3260, "Die Aktualisierung ist nicht möglich; die Datei wird von einem anderen Programm verwendet."},
+    {3264, "Keine Felder definiert – Die Tabelle '%1' kann nicht angefügt werden."},
+    {3265, "Das Element '%1' wurde in dieser Auflistung nicht gefunden."},
+    {3270, "Die Eigenschaft '%1' wurde nicht gefunden."},
+    {3280, "Das Feld '%1' kann nicht gelöscht werden, weil es Teil eines Indexes ist."},
+    {3281, "Das Feld ist Teil einer Beziehung."},
+    {3283, "Der Primärschlüssel ist bereits vorhanden."},
+    {3284, "Der Index '%1' ist bereits vorhanden."},
+    {3303, "Das Feld oder die Tabelle '%1' ist Teil einer Beziehung und kann nicht gelöscht oder geändert werden."},
+    {3314, "Das Feld '%1' kann keinen Nullwert enthalten, weil seine Eigenschaft 'Eingabe erforderlich' auf 'Ja' gesetzt ist."},
+    {3315, "Das Feld '%1' darf keine leere Zeichenfolge sein."},
+    {3326, "Diese Datensatzgruppe kann nicht aktualisiert werden."},
+    {3343, "Das Datenbankformat von '%1' wird nicht erkannt."},
+    {3349, "Numerischer Feldüberlauf."},
+    {3367, "Das Objekt '%1' ist bereits in der Auflistung vorhanden."},
+    {3368, "Eine Beziehung muss aus gleich vielen Feldern gleichen Datentyps bestehen."},
+    {3420, "Das Objekt ist ungültig oder nicht mehr festgelegt."},
+    {3421, "Datentypkonvertierungsfehler."},
+    {3426, "Die Aktion wurde abgebrochen; die Änderungen wurden zurückgenommen."},
+    {3464, "Datentypenkonflikt im Kriterienausdruck."},
+    {3467, "Das Element wurde in der Auflistung nicht gefunden."},
+    {3607, "Die Datei '%1' ist eine Datenbank im alten Jet-Format. Sie kann in dieser Version noch nicht gelesen werden; "
+           "eine Umwandlung in eine Datenbank dieses Programms ist vorgesehen."},
+};
+} // namespace
+
+QString errorText(int number, const QStringList& args)
+{
+    QString text;
+    for (const auto& e : kTexts)
+        if (e.number == number) {
+            text = QString::fromUtf8(e.text);
+            break;
+        }
+    if (text.isEmpty())
+        return jetsql::errorText(number, args);
+    for (int i = 0; i < args.size(); ++i)
+        text = text.arg(args[i]);
+    return text.replace(QRegularExpression(QStringLiteral("%\\d")), QString());
+}
+
+void recordError(const DaoError& error)
+{
+    auto& list = errorList();
+    list.clear();
+    list.append(error);
+}
+
+void failWith(const DaoError& error)
+{
+    recordError(error);
+    throw error;
+}
+
+void fail(int number, const QStringList& args)
+{
+    failWith(DaoError(number, errorText(number, args)));
+}
+
+void failItemNotFound(const QString& name) { fail(3265, {name}); }
+
+const QList<DaoError>& DBEngine::Errors() { return errorList(); }
+void DBEngine::ClearErrors() { errorList().clear(); }
+QString DBEngine::ErrorText(int number) { return errorText(number); }
+
+DaoError sqliteError(sqlite3* db, int rc)
+{
+    const int ext = db ? sqlite3_extended_errcode(db) : rc;
+    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+    auto make = [](int n, const QStringList& args = {}) { return DaoError(n, errorText(n, args)); };
+    // Our trigger and constraint messages: "<number>:<object>".
+    static const QRegularExpression numbered(QStringLiteral("(?:constraint failed: )?\\b(3\\d\\d\\d):([^,]*)"));
+    const auto m = numbered.match(msg);
+    if (m.hasMatch() && ((rc & 0xff) == SQLITE_CONSTRAINT))
+        return make(m.captured(1).toInt(), {m.captured(2)});
+    switch (ext) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_ROWID:
+        return make(3022);
+    case SQLITE_CONSTRAINT_NOTNULL: {
+        QString field = msg.section(QLatin1Char('.'), -1);
+        return make(3314, {field});
+    }
+    default:
+        break;
+    }
+    switch (rc & 0xff) {
+    case SQLITE_CORRUPT: return make(3049, {db ? QString::fromUtf8(sqlite3_db_filename(db, "main")) : QString()});
+    case SQLITE_NOTADB: return make(3343, {db ? QString::fromUtf8(sqlite3_db_filename(db, "main")) : QString()});
+    case SQLITE_BUSY: return make(3260);
+    case SQLITE_LOCKED: return make(3211, {QString()});
+    case SQLITE_READONLY: return make(3027);
+    case SQLITE_INTERRUPT: return make(3426);
+    case SQLITE_FULL: return make(3026);
+    case SQLITE_IOERR: return make(3043);
+    case SQLITE_CANTOPEN: return make(3044, {db ? QString::fromUtf8(sqlite3_db_filename(db, "main")) : QString()});
+    case SQLITE_TOOBIG: return make(3163);
+    default: break;
+    }
+    DaoError e = jetsql::errorFromSqlite(db, rc);
+    if (e.Description.isEmpty())
+        e = DaoError(e.Number, msg);
+    return e;
+}
+
+QString qi(const QString& name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
+QString qs(const QString& text) { return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); }
+
+QString QuoteName(const QString& name) { return jetsql::quoteName(name); }
+QString QuoteText(const QString& text) { return jetsql::quoteText(text); }
+
+void Stmt::prepare(sqlite3* db, const QString& sql)
+{
+    sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+    m_db = db;
+    const QByteArray u = sql.toUtf8();
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, u.constData(), int(u.size()), &m_stmt, &tail);
+    if (rc != SQLITE_OK)
+        failWith(sqliteError(db, rc));
+}
+
+bool Stmt::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const DaoError e = sqliteError(m_db, rc);
+    sqlite3_reset(m_stmt);
+    failWith(e);
+}
+
+void Stmt::bind(int slot, const QVariant& v)
+{
+    if (!v.isValid() || IstNull(v)) {
+        sqlite3_bind_null(m_stmt, slot);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool: sqlite3_bind_int64(m_stmt, slot, v.toBool() ? -1 : 0); break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::Char:
+    case QMetaType::Long:
+        sqlite3_bind_int64(m_stmt, slot, v.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float: sqlite3_bind_double(m_stmt, slot, v.toDouble()); break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob64(m_stmt, slot, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: bindText(slot, v.toString());
+    }
+}
+
+void Stmt::bindText(int slot, const QString& text)
+{
+    const QByteArray u = text.toUtf8();
+    sqlite3_bind_text64(m_stmt, slot, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+QString Stmt::text(int col) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col)) : QString();
+}
+
+static QVariant columnValue(sqlite3_stmt* s, int col)
+{
+    switch (sqlite3_column_type(s, col)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(s, col)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(s, col));
+    case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(s, col)));
+    }
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(s, col));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(s, col)));
+    }
+    default: return NullWert();
+    }
+}
+
+QVariant Stmt::value(int col) const { return columnValue(m_stmt, col); }
+
+void exec(sqlite3* db, const QString& sql)
+{
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK)
+        failWith(sqliteError(db, rc));
+}
+
+void inSavepoint(Database& db, const std::function<void()>& body)
+{
+    sqlite3* h = db.handle();
+    const QString name = QStringLiteral("datora_op_%1").arg(++Internal::opCounter(db));
+    exec(h, QStringLiteral("SAVEPOINT ") + name);
+    try {
+        body();
+    } catch (...) {
+        // Pending statements of this connection must not keep the savepoint from rolling back.
+        sqlite3_exec(h, ("ROLLBACK TO " + name + "; RELEASE " + name).toUtf8().constData(), nullptr, nullptr, nullptr);
+        --Internal::opCounter(db);
+        throw;
+    }
+    const int rc = sqlite3_exec(h, ("RELEASE " + name).toUtf8().constData(), nullptr, nullptr, nullptr);
+    --Internal::opCounter(db);
+    if (rc != SQLITE_OK) {
+        const DaoError e = sqliteError(h, rc);
+        sqlite3_exec(h, ("ROLLBACK TO " + name + "; RELEASE " + name).toUtf8().constData(), nullptr, nullptr, nullptr);
+        failWith(e);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+bool isTextType(int type) { return type == dbText || type == dbMemo; }
+
+int impliedSize(int type)
+{
+    switch (type) {
+    case dbBoolean:
+    case dbByte: return 1;
+    case dbInteger: return 2;
+    case dbLong:
+    case dbSingle: return 4;
+    case dbCurrency:
+    case dbDouble:
+    case dbDate: return 8;
+    case dbText: return 255;
+    default: return 0;
+    }
+}
+
+// Declared types of the columns this engine makes; they read back to the same DAO type and
+// give the SQLite affinity that the stored form needs.
+QString declaredType(int type, int size)
+{
+    switch (type) {
+    case dbBoolean: return QStringLiteral("BOOLEAN");
+    case dbByte: return QStringLiteral("TINYINT");
+    case dbInteger: return QStringLiteral("SMALLINT");
+    case dbLong: return QStringLiteral("INTEGER");
+    case dbCurrency: return QStringLiteral("CURRENCY");
+    case dbSingle: return QStringLiteral("FLOAT");
+    case dbDouble: return QStringLiteral("DOUBLE");
+    case dbDate: return QStringLiteral("DATETIME");
+    case dbText: return QStringLiteral("VARCHAR(%1)").arg(size > 0 ? size : 255);
+    case dbLongBinary: return QStringLiteral("LONGBLOB");
+    case dbMemo: return QStringLiteral("LONGTEXT");
+    default: return QString();
+    }
+}
+
+int typeFromDeclared(const QString& declared, int* size)
+{
+    const QString d = declared.toUpper();
+    auto sizeIn = [&](int fallback) {
+        static const QRegularExpression re(QStringLiteral("\\((\\d+)"));
+        const auto m = re.match(d);
+        return m.hasMatch() ? m.captured(1).toInt() : fallback;
+    };
+    int type = dbMemo, sz = 0;
+    if (d.contains(QLatin1String("BOOL")) || d == QLatin1String("BIT") || d.contains(QLatin1String("YESNO")))
+        type = dbBoolean;
+    else if (d.contains(QLatin1String("TINYINT")) || d == QLatin1String("BYTE"))
+        type = dbByte;
+    else if (d.contains(QLatin1String("SMALLINT")))
+        type = dbInteger;
+    else if (d.contains(QLatin1String("INT")) || d.contains(QLatin1String("COUNTER")) || d.contains(QLatin1String("LONG")) && !d.contains(QLatin1String("LONGTEXT")) && !d.contains(QLatin1String("LONGBLOB")) && !d.contains(QLatin1String("LONGBINARY")))
+        type = dbLong;
+    else if (d.contains(QLatin1String("CURRENCY")) || d.contains(QLatin1String("MONEY")))
+        type = dbCurrency;
+    else if (d.contains(QLatin1String("FLOAT")) && !d.contains(QLatin1String("DOUBLE")) && sizeIn(53) <= 24)
+        type = dbSingle;
+    else if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("DOUB"))
+             || d.contains(QLatin1String("NUMERIC")) || d.contains(QLatin1String("DECIMAL")))
+        type = dbDouble;
+    else if (d.contains(QLatin1String("DATE")) || d.contains(QLatin1String("TIME")))
+        type = dbDate;
+    else if (d.contains(QLatin1String("BLOB")) || d.contains(QLatin1String("BINARY")) || d.contains(QLatin1String("OLE")))
+        type = dbLongBinary;
+    else if ((d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("TEXT"))) && sizeIn(0) > 0 && sizeIn(0) <= 255) {
+        type = dbText;
+        sz = sizeIn(0);
+    } else
+        type = dbMemo;
+    if (size)
+        *size = type == dbText ? sz : impliedSize(type);
+    return type;
+}
+
+QVariant toStorageChecked(const QVariant& value, int type, int size, const QString& fieldName)
+{
+    if (!value.isValid() || IstNull(value))
+        return NullWert();
+    QVariant v = jetsql::toStorage(value, type);
+    if (IstNull(v))
+        return v;
+    switch (type) {
+    case dbByte:
+    case dbInteger:
+    case dbLong: {
+        const qint64 n = v.toLongLong();
+        const qint64 lo = type == dbByte ? 0 : type == dbInteger ? -32768 : -2147483648LL;
+        const qint64 hi = type == dbByte ? 255 : type == dbInteger ? 32767 : 2147483647LL;
+        if (n < lo || n > hi)
+            fail(3349);
+        break;
+    }
+    case dbText:
+        if (size > 0 && v.toString().size() > size)
+            fail(3163, {fieldName});
+        break;
+    default: break;
+    }
+    return v;
+}
+
+QVariant fromStorage(const QVariant& stored, int type)
+{
+    if (!stored.isValid() || IstNull(stored))
+        return NullWert();
+    return jetsql::fromStorage(stored, type);
+}
+
+void checkName(const QString& name)
+{
+    bool bad = name.isEmpty() || name.size() > 64 || name.startsWith(QLatin1Char(' '));
+    for (QChar c : name)
+        if (c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('`') || c == QLatin1Char('[')
+            || c == QLatin1Char(']') || c.unicode() < 32)
+            bad = true;
+    if (bad)
+        fail(3125, {name});
+}
+
+QString nowText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QDateTime fromStoredTime(const QString& text) { return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+int topLevelFrom(const QString& sql)
+{
+    int depth = 0;
+    const int n = int(sql.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            for (++i; i < n; ++i) {
+                if (sql[i] == close) {
+                    if (close != QLatin1Char(']') && i + 1 < n && sql[i + 1] == close) {
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+            }
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const int end = int(sql.indexOf(QLatin1String("*/"), i + 2));
+            i = end < 0 ? n : end + 1;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (depth == 0 && (c == QLatin1Char('F') || c == QLatin1Char('f')) && i + 4 <= n
+                   && sql.mid(i, 4).compare(QLatin1String("FROM"), Qt::CaseInsensitive) == 0
+                   && (i == 0 || !(sql[i - 1].isLetterOrNumber() || sql[i - 1] == QLatin1Char('_')))
+                   && (i + 4 == n || !(sql[i + 4].isLetterOrNumber() || sql[i + 4] == QLatin1Char('_')))) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QString TypeName(int type)
+{
+    switch (type) {
+    case dbBoolean: return QStringLiteral("Ja/Nein");
+    case dbByte: return QStringLiteral("Zahl (Byte)");
+    case dbInteger: return QStringLiteral("Zahl (Integer)");
+    case dbLong: return QStringLiteral("Zahl (Long)");
+    case dbCurrency: return QStringLiteral("Währung");
+    case dbSingle: return QStringLiteral("Zahl (Single)");
+    case dbDouble: return QStringLiteral("Zahl (Double)");
+    case dbDate: return QStringLiteral("Datum/Uhrzeit");
+    case dbBinary: return QStringLiteral("Binär");
+    case dbText: return QStringLiteral("Text");
+    case dbLongBinary: return QStringLiteral("OLE-Objekt");
+    case dbMemo: return QStringLiteral("Memo");
+    default: return QStringLiteral("Unbekannt");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+Keyset::~Keyset()
+{
+    sqlite3_finalize(pending);
+    sqlite3_finalize(values);
+    if (!tempTable.isEmpty() && db)
+        sqlite3_exec(db, ("DROP TABLE IF EXISTS temp." + qi(tempTable)).toUtf8().constData(), nullptr, nullptr, nullptr);
+}
+
+void Keyset::bindParams(sqlite3_stmt* stmt) const
+{
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        if (!v.isValid() || IstNull(v))
+            sqlite3_bind_null(stmt, i + 1);
+        else
+            jetsql::bindValue(stmt, i + 1, v, paramTypes.value(i));
+    }
+}
+
+bool Keyset::fetch(size_t count)
+{
+    while (!complete && keys.size() < count) {
+        const int rc = sqlite3_step(pending);
+        if (rc == SQLITE_ROW) {
+            keys.push_back(sqlite3_column_int64(pending, 0));
+        } else {
+            complete = true;
+            sqlite3_finalize(pending);
+            pending = nullptr;
+            if (rc != SQLITE_DONE)
+                failWith(sqliteError(db, rc));
+        }
+    }
+    return keys.size() >= count;
+}
+
+long long Keyset::indexOf(qint64 key)
+{
+    size_t from = 0;
+    for (;;) {
+        for (size_t i = from; i < keys.size(); ++i)
+            if (keys[i] == key)
+                return (long long)i;
+        if (complete)
+            return -1;
+        from = keys.size();
+        fetch(keys.size() + 4096);
+    }
+}
+
+bool Keyset::readRow(qint64 key, QList<QVariant>& out)
+{
+    sqlite3_reset(values);
+    sqlite3_bind_int64(values, keySlot, key);
+    const int rc = sqlite3_step(values);
+    if (rc == SQLITE_ROW) {
+        const int n = types.size();
+        out.resize(n);
+        for (int i = 0; i < n; ++i)
+            out[i] = sqlite3_column_type(values, i) == SQLITE_NULL ? NullWert() : jetsql::readValue(values, i, types[i]);
+        sqlite3_reset(values);
+        return true;
+    }
+    sqlite3_reset(values);
+    if (rc != SQLITE_DONE)
+        failWith(sqliteError(db, rc));
+    return false;
+}
+
+} // namespace dao

@@ -1,0 +1,110 @@
+#pragma once
+// Internals shared by the engine's source files: statements, error mapping, the keyset.
+#include "Dao.h"
+
+#include <sqlite3.h>
+
+#include <QHash>
+#include <unordered_set>
+
+namespace dao {
+
+// Records the error in DBEngine::Errors() and throws it.
+[[noreturn]] void fail(int number, const QStringList& args = {});
+[[noreturn]] void failWith(const DaoError& error);
+void recordError(const DaoError& error);
+// A failed SQLite call as an engine error: our constraint names and trigger messages carry
+// Jet's number ("3201:..."), the rest is mapped by SQLite's condition.
+DaoError sqliteError(sqlite3* db, int rc);
+QString errorText(int number, const QStringList& args = {});
+
+// Runs `body`; a DaoError escaping it is recorded in the Errors collection first.
+template <class F>
+auto guarded(F&& body) -> decltype(body())
+{
+    try {
+        return body();
+    } catch (const DaoError& e) {
+        recordError(e);
+        throw;
+    }
+}
+
+// "name" for SQLite.
+QString qi(const QString& name);
+// 'text' for SQLite.
+QString qs(const QString& text);
+
+class Stmt {
+public:
+    Stmt() = default;
+    Stmt(sqlite3* db, const QString& sql) { prepare(db, sql); }
+    ~Stmt() { sqlite3_finalize(m_stmt); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    Stmt(Stmt&& o) noexcept : m_db(o.m_db), m_stmt(o.m_stmt) { o.m_stmt = nullptr; }
+    void prepare(sqlite3* db, const QString& sql);
+    bool step();  // true: a row; false: done; throws on error
+    void reset() { sqlite3_reset(m_stmt); }
+    void bind(int slot, const QVariant& storageValue);
+    void bindText(int slot, const QString& text);
+    void bindInt(int slot, qint64 v) { sqlite3_bind_int64(m_stmt, slot, v); }
+    QString text(int col) const;
+    qint64 int64(int col) const { return sqlite3_column_int64(m_stmt, col); }
+    bool isNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
+    QVariant value(int col) const;  // the stored value as it is
+    int columns() const { return sqlite3_column_count(m_stmt); }
+    sqlite3_stmt* get() const { return m_stmt; }
+    sqlite3_stmt* release() { auto s = m_stmt; m_stmt = nullptr; return s; }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+void exec(sqlite3* db, const QString& sql);
+// Runs `body` inside its own savepoint: released on success, rolled back on any exception.
+void inSavepoint(Database& db, const std::function<void()>& body);
+
+// The row keys of a recordset and its clones, collected lazily (8 bytes a row).
+struct Keyset {
+    ~Keyset();
+    sqlite3* db = nullptr;
+    std::vector<qint64> keys;
+    sqlite3_stmt* pending = nullptr;  // the keyset query while it is not read to its end
+    sqlite3_stmt* values = nullptr;   // one row's values by key (bound at keySlot)
+    int keySlot = 1;
+    bool complete = false;
+    quint64 generation = 0;  // grows when keys are removed: one entry of `erasures` each
+    std::vector<long long> erasures;  // indexes removed, in order
+    long long reached = 0;   // records reached so far (Jet's RecordCount)
+    QString tempTable;       // a snapshot's copy of its rows (dropped with the keyset)
+    QList<QVariant> params;  // storage values bound at 1..n of both queries
+    QList<int> paramTypes;
+    QList<int> types;        // DAO types of the columns
+    bool fetch(size_t count);  // reads until at least `count` keys are known; false when shorter
+    void finish() { fetch(size_t(-1)); }
+    long long indexOf(qint64 key);  // completes the keyset as far as needed; -1 when absent
+    void bindParams(sqlite3_stmt* stmt) const;
+    bool readRow(qint64 key, QList<QVariant>& out);  // false when the row is gone
+};
+
+// Field type helpers.
+bool isTextType(int type);
+int impliedSize(int type);
+int typeFromDeclared(const QString& declared, int* size);
+QString declaredType(int type, int size);
+// Converts a program value for a field; throws 3421 when it does not convert, 3163 when a text
+// is too long for its field.
+QVariant toStorageChecked(const QVariant& value, int type, int size, const QString& fieldName);
+QVariant fromStorage(const QVariant& stored, int type);
+
+// Jet object-name rules (3125).
+void checkName(const QString& name);
+QString nowText();
+QDateTime fromStoredTime(const QString& text);
+
+// Finds the top-level FROM of a SQLite SELECT (the offset of the keyword) or -1.
+int topLevelFrom(const QString& sql);
+
+} // namespace dao

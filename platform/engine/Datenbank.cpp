@@ -1,0 +1,596 @@
+// Database: statements, stored queries, opening recordsets, the schema for Jet SQL.
+#include "DaoIntern.h"
+#include "JetSql.h"
+#include "JetWerte.h"
+#include "Katalog.h"
+
+namespace dao {
+
+// ---------------------------------------------------------------------------------------------
+// The schema that Jet SQL resolves names against: tables and stored queries of the catalog.
+class EngineSchema : public jetsql::Schema {
+public:
+    explicit EngineSchema(const Database& db) : m_db(db) {}
+    std::optional<jetsql::TableInfo> findTable(const QString& name, const jetsql::External* external) const override
+    {
+        if (external && external->present)
+            return std::nullopt;  // other databases come with the external formats
+        for (const auto& td : Internal::tables(m_db)) {
+            if (td->Name().compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            if (!td->Connect().isEmpty())
+                return std::nullopt;
+            jetsql::TableInfo info;
+            info.sqliteName = qi(td->Name());
+            for (const auto& f : td->GetFields())
+                info.columns.append({f->Name(), f->Type()});
+            return info;
+        }
+        for (const auto& qd : Internal::queries(m_db)) {
+            if (qd->Name().compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            jetsql::TableInfo info;
+            info.isQuery = true;
+            info.querySql = qd->SQL();
+            return info;
+        }
+        return std::nullopt;
+    }
+
+private:
+    const Database& m_db;
+};
+
+std::unique_ptr<jetsql::Schema> Internal::schema(const Database& db) { return std::make_unique<EngineSchema>(db); }
+const std::vector<TableDefPtr>& Internal::tables(const Database& db) { return db.m_tableDefs.m_items; }
+const std::vector<QueryDefPtr>& Internal::queries(const Database& db) { return db.m_queryDefs.m_items; }
+
+// ---------------------------------------------------------------------------------------------
+Database::~Database()
+{
+    if (m_sqlite)
+        sqlite3_close_v2(m_sqlite);
+}
+
+QString Database::Version() const
+{
+    switch (m_formatVersion) {
+    case dbVersion10: return QStringLiteral("1.0");
+    case dbVersion11: return QStringLiteral("1.1");
+    case dbVersion20: return QStringLiteral("2.0");
+    default: return QStringLiteral("3.0");
+    }
+}
+
+TableDefs& Database::GetTableDefs() { return m_tableDefs; }
+QueryDefs& Database::GetQueryDefs() { return m_queryDefs; }
+Relations& Database::GetRelations() { return m_relations; }
+
+TableDefPtr Database::CreateTableDef(const QString& name, long attributes, const QString& source, const QString& connect)
+{
+    auto td = std::make_shared<TableDef>();
+    td->m_name = name;
+    td->m_attributes = attributes & ~dbAttachedTable;
+    td->m_sourceTable = source;
+    td->m_connect = connect;
+    return td;
+}
+
+FieldPtr Database::CreateField(const QString& name, int type, int size)
+{
+    auto f = std::make_shared<Field>();
+    f->m_name = name;
+    if (type)
+        f->SetType(type);
+    if (size)
+        f->m_size = size;
+    return f;
+}
+
+RelationPtr Database::CreateRelation(const QString& name, const QString& table, const QString& foreignTable, long attributes)
+{
+    auto r = std::make_shared<Relation>();
+    r->m_name = name;
+    r->m_table = table;
+    r->m_foreignTable = foreignTable;
+    r->m_attributes = attributes;
+    return r;
+}
+
+void Database::Close()
+{
+    if (!m_sqlite)
+        return;
+    m_keysets.clear();
+    for (auto& td : m_tableDefs.m_items)
+        td->m_db.reset();
+    for (auto& r : m_relations.m_items)
+        r->m_db.reset();
+    for (auto& q : m_queryDefs.m_items)
+        q->m_db.reset();
+    // An open transaction of this database is taken back (statements still open make the
+    // handle a zombie that SQLite closes with the last of them).
+    if (!sqlite3_get_autocommit(m_sqlite))
+        sqlite3_exec(m_sqlite, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(m_sqlite);
+    m_sqlite = nullptr;
+    if (m_workspace)
+        m_workspace->forget(this);
+    m_workspace = nullptr;
+}
+
+void Database::settleCursors()
+{
+    for (auto it = m_keysets.begin(); it != m_keysets.end();) {
+        if (auto k = it->lock()) {
+            if (!k->complete)
+                k->finish();
+            ++it;
+        } else {
+            it = m_keysets.erase(it);
+        }
+    }
+}
+
+static int progressTrampoline(void* p)
+{
+    auto* db = static_cast<Database*>(p);
+    return Internal::progress(*db) && Internal::progress(*db)() ? 1 : 0;
+}
+
+std::function<bool()>& Internal::progress(Database& db) { return db.m_progress; }
+
+void Database::SetProgressHandler(int steps, std::function<bool()> callback)
+{
+    m_progress = std::move(callback);
+    if (m_sqlite)
+        sqlite3_progress_handler(m_sqlite, m_progress ? steps : 0, m_progress ? progressTrampoline : nullptr, this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Execute.
+static void bindAll(sqlite3_stmt* stmt, const jetsql::Translation& t, const QList<QVariant>& params)
+{
+    for (int i = 0; i < t.parameters.size(); ++i) {
+        const QVariant v = params.value(i);
+        if (!v.isValid() || IstNull(v))
+            sqlite3_bind_null(stmt, i + 1);
+        else
+            jetsql::bindValue(stmt, i + 1, v, t.parameters[i].type);
+    }
+}
+
+void Internal::execute(Database& db, const QString& sql, const QList<QVariant>& params, int options, long long* affected)
+{
+    Q_UNUSED(options);
+    db.requireWritable();
+    auto schema = Internal::schema(db);
+    const jetsql::Translation t = jetsql::translate(sql, *schema);
+    if (t.kind == jetsql::StatementKind::Select)
+        failWith(jetsql::makeError(3065));
+    if (params.size() < t.parameters.size()) {
+        int missing = 0;
+        for (int i = 0; i < t.parameters.size(); ++i)
+            if (!params.value(i).isValid())
+                ++missing;
+        if (missing || params.size() < t.parameters.size())
+            failWith(jetsql::makeError(3061, {QString::number(t.parameters.size() - int(params.size()) + 0)}));
+    }
+    if (t.targetExternal.present || !t.sourceExternals.isEmpty())
+        fail(3170);
+    db.settleCursors();
+    long long changes = 0;
+    // One statement, all or nothing: a savepoint of its own, inside any open transaction.
+    // Without dbFailOnError Jet skipped failing rows; a change that fails is reported and
+    // taken back here as well, so no half-done statement stays unnoticed.
+    inSavepoint(db, [&] {
+        sqlite3* h = db.handle();
+        QString runSql = t.sql;
+        if (t.kind == jetsql::StatementKind::SelectInto) {
+            if (db.GetTableDefs().Contains(t.targetTable))
+                fail(3010, {t.targetTable});
+            auto td = db.CreateTableDef(t.targetTable);
+            QSet<QString> names;
+            QStringList cols;
+            for (const auto& c : t.columns) {
+                QString name = c.name;
+                for (int n = 1; names.contains(name.toLower()); ++n)
+                    name = c.name + QString::number(n);
+                names.insert(name.toLower());
+                auto f = db.CreateField(name, c.type ? c.type : dbMemo);
+                if (c.type == dbText) {
+                    int size = 255;
+                    if (!c.sourceTable.isEmpty() && db.GetTableDefs().Contains(c.sourceTable)) {
+                        const auto src = db.GetTableDefs().Item(c.sourceTable);
+                        if (src->GetFields().Contains(c.sourceField))
+                            size = src->GetFields().Item(c.sourceField)->Size();
+                    }
+                    f->SetSize(size);
+                }
+                f->SetAllowZeroLength(isTextType(f->Type()));
+                td->GetFields().Append(f);
+                cols << qi(name);
+            }
+            db.GetTableDefs().Append(td);
+            runSql = QStringLiteral("INSERT INTO %1 (%2) %3").arg(qi(td->Name()), cols.join(QStringLiteral(", ")), t.sql);
+        }
+        Stmt s(h, runSql);
+        bindAll(s.get(), t, params);
+        while (s.step()) {
+        }
+        changes = sqlite3_changes64(h);
+    });
+    *affected = changes;
+}
+
+void Database::Execute(const QString& sql, int options)
+{
+    guarded([&] {
+        if (!m_sqlite)
+            fail(3420);
+        long long affected = 0;
+        Internal::execute(*this, sql, {}, options, &affected);
+        m_recordsAffected = affected;
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stored queries.
+QueryDef::QueryDef() = default;
+
+DatabasePtr QueryDef::database() const
+{
+    auto db = m_db.lock();
+    if (!db || db->isClosed())
+        fail(3420);
+    return db;
+}
+
+QueryDefPtr Database::CreateQueryDef(const QString& name, const QString& sql)
+{
+    return guarded([&] {
+        if (!m_sqlite)
+            fail(3420);
+        auto qd = std::make_shared<QueryDef>();
+        qd->m_db = weak_from_this();
+        qd->m_name = name;
+        if (!sql.isEmpty())
+            qd->SetSQL(sql);
+        if (!name.isEmpty())
+            m_queryDefs.Append(qd);
+        return qd;
+    });
+}
+
+void QueryDef::refreshParameters()
+{
+    auto db = database();
+    auto schema = Internal::schema(*db);
+    const auto old = m_parameters.m_items;
+    m_parameters.m_items.clear();
+    for (const auto& p : jetsql::parametersOf(m_sql, *schema)) {
+        auto param = std::make_shared<Parameter>();
+        for (const auto& o : old)
+            if (o->m_name.compare(p.name, Qt::CaseInsensitive) == 0)
+                param = o;
+        param->m_name = p.name;
+        param->m_type = p.type;
+        m_parameters.m_items.push_back(param);
+    }
+}
+
+QList<QVariant> QueryDef::parameterValues() const
+{
+    QList<QVariant> out;
+    for (const auto& p : m_parameters.m_items)
+        out.append(p->m_value);
+    return out;
+}
+
+static void saveQueryRow(Database& db, const QueryDef& q)
+{
+    Stmt s(db.handle(), QStringLiteral("INSERT OR REPLACE INTO \"datora.queries\"(name, sql, type, created, updated) VALUES(?1,?2,?3,?4,?5)"));
+    s.bindText(1, q.Name());
+    s.bindText(2, q.SQL());
+    s.bindInt(3, q.Type());
+    s.bindText(4, q.DateCreated().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    s.bindText(5, q.LastUpdated().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    s.step();
+}
+
+void QueryDef::SetSQL(const QString& sql)
+{
+    guarded([&] {
+        auto db = database();
+        auto schema = Internal::schema(*db);
+        const jetsql::Translation t = jetsql::translate(sql, *schema);
+        if (m_stored) {
+            Internal::change(*db, [&] {
+                m_sql = sql;
+                m_type = t.queryDefType();
+                m_updated = QDateTime::currentDateTime();
+                saveQueryRow(*db, *this);
+            });
+        } else {
+            m_sql = sql;
+            m_type = t.queryDefType();
+        }
+        refreshParameters();
+        m_fields.m_items.clear();
+    });
+}
+
+void QueryDef::SetName(const QString& name)
+{
+    guarded([&] {
+        checkName(name);
+        if (!m_stored) {
+            m_name = name;
+            return;
+        }
+        auto db = database();
+        for (const auto& q : db->m_queryDefs.m_items)
+            if (q.get() != this && q->m_name.compare(name, Qt::CaseInsensitive) == 0)
+                fail(3012, {name});
+        if (db->m_tableDefs.Contains(name))
+            fail(3012, {name});
+        Internal::change(*db, [&] {
+            exec(db->handle(), QStringLiteral("UPDATE \"datora.queries\" SET name = %1 WHERE name = %2").arg(qs(name), qs(m_name)));
+            m_name = name;
+        });
+    });
+}
+
+Fields& QueryDef::GetFields()
+{
+    guarded([&] {
+        if (m_fields.m_items.empty() && !m_sql.isEmpty() && m_type == dbQSelect) {
+            auto db = database();
+            auto schema = Internal::schema(*db);
+            const jetsql::Translation t = jetsql::translate(m_sql, *schema);
+            for (const auto& c : t.columns) {
+                auto f = std::make_shared<Field>();
+                f->m_name = c.name;
+                f->m_type = c.type;
+                f->m_sourceTable = c.sourceTable;
+                f->m_sourceField = c.sourceField;
+                f->m_size = impliedSize(c.type);
+                f->m_kind = Field::Kind::Recordset;
+                f->m_updatable = false;
+                m_fields.m_items.push_back(f);
+            }
+        }
+    });
+    return m_fields;
+}
+
+RecordsetPtr QueryDef::OpenRecordset(int type, int options)
+{
+    return guarded([&] {
+        auto db = database();
+        const QList<QVariant> values = parameterValues();
+        return Internal::open(*db, m_sql, type, options, &values, m_name);
+    });
+}
+
+void QueryDef::Execute(int options)
+{
+    guarded([&] {
+        auto db = database();
+        long long affected = 0;
+        Internal::execute(*db, m_sql, parameterValues(), options, &affected);
+        m_recordsAffected = affected;
+        db->m_recordsAffected = affected;
+    });
+}
+
+void QueryDefs::Append(const QueryDefPtr& q)
+{
+    if (!m_db)
+        fail(3420);
+    Database& db = *m_db;
+    guarded([&] {
+        if (!q || q->m_stored)
+            fail(3367, {q ? q->m_name : QString()});
+        checkName(q->m_name);
+        if (Contains(q->m_name) || db.m_tableDefs.Contains(q->m_name))
+            fail(3012, {q->m_name});
+        Internal::change(db, [&] {
+            q->m_db = db.weak_from_this();
+            q->m_stored = true;
+            q->m_created = q->m_updated = QDateTime::currentDateTime();
+            saveQueryRow(db, *q);
+            m_items.push_back(q);
+        });
+        std::sort(m_items.begin(), m_items.end(), [](const QueryDefPtr& a, const QueryDefPtr& b) {
+            return a->m_name.compare(b->m_name, Qt::CaseInsensitive) < 0;
+        });
+    });
+}
+
+void QueryDefs::Delete(const QString& name)
+{
+    if (!m_db)
+        fail(3420);
+    Database& db = *m_db;
+    guarded([&] {
+        QueryDefPtr q = Item(name);
+        Internal::change(db, [&] {
+            exec(db.handle(), QStringLiteral("DELETE FROM \"datora.queries\" WHERE name = %1").arg(qs(q->m_name)));
+        });
+        m_items.erase(std::find(m_items.begin(), m_items.end(), q));
+        q->m_stored = false;
+        q->m_db.reset();
+    });
+}
+
+void QueryDefs::Refresh()
+{
+    if (m_db)
+        guarded([&] { m_db->loadCatalog(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening recordsets.
+RecordsetPtr Database::OpenRecordset(const QString& source, int type, int options)
+{
+    return guarded([&] {
+        if (!m_sqlite)
+            fail(3420);
+        const QString s = source.trimmed();
+        if (m_tableDefs.Contains(s))
+            return Internal::openTable(*this, *m_tableDefs.Item(s), type, options);
+        if (m_queryDefs.Contains(s)) {
+            auto q = m_queryDefs.Item(s);
+            return q->OpenRecordset(type == dbOpenTable ? dbOpenDynaset : type, options);
+        }
+        if (type == dbOpenTable)
+            fail(3078, {s});
+        return Internal::open(*this, s, type, options, nullptr, QString());
+    });
+}
+
+void Internal::track(Database& db, const std::shared_ptr<Keyset>& k) { db.m_keysets.push_back(k); }
+
+// A table opened by name: the keyset is its rowids in rowid order.
+RecordsetPtr Internal::openTable(Database& db, TableDef& td, int type, int options)
+{
+    if (!td.Connect().isEmpty())
+        fail(3170);
+    auto rs = std::make_shared<Recordset>();
+    auto keys = std::make_shared<Keyset>();
+    keys->db = db.handle();
+    QStringList cols;
+    for (const auto& f : td.GetFields()) {
+        cols << qi(f->Name());
+        keys->types.append(f->Type());
+    }
+    Stmt k(db.handle(), QStringLiteral("SELECT rowid FROM ") + qi(td.Name()));
+    Stmt v(db.handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(cols.join(QStringLiteral(", ")), qi(td.Name())));
+    keys->pending = k.release();
+    keys->values = v.release();
+    keys->keySlot = 1;
+    const bool readOnly = (options & dbReadOnly) || !db.Updatable() || type == dbOpenSnapshot;
+    initRecordset(db, *rs, keys, type, options, td.Name(), QStringLiteral("SELECT * FROM ") + jetsql::quoteName(td.Name()), td.Name(),
+                  !readOnly);
+    int col = 0;
+    for (const auto& tf : td.GetFields()) {
+        auto f = std::make_shared<Field>(*tf);
+        f->m_kind = Field::Kind::Recordset;
+        f->m_table.reset();
+        f->m_recordset = rs.get();
+        f->m_column = col++;
+        f->m_updatable = !(tf->Attributes() & dbAutoIncrField);
+        addField(*rs, f);
+    }
+    return rs;
+}
+
+RecordsetPtr Internal::open(Database& db, const QString& sql, int type, int options, const QList<QVariant>* params,
+                          const QString& queryName)
+{
+    auto schema = Internal::schema(db);
+    const jetsql::Translation t = jetsql::translate(sql, *schema);
+    if (t.isAction())
+        fail(3219);
+    QList<QVariant> values;
+    if (params)
+        values = *params;
+    int missing = 0;
+    for (int i = 0; i < t.parameters.size(); ++i)
+        if (!values.value(i).isValid())
+            ++missing;
+    if (missing)
+        failWith(jetsql::makeError(3061, {QString::number(missing)}));
+    auto keys = std::make_shared<Keyset>();
+    keys->db = db.handle();
+    for (int i = 0; i < t.parameters.size(); ++i) {
+        keys->params.append(values.value(i));
+        keys->paramTypes.append(t.parameters[i].type);
+    }
+    for (const auto& c : t.columns)
+        keys->types.append(c.type);
+
+    // The one table rows are written to.
+    QString base;
+    if (t.baseTables.size() == 1 && !t.snapshotOnly && type != dbOpenSnapshot && db.GetTableDefs().Contains(t.baseTables[0])
+        && db.GetTableDefs().Item(t.baseTables[0])->Connect().isEmpty())
+        base = db.GetTableDefs().Item(t.baseTables[0])->Name();
+
+    bool keyed = false;
+    const int from = base.isEmpty() ? -1 : topLevelFrom(t.sql);
+    if (from > 0) {
+        // The rowid of the base table rides along as the last column.
+        const QString withKey = t.sql.left(from) + QStringLiteral(", rowid AS \"datora.key\" ") + t.sql.mid(from);
+        const int slot = int(t.parameters.size()) + 1;
+        sqlite3_stmt* k = nullptr;
+        sqlite3_stmt* v = nullptr;
+        const QByteArray ks = QStringLiteral("SELECT \"datora.key\" FROM (%1)").arg(withKey).toUtf8();
+        const QByteArray vs = QStringLiteral("SELECT * FROM (%1) WHERE \"datora.key\" = ?%2").arg(withKey).arg(slot).toUtf8();
+        if (sqlite3_prepare_v2(db.handle(), ks.constData(), -1, &k, nullptr) == SQLITE_OK
+            && sqlite3_prepare_v2(db.handle(), vs.constData(), -1, &v, nullptr) == SQLITE_OK) {
+            keys->pending = k;
+            keys->values = v;
+            keys->keySlot = slot;
+            keys->bindParams(k);
+            keys->bindParams(v);
+            keyed = true;
+        } else {
+            sqlite3_finalize(k);
+            sqlite3_finalize(v);
+        }
+    }
+    if (!keyed) {
+        // A snapshot: the rows are copied once into a temporary table; its rowids are the keys.
+        base.clear();
+        static int counter = 0;
+        keys->tempTable = QStringLiteral("datora.snapshot.%1").arg(++counter);
+        {
+            Stmt c(db.handle(), QStringLiteral("CREATE TEMP TABLE %1 AS %2").arg(qi(keys->tempTable), t.sql));
+            keys->bindParams(c.get());
+            c.step();
+        }
+        Stmt k(db.handle(), QStringLiteral("SELECT rowid FROM temp.") + qi(keys->tempTable));
+        Stmt v(db.handle(), QStringLiteral("SELECT * FROM temp.%1 WHERE rowid = ?1").arg(qi(keys->tempTable)));
+        keys->pending = k.release();
+        keys->values = v.release();
+        keys->keySlot = 1;
+    }
+    auto rs = std::make_shared<Recordset>();
+    const bool updatable = !base.isEmpty() && !(options & dbReadOnly) && db.Updatable();
+    initRecordset(db, *rs, keys, keyed ? dbOpenDynaset : dbOpenSnapshot, options, queryName.isEmpty() ? sql : queryName, sql, base,
+                  updatable);
+    int col = 0;
+    TableDefPtr baseDef = base.isEmpty() ? nullptr : db.GetTableDefs().Item(base);
+    for (const auto& c : t.columns) {
+        auto f = std::make_shared<Field>();
+        f->m_name = c.name;
+        f->m_type = c.type;
+        f->m_sourceTable = c.sourceTable;
+        f->m_sourceField = c.sourceField;
+        f->m_kind = Field::Kind::Recordset;
+        f->m_recordset = rs.get();
+        f->m_column = col++;
+        f->m_size = impliedSize(c.type);
+        f->m_updatable = false;
+        TableDefPtr src = !c.sourceTable.isEmpty() && db.GetTableDefs().Contains(c.sourceTable) ? db.GetTableDefs().Item(c.sourceTable) : nullptr;
+        if (src && src->GetFields().Contains(c.sourceField)) {
+            const auto tf = src->GetFields().Item(c.sourceField);
+            f->m_size = tf->Size();
+            f->m_attributes = tf->Attributes() & ~dbUpdatableField;
+            f->m_required = tf->Required();
+            f->m_allowZeroLength = tf->AllowZeroLength();
+            f->m_defaultValue = tf->DefaultValue();
+            f->m_validationRule = tf->ValidationRule();
+            f->m_validationText = tf->ValidationText();
+            f->m_ordinal = tf->OrdinalPosition();
+            f->m_sourceField = tf->Name();
+            f->m_sourceTable = src->Name();
+            f->m_updatable = baseDef == src && !(tf->Attributes() & dbAutoIncrField);
+        }
+        addField(*rs, f);
+    }
+    return rs;
+}
+
+} // namespace dao

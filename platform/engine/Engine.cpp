@@ -1,0 +1,431 @@
+// DBEngine and Workspace: opening and creating databases, transactions, compaction, repair.
+#include "DaoIntern.h"
+#include "JetSql.h"
+#include "Katalog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace dao {
+
+DBEngine::DBEngine() : m_workspace(std::make_unique<Workspace>()) {}
+DBEngine::~DBEngine() = default;
+
+Workspace& DBEngine::Workspaces(int index)
+{
+    if (index != 0)
+        fail(3265, {QString::number(index)});
+    return *m_workspace;
+}
+
+void DBEngine::SetProgressHandler(int steps, std::function<bool()> callback)
+{
+    m_progressSteps = steps;
+    m_progress = std::move(callback);
+}
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+enum class FileKind { Missing, Folder, Empty, Sqlite, Jet, Other };
+
+FileKind kindOf(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return FileKind::Missing;
+    if (fi.isDir())
+        return FileKind::Folder;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return FileKind::Other;
+    const QByteArray head = f.read(32);
+    if (head.isEmpty())
+        return FileKind::Empty;
+    if (head.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return FileKind::Sqlite;
+    if (head.size() >= 19 && (head.mid(4, 15) == QByteArrayLiteral("Standard Jet DB") || head.mid(4, 15) == QByteArrayLiteral("Standard ACE DB")))
+        return FileKind::Jet;
+    return FileKind::Other;
+}
+
+sqlite3* openHandle(const QString& path, int flags)
+{
+    sqlite3* h = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const DaoError e = sqliteError(h, rc);
+        sqlite3_close_v2(h);
+        failWith(e);
+    }
+    sqlite3_extended_result_codes(h, 1);
+    sqlite3_busy_timeout(h, 5000);
+    return h;
+}
+
+int progressOf(void* p)
+{
+    auto* f = static_cast<std::function<bool()>*>(p);
+    return (*f && (*f)()) ? 1 : 0;
+}
+
+void checkReadable(const QString& path)
+{
+    switch (kindOf(path)) {
+    case FileKind::Missing: fail(3024, {path});
+    case FileKind::Folder: fail(3044, {path});
+    case FileKind::Jet: fail(3607, {path});
+    case FileKind::Empty:
+    case FileKind::Other: fail(3343, {path});
+    case FileKind::Sqlite: break;
+    }
+}
+
+// A file of the same folder that does not exist yet.
+QString siblingName(const QString& path, const QString& tag)
+{
+    const QFileInfo fi(path);
+    for (int n = 1;; ++n) {
+        const QString name = fi.dir().filePath(QStringLiteral("%1.%2%3").arg(fi.fileName(), tag, n > 1 ? QString::number(n) : QString()));
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+}
+} // namespace
+
+DatabasePtr Workspace::OpenDatabase(const QString& name, bool exclusive, bool readOnly, const QString& connect)
+{
+    return guarded([&] {
+        // "dBASE IV;", "Excel 5.0;" ...: the external formats come with their own drivers.
+        const QString c = connect.trimmed();
+        if (!c.isEmpty() && !c.startsWith(QLatin1Char(';')))
+            fail(3170);
+        checkReadable(name);
+        auto db = std::make_shared<Database>();
+        db->m_name = name;
+        db->m_connect = connect;
+        db->m_readOnly = readOnly;
+        db->m_sqlite = openHandle(name, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+        try {
+            if (exclusive)
+                exec(db->m_sqlite, QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+            // One file: the rollback journal, never a write-ahead log.
+            if (!readOnly)
+                sqlite3_exec(db->m_sqlite, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+            jetsql::registerJetSql(db->m_sqlite);
+            db->loadCatalog();
+        } catch (const DaoError& e) {
+            sqlite3_close_v2(db->m_sqlite);
+            db->m_sqlite = nullptr;
+            // A file whose schema cannot be read is damaged: say so with the file's name.
+            if (e.Number == 3049 || e.Number == 3343)
+                fail(e.Number, {name});
+            throw;
+        }
+        if (!readOnly && sqlite3_db_readonly(db->m_sqlite, "main") == 1)
+            db->m_readOnly = true;
+        db->m_workspace = this;
+        // Transactions already open in this workspace take in the new database.
+        for (int level = 1; level <= m_level; ++level)
+            exec(db->m_sqlite, QStringLiteral("SAVEPOINT datora_trans_%1").arg(level));
+        m_databases.m_items.push_back(db);
+        return db;
+    });
+}
+
+DatabasePtr Workspace::CreateDatabase(const QString& name, const QString& locale, int options)
+{
+    return guarded([&] {
+        if (QFileInfo::exists(name))
+            fail(3204, {name});
+        const QFileInfo fi(name);
+        if (!fi.dir().exists())
+            fail(3044, {fi.path()});
+        // Made under a temporary name and renamed: a failed creation leaves no file behind.
+        const QString tmp = siblingName(name, QStringLiteral("neu"));
+        {
+            sqlite3* h = openHandle(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+            try {
+                exec(h, QStringLiteral("PRAGMA journal_mode = DELETE"));
+                exec(h, QStringLiteral("BEGIN"));
+                Internal::createCatalog(h);
+                int version = options & (dbVersion10 | dbVersion11 | dbVersion20 | dbVersion30);
+                if (!version)
+                    version = dbVersion30;
+                exec(h, QStringLiteral("INSERT INTO \"datora.meta\"(key, value) VALUES('locale', %1), ('version', %2), ('created', %3)")
+                            .arg(qs(locale)).arg(version).arg(qs(nowText())));
+                exec(h, QStringLiteral("COMMIT"));
+            } catch (...) {
+                sqlite3_close_v2(h);
+                QFile::remove(tmp);
+                throw;
+            }
+            sqlite3_close_v2(h);
+        }
+        if (!QFile::rename(tmp, name)) {
+            QFile::remove(tmp);
+            fail(3044, {name});
+        }
+        return OpenDatabase(name);
+    });
+}
+
+void Workspace::forget(Database* db)
+{
+    auto& items = m_databases.m_items;
+    items.erase(std::remove_if(items.begin(), items.end(), [&](const DatabasePtr& p) { return p.get() == db; }), items.end());
+}
+
+void Workspace::Close()
+{
+    const auto items = m_databases.m_items;
+    for (const auto& db : items)
+        db->Close();
+    m_level = 0;
+}
+
+void Workspace::BeginTrans()
+{
+    guarded([&] {
+        const int level = m_level + 1;
+        for (const auto& db : m_databases.m_items)
+            exec(db->m_sqlite, QStringLiteral("SAVEPOINT datora_trans_%1").arg(level));
+        m_level = level;
+    });
+}
+
+void Workspace::CommitTrans()
+{
+    guarded([&] {
+        if (m_level == 0)
+            fail(3034);
+        // An inner commit only ends its level; the outermost one writes to the file. A commit
+        // that fails is reported and the transaction stays open.
+        for (const auto& db : m_databases.m_items) {
+            if (m_level == 1)
+                db->settleCursors();
+            exec(db->m_sqlite, QStringLiteral("RELEASE datora_trans_%1").arg(m_level));
+        }
+        --m_level;
+    });
+}
+
+void Workspace::Rollback()
+{
+    guarded([&] {
+        if (m_level == 0)
+            fail(3034);
+        for (const auto& db : m_databases.m_items) {
+            db->settleCursors();
+            exec(db->m_sqlite, QStringLiteral("ROLLBACK TO datora_trans_%1; RELEASE datora_trans_%1").arg(m_level));
+            // Catalog changes went back with the data: the objects are read again.
+            db->reloadCatalog();
+        }
+        --m_level;
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+void DBEngine::CompactDatabase(const QString& source, const QString& target, const QString& locale, int options,
+                               const QString& password)
+{
+    Q_UNUSED(password);
+    guarded([&] {
+        checkReadable(source);
+        if (QFileInfo::exists(target))
+            fail(3204, {target});
+        if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).absoluteFilePath())
+            fail(3204, {target});
+        const QFileInfo ti(target);
+        if (!ti.dir().exists())
+            fail(3044, {ti.path()});
+        // VACUUM INTO a temporary name of the target's folder, then rename: the target is
+        // complete or not there, and the source is only read.
+        const QString tmp = siblingName(target, QStringLiteral("komprimieren"));
+        sqlite3* h = openHandle(source, SQLITE_OPEN_READONLY);
+        if (m_progress)
+            sqlite3_progress_handler(h, m_progressSteps > 0 ? m_progressSteps : 1000, progressOf, &m_progress);
+        try {
+            Stmt check(h, QStringLiteral("PRAGMA quick_check"));
+            if (!check.step() || check.text(0) != QLatin1String("ok"))
+                fail(3049, {source});
+            check.reset();
+            exec(h, QStringLiteral("VACUUM INTO ") + qs(tmp));
+        } catch (...) {
+            sqlite3_close_v2(h);
+            QFile::remove(tmp);
+            QFile::remove(tmp + QStringLiteral("-journal"));
+            throw;
+        }
+        sqlite3_close_v2(h);
+        if (!locale.isEmpty() || options) {
+            sqlite3* t = openHandle(tmp, SQLITE_OPEN_READWRITE);
+            try {
+                Internal::createCatalog(t);
+                if (!locale.isEmpty())
+                    exec(t, QStringLiteral("INSERT OR REPLACE INTO \"datora.meta\"(key, value) VALUES('locale', %1)").arg(qs(locale)));
+                const int version = options & (dbVersion10 | dbVersion11 | dbVersion20 | dbVersion30);
+                if (version)
+                    exec(t, QStringLiteral("INSERT OR REPLACE INTO \"datora.meta\"(key, value) VALUES('version', %1)").arg(version));
+            } catch (...) {
+                sqlite3_close_v2(t);
+                QFile::remove(tmp);
+                throw;
+            }
+            sqlite3_close_v2(t);
+        }
+        if (!QFile::rename(tmp, target)) {
+            QFile::remove(tmp);
+            fail(3044, {target});
+        }
+    });
+}
+
+RepairResult DBEngine::RepairDatabase(const QString& file)
+{
+    return guarded([&] {
+        checkReadable(file);
+        RepairResult result;
+        bool ok = false;
+        {
+            sqlite3* h = nullptr;
+            try {
+                h = openHandle(file, SQLITE_OPEN_READONLY);
+                Stmt check(h, QStringLiteral("PRAGMA integrity_check"));
+                ok = check.step() && check.text(0) == QLatin1String("ok") && !check.step();
+            } catch (const DaoError&) {
+                ok = false;
+            }
+            sqlite3_close_v2(h);
+        }
+        if (ok)
+            return result;
+        result.Damaged = true;
+        // Rebuilt table by table into a new file: every row that can still be read.
+        const QString tmp = siblingName(file, QStringLiteral("reparatur"));
+        sqlite3* src = openHandle(file, SQLITE_OPEN_READONLY);
+        sqlite3* dst = nullptr;
+        try {
+            dst = openHandle(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+            exec(dst, QStringLiteral("PRAGMA journal_mode = DELETE"));
+            exec(dst, QStringLiteral("BEGIN"));
+            struct Obj { QString type, name, table, sql; };
+            QList<Obj> objects;
+            try {
+                Stmt s(src, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY rowid"));
+                while (s.step())
+                    objects.append({s.text(0), s.text(1), s.text(2), s.text(3)});
+            } catch (const DaoError&) {
+                result.Lost << QStringLiteral("Der Aufbau der Datenbank ist nicht mehr lesbar.");
+            }
+            for (const auto& o : objects) {
+                if (o.type != QLatin1String("table") || o.name.startsWith(QLatin1String("sqlite_")))
+                    continue;
+                try {
+                    exec(dst, o.sql);
+                } catch (const DaoError& e) {
+                    result.Lost << QStringLiteral("Tabelle %1: %2").arg(o.name, e.Description);
+                    continue;
+                }
+                // Rows are read in rowid order; after a damaged page the reading goes on behind it.
+                long long copied = 0, total = -1;
+                {
+                    sqlite3_stmt* cnt = nullptr;
+                    if (sqlite3_prepare_v2(src, ("SELECT max(rowid) FROM " + qi(o.name)).toUtf8().constData(), -1, &cnt, nullptr) == SQLITE_OK
+                        && sqlite3_step(cnt) == SQLITE_ROW)
+                        total = sqlite3_column_int64(cnt, 0);
+                    sqlite3_finalize(cnt);
+                }
+                const QStringList cols = [&] {
+                    QStringList c;
+                    sqlite3_stmt* info = nullptr;
+                    if (sqlite3_prepare_v2(dst, QStringLiteral("SELECT name FROM pragma_table_info(%1)").arg(qs(o.name)).toUtf8().constData(), -1,
+                                           &info, nullptr) == SQLITE_OK)
+                        while (sqlite3_step(info) == SQLITE_ROW)
+                            c << qi(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 0))));
+                    sqlite3_finalize(info);
+                    return c;
+                }();
+                Stmt ins(dst, QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) VALUES (?1, %3)")
+                                  .arg(qi(o.name), cols.join(QStringLiteral(", ")), [&] {
+                                      QStringList p;
+                                      for (int i = 0; i < cols.size(); ++i)
+                                          p << QStringLiteral("?%1").arg(i + 2);
+                                      return p.join(QStringLiteral(", "));
+                                  }()));
+                long long after = std::numeric_limits<long long>::min();
+                int failures = 0;
+                bool damaged = false;
+                while (failures < 64) {
+                    sqlite3_stmt* rd = nullptr;
+                    const QByteArray q = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ?1 ORDER BY rowid")
+                                             .arg(cols.join(QStringLiteral(", ")), qi(o.name))
+                                             .toUtf8();
+                    if (sqlite3_prepare_v2(src, q.constData(), -1, &rd, nullptr) != SQLITE_OK) {
+                        sqlite3_finalize(rd);
+                        damaged = true;
+                        break;
+                    }
+                    sqlite3_bind_int64(rd, 1, after);
+                    int rc;
+                    while ((rc = sqlite3_step(rd)) == SQLITE_ROW) {
+                        after = sqlite3_column_int64(rd, 0);
+                        ins.reset();
+                        ins.bindInt(1, after);
+                        for (int i = 0; i < cols.size(); ++i)
+                            sqlite3_bind_value(ins.get(), i + 2, sqlite3_column_value(rd, i + 1));
+                        if (sqlite3_step(ins.get()) == SQLITE_DONE)
+                            ++copied;
+                    }
+                    sqlite3_finalize(rd);
+                    if (rc == SQLITE_DONE)
+                        break;
+                    damaged = true;
+                    ++failures;
+                    // Skip ahead past the damaged part.
+                    after = after == std::numeric_limits<long long>::min() ? 0 : after + 1 + failures * 64;
+                    if (total >= 0 && after > total)
+                        break;
+                }
+                if (damaged)
+                    result.Lost << QStringLiteral("Tabelle %1: nur %2 Datensätze konnten gerettet werden").arg(o.name).arg(copied);
+            }
+            for (const auto& o : objects) {
+                if ((o.type != QLatin1String("index") && o.type != QLatin1String("trigger") && o.type != QLatin1String("view")))
+                    continue;
+                try {
+                    exec(dst, o.sql);
+                } catch (const DaoError& e) {
+                    result.Lost << QStringLiteral("%1 %2: %3").arg(o.type == QLatin1String("index") ? QStringLiteral("Index")
+                                                                   : o.type == QLatin1String("view") ? QStringLiteral("Sicht")
+                                                                                                     : QStringLiteral("Trigger"),
+                                                                   o.name, e.Description);
+                }
+            }
+            exec(dst, QStringLiteral("COMMIT"));
+        } catch (...) {
+            sqlite3_close_v2(src);
+            sqlite3_close_v2(dst);
+            QFile::remove(tmp);
+            throw;
+        }
+        sqlite3_close_v2(src);
+        sqlite3_close_v2(dst);
+        // The damaged original is kept under a new name; the rebuilt file takes the old one.
+        result.KeptAs = siblingName(file, QStringLiteral("defekt"));
+        if (!QFile::rename(file, result.KeptAs)) {
+            QFile::remove(tmp);
+            fail(3044, {file});
+        }
+        if (!QFile::rename(tmp, file)) {
+            QFile::rename(result.KeptAs, file);
+            QFile::remove(tmp);
+            fail(3044, {file});
+        }
+        QFile::remove(file + QStringLiteral("-journal"));
+        return result;
+    });
+}
+
+} // namespace dao

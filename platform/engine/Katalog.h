@@ -1,0 +1,45 @@
+#pragma once
+// The engine's internal operations on the catalog and the schema (friend of the objects).
+#include "DaoIntern.h"
+
+namespace jetsql { class Schema; }
+
+namespace dao {
+
+struct Internal {
+    static void createCatalog(sqlite3* db);
+    static QString columnSql(const Field& f);
+    static QString sqliteDefaultOf(const Field& f);
+    static QString createTableSql(const QString& sqlName, const TableDef& td);
+    static QString createIndexSql(const TableDef& td, const Index& ix);
+    static void syncTriggers(Database& db, const TableDef& td);
+    static void relationTriggers(Database& db, const Relation& rel, const QString& onTable);
+    static void saveTableRow(Database& db, const TableDef& td);
+    static void saveFieldRows(Database& db, const TableDef& td);
+    static void saveIndexRows(Database& db, const TableDef& td);
+    static void saveRelationRow(Database& db, const Relation& rel);
+    static void adopt(Database& db, TableDef& td);
+    static QString uniqueSqlIndexName(Database& db, const QString& table, const QString& index);
+    static void rebuild(Database& db, TableDef& td, const QStringList& copyColumns);
+    static QStringList physicalColumns(Database& db, const QString& table);
+    static void change(Database& db, const std::function<void()>& body);
+    static void prepareIndex(Database& db, TableDef& td, Index& ix);
+    static const Field* tableField(const TableDef& td, const QString& name);
+    static void setTableText(TableDef& td, QString TableDef::*member, const QString& value);
+    static int& opCounter(Database& db) { return db.m_opCounter; }
+
+    static std::unique_ptr<jetsql::Schema> schema(const Database& db);
+    static const std::vector<TableDefPtr>& tables(const Database& db);
+    static const std::vector<QueryDefPtr>& queries(const Database& db);
+    static std::function<bool()>& progress(Database& db);
+    static void execute(Database& db, const QString& sql, const QList<QVariant>& params, int options, long long* affected);
+    static void track(Database& db, const std::shared_ptr<Keyset>& keys);
+    static RecordsetPtr openTable(Database& db, TableDef& td, int type, int options);
+    static RecordsetPtr open(Database& db, const QString& sql, int type, int options, const QList<QVariant>* params,
+                             const QString& queryName);
+    static void initRecordset(Database& db, Recordset& rs, const std::shared_ptr<Keyset>& keys, int type, int options,
+                              const QString& name, const QString& sql, const QString& base, bool updatable);
+    static void addField(Recordset& rs, const FieldPtr& f);
+};
+
+} // namespace dao

@@ -1,0 +1,657 @@
+// Recordsets over a lazy keyset: navigation, bookmarks, Find, editing.
+#include "DaoIntern.h"
+#include "JetSql.h"
+#include "JetWerte.h"
+#include "Katalog.h"
+
+#include <QtEndian>
+
+namespace dao {
+
+void Internal::initRecordset(Database& db, Recordset& rs, const std::shared_ptr<Keyset>& keys, int type, int options,
+                             const QString& name, const QString& sql, const QString& base, bool updatable)
+{
+    rs.m_db = db.weak_from_this();
+    rs.m_type = type;
+    rs.m_options = options;
+    rs.m_name = name;
+    rs.m_sql = sql;
+    rs.m_baseTable = base;
+    rs.m_updatable = updatable;
+    rs.m_keys = keys;
+    rs.m_fields.m_owner = Fields::Owner::Recordset;
+    track(db, keys);
+    // Opening reads the first key only.
+    if (keys->fetch(1)) {
+        rs.setCurrent(0);
+    } else {
+        rs.m_pos = -1;
+    }
+}
+
+void Internal::addField(Recordset& rs, const FieldPtr& f) { rs.m_fields.m_items.push_back(f); }
+
+Recordset::~Recordset()
+{
+    for (auto& f : m_fields.m_items)
+        f->m_recordset = nullptr;
+}
+
+DatabasePtr Recordset::database() const
+{
+    auto db = m_db.lock();
+    if (!db || db->isClosed() || m_closed || !m_keys)
+        fail(3420);
+    return db;
+}
+
+void Recordset::ensureOpen() const { (void)database(); }
+
+void Recordset::Close()
+{
+    m_closed = true;
+    m_keys.reset();
+}
+
+// Positions of this recordset follow the rows that it or a clone deleted.
+void Recordset::resync() const
+{
+    if (!m_keys)
+        return;
+    while (m_generation < m_keys->generation) {
+        const long long removed = m_keys->erasures[size_t(m_generation++)];
+        if (removed < m_pos) {
+            --m_pos;
+        } else if (removed == m_pos) {
+            m_currentDeleted = true;
+            m_valuesLoaded = false;
+        }
+    }
+}
+
+void Recordset::setCurrent(long long index)
+{
+    resync();
+    m_pos = index;
+    m_posKey = m_keys->keys[size_t(index)];
+    m_currentDeleted = false;
+    m_valuesLoaded = false;
+    m_editMode = dbEditNone;
+    m_keys->reached = std::max(m_keys->reached, index + 1);
+}
+
+bool Recordset::fetchTo(long long index) const { return index >= 0 && m_keys->fetch(size_t(index) + 1); }
+
+long long Recordset::key() const
+{
+    resync();
+    if (m_currentDeleted)
+        fail(3167);
+    if (m_pos < 0 || m_pos >= (long long)m_keys->keys.size())
+        fail(3021);
+    return m_posKey;
+}
+
+bool Recordset::BOF() const
+{
+    return guarded([&] {
+        ensureOpen();
+        resync();
+        if (m_keys->keys.empty() && !m_keys->fetch(1))
+            return true;
+        return m_pos < 0;
+    });
+}
+
+bool Recordset::Eof() const
+{
+    return guarded([&] {
+        ensureOpen();
+        resync();
+        if (m_keys->keys.empty() && !m_keys->fetch(1))
+            return true;
+        if (m_currentDeleted)
+            return m_pos >= (long long)m_keys->keys.size() && !m_keys->fetch(size_t(m_pos) + 1);
+        return m_pos >= (long long)m_keys->keys.size();
+    });
+}
+
+long long Recordset::RecordCount() const
+{
+    return guarded([&]() -> long long {
+        ensureOpen();
+        if (m_type == dbOpenTable) {
+            m_keys->finish();
+            return (long long)m_keys->keys.size();
+        }
+        return std::min<long long>(m_keys->reached, (long long)m_keys->keys.size());
+    });
+}
+
+long long Recordset::AbsolutePosition() const
+{
+    resync();
+    if (!m_keys || m_currentDeleted || m_pos < 0 || m_pos >= (long long)m_keys->keys.size())
+        return -1;
+    return m_pos;
+}
+
+void Recordset::SetAbsolutePosition(long long position)
+{
+    guarded([&] {
+        ensureOpen();
+        if (!fetchTo(position))
+            fail(3001);
+        setCurrent(position);
+    });
+}
+
+double Recordset::PercentPosition() const
+{
+    const long long n = RecordCount();
+    const long long p = AbsolutePosition();
+    return n <= 0 || p < 0 ? 0.0 : 100.0 * double(p + 1) / double(n);
+}
+
+void Recordset::MoveFirst()
+{
+    guarded([&] {
+        ensureOpen();
+        if (!m_keys->fetch(1))
+            fail(3021);
+        setCurrent(0);
+    });
+}
+
+void Recordset::MoveLast()
+{
+    guarded([&] {
+        ensureOpen();
+        m_keys->finish();
+        if (m_keys->keys.empty())
+            fail(3021);
+        setCurrent((long long)m_keys->keys.size() - 1);
+    });
+}
+
+void Recordset::MoveNext()
+{
+    guarded([&] {
+        ensureOpen();
+        resync();
+        const long long next = m_currentDeleted ? m_pos : m_pos + 1;
+        if (m_pos >= (long long)m_keys->keys.size() && !m_currentDeleted)
+            fail(3021);
+        if (m_keys->keys.empty() && !m_keys->fetch(1))
+            fail(3021);
+        if (!fetchTo(next)) {
+            m_pos = (long long)m_keys->keys.size();
+            m_currentDeleted = false;
+            m_valuesLoaded = false;
+            m_editMode = dbEditNone;
+            return;
+        }
+        setCurrent(next);
+    });
+}
+
+void Recordset::MovePrevious()
+{
+    guarded([&] {
+        ensureOpen();
+        resync();
+        if (m_pos < 0 || (m_keys->keys.empty() && !m_keys->fetch(1)))
+            fail(3021);
+        const long long prev = m_pos - 1;
+        if (prev < 0) {
+            m_pos = -1;
+            m_currentDeleted = false;
+            m_valuesLoaded = false;
+            m_editMode = dbEditNone;
+            return;
+        }
+        fetchTo(prev);
+        setCurrent(std::min<long long>(prev, (long long)m_keys->keys.size() - 1));
+    });
+}
+
+void Recordset::Move(long long rows, const QByteArray& start)
+{
+    guarded([&] {
+        ensureOpen();
+        resync();
+        long long from = m_pos;
+        if (!start.isEmpty()) {
+            if (start.size() != 8)
+                fail(3159);
+            from = m_keys->indexOf(qFromLittleEndian<qint64>(start.constData()));
+            if (from < 0)
+                fail(3159);
+        } else {
+            if ((m_pos < 0 && rows < 0) || (m_pos >= (long long)m_keys->keys.size() && rows > 0 && !m_currentDeleted))
+                fail(3021);
+            if (m_currentDeleted && rows > 0)
+                --rows;
+        }
+        if (rows == 0) {
+            if (from < 0 || !fetchTo(from))
+                fail(3021);
+            setCurrent(from);
+            return;
+        }
+        const long long target = from + rows;
+        if (target < 0) {
+            m_pos = -1;
+            m_currentDeleted = false;
+            m_valuesLoaded = false;
+            return;
+        }
+        if (!fetchTo(target)) {
+            m_pos = (long long)m_keys->keys.size();
+            m_currentDeleted = false;
+            m_valuesLoaded = false;
+            return;
+        }
+        setCurrent(target);
+    });
+}
+
+QByteArray Recordset::Bookmark() const
+{
+    return guarded([&] {
+        ensureOpen();
+        const qint64 k = key();
+        QByteArray b(8, Qt::Uninitialized);
+        qToLittleEndian<qint64>(k, b.data());
+        return b;
+    });
+}
+
+void Recordset::SetBookmark(const QByteArray& bookmark)
+{
+    guarded([&] {
+        ensureOpen();
+        if (bookmark.size() != 8)
+            fail(3159);
+        const long long i = m_keys->indexOf(qFromLittleEndian<qint64>(bookmark.constData()));
+        if (i < 0)
+            fail(3159);
+        setCurrent(i);
+    });
+}
+
+QByteArray Recordset::LastModified() const
+{
+    return guarded([&] {
+        if (!m_hasLastModified)
+            fail(3021);
+        QByteArray b(8, Qt::Uninitialized);
+        qToLittleEndian<qint64>(m_lastModified, b.data());
+        return b;
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+void Recordset::load() const
+{
+    if (m_valuesLoaded)
+        return;
+    const qint64 k = key();
+    if (!m_keys->readRow(k, m_values)) {
+        // A row that no longer meets the selection (changed since) still shows its values.
+        bool found = false;
+        auto db = database();
+        if (!m_baseTable.isEmpty()) {
+            QStringList cols;
+            for (const auto& f : m_fields.m_items)
+                cols << (f->m_updatable && !f->m_sourceField.isEmpty() ? qi(f->m_sourceField) : QStringLiteral("NULL"));
+            Stmt s(db->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(cols.join(QStringLiteral(", ")), qi(m_baseTable)));
+            s.bindInt(1, k);
+            if (s.step()) {
+                found = true;
+                m_values.resize(m_fields.Count());
+                for (int i = 0; i < m_fields.Count(); ++i)
+                    m_values[i] = s.isNull(i) ? NullWert() : jetsql::readValue(s.get(), i, m_keys->types.value(i));
+            }
+        }
+        if (!found)
+            fail(3167);
+    }
+    m_valuesLoaded = true;
+}
+
+QVariant Recordset::fieldValue(int column) const
+{
+    return guarded([&] {
+        ensureOpen();
+        if (m_editMode != dbEditNone)
+            return m_buffer.value(column);
+        load();
+        return m_values.value(column);
+    });
+}
+
+void Recordset::setFieldValue(int column, const QVariant& value)
+{
+    guarded([&] {
+        ensureOpen();
+        if (m_editMode == dbEditNone)
+            fail(3020);
+        const Field& f = *m_fields.m_items[size_t(column)];
+        if (!f.m_updatable)
+            fail(3164, {f.m_name});
+        const QVariant stored = toStorageChecked(value, f.m_type, f.m_type == dbText ? f.Size() : 0, f.m_name);
+        m_buffer[column] = fromStorage(stored, f.m_type);
+        m_changed[column] = true;
+    });
+}
+
+QVariant Field::Value() const
+{
+    if (m_kind != Kind::Recordset)
+        fail(3219);
+    if (!m_recordset)
+        fail(3420);
+    return m_recordset->fieldValue(m_column);
+}
+
+void Field::SetValue(const QVariant& value)
+{
+    if (m_kind != Kind::Recordset)
+        fail(3219);
+    if (!m_recordset)
+        fail(3420);
+    m_recordset->setFieldValue(m_column, value);
+}
+
+QVariant Field::OriginalValue() const
+{
+    if (m_kind != Kind::Recordset || !m_recordset)
+        fail(3420);
+    return guarded([&] {
+        m_recordset->load();
+        return m_recordset->m_values.value(m_column);
+    });
+}
+
+void Recordset::Edit()
+{
+    guarded([&] {
+        auto db = database();
+        if (!m_updatable)
+            fail(db->Updatable() ? 3027 : 3027);
+        load();
+        m_buffer = m_values;
+        m_changed = QList<bool>(m_fields.Count(), false);
+        m_editMode = dbEditInProgress;
+    });
+}
+
+void Recordset::AddNew()
+{
+    guarded([&] {
+        auto db = database();
+        if (!m_updatable)
+            fail(3027);
+        m_buffer = QList<QVariant>(m_fields.Count(), NullWert());
+        m_changed = QList<bool>(m_fields.Count(), false);
+        // Default values as the new record will get them.
+        if (db->GetTableDefs().Contains(m_baseTable)) {
+            const auto td = db->GetTableDefs().Item(m_baseTable);
+            for (int i = 0; i < m_fields.Count(); ++i) {
+                const auto& f = m_fields.m_items[size_t(i)];
+                if (!f->m_updatable || f->m_sourceField.isEmpty() || !td->GetFields().Contains(f->m_sourceField))
+                    continue;
+                const QString def = Internal::sqliteDefaultOf(*td->GetFields().Item(f->m_sourceField));
+                if (def.isEmpty())
+                    continue;
+                try {
+                    Stmt s(db->handle(), QStringLiteral("SELECT ") + def);
+                    if (s.step() && !s.isNull(0))
+                        m_buffer[i] = jetsql::readValue(s.get(), 0, f->m_type);
+                } catch (const DaoError&) {
+                }
+            }
+        }
+        m_editMode = dbEditAdd;
+    });
+}
+
+void Recordset::CancelUpdate()
+{
+    guarded([&] {
+        if (m_editMode == dbEditNone)
+            fail(3020);
+        m_editMode = dbEditNone;
+        m_buffer.clear();
+        m_changed.clear();
+    });
+}
+
+void Recordset::Update()
+{
+    guarded([&] {
+        auto db = database();
+        if (m_editMode == dbEditNone)
+            fail(3020);
+        db->requireWritable();
+        QStringList cols;
+        QList<QVariant> values;
+        for (int i = 0; i < m_fields.Count(); ++i) {
+            const Field& f = *m_fields.m_items[size_t(i)];
+            if (!m_changed.value(i))
+                continue;
+            cols << qi(f.m_sourceField);
+            values << toStorageChecked(m_buffer[i], f.m_type, f.m_type == dbText ? f.Size() : 0, f.m_name);
+        }
+        db->settleCursors();
+        if (m_editMode == dbEditInProgress) {
+            const qint64 k = key();
+            if (!cols.isEmpty()) {
+                inSavepoint(*db, [&] {
+                    QStringList sets;
+                    for (int i = 0; i < cols.size(); ++i)
+                        sets << QStringLiteral("%1 = ?%2").arg(cols[i]).arg(i + 1);
+                    Stmt s(db->handle(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                                             .arg(qi(m_baseTable), sets.join(QStringLiteral(", ")))
+                                             .arg(cols.size() + 1));
+                    for (int i = 0; i < values.size(); ++i)
+                        s.bind(i + 1, values[i]);
+                    s.bindInt(int(values.size()) + 1, k);
+                    s.step();
+                    if (sqlite3_changes64(db->handle()) == 0)
+                        fail(3167);
+                });
+            }
+            m_lastModified = k;
+        } else {
+            qint64 newKey = 0;
+            inSavepoint(*db, [&] {
+                QStringList marks;
+                for (int i = 0; i < cols.size(); ++i)
+                    marks << QStringLiteral("?%1").arg(i + 1);
+                Stmt s(db->handle(), cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(qi(m_baseTable))
+                                                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                          .arg(qi(m_baseTable), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+                for (int i = 0; i < values.size(); ++i)
+                    s.bind(i + 1, values[i]);
+                s.step();
+                newKey = sqlite3_last_insert_rowid(db->handle());
+            });
+            m_keys->finish();
+            m_keys->keys.push_back(newKey);
+            ++m_keys->reached;
+            m_lastModified = newKey;
+        }
+        m_hasLastModified = true;
+        m_editMode = dbEditNone;
+        m_buffer.clear();
+        m_changed.clear();
+        m_valuesLoaded = false;
+    });
+}
+
+void Recordset::Delete()
+{
+    guarded([&] {
+        auto db = database();
+        if (!m_updatable)
+            fail(3027);
+        if (m_editMode != dbEditNone)
+            m_editMode = dbEditNone;
+        const qint64 k = key();
+        db->requireWritable();
+        db->settleCursors();
+        inSavepoint(*db, [&] {
+            Stmt s(db->handle(), QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(qi(m_baseTable)));
+            s.bindInt(1, k);
+            s.step();
+            if (sqlite3_changes64(db->handle()) == 0)
+                fail(3167);
+        });
+        resync();
+        const long long i = m_pos;
+        m_keys->keys.erase(m_keys->keys.begin() + i);
+        m_keys->erasures.push_back(i);
+        ++m_keys->generation;
+        if (i < m_keys->reached)
+            --m_keys->reached;
+        resync();  // marks this record as deleted
+    });
+}
+
+void Recordset::Requery()
+{
+    guarded([&] {
+        auto db = database();
+        RecordsetPtr fresh;
+        if (m_type == dbOpenTable)
+            fresh = Internal::openTable(*db, *db->GetTableDefs().Item(m_name), m_type, m_options);
+        else
+            fresh = Internal::open(*db, m_sql, m_type, m_options, &m_keys->params, QString());
+        m_keys = fresh->m_keys;
+        m_generation = m_keys->generation;
+        m_editMode = dbEditNone;
+        m_noMatch = false;
+        if (m_keys->fetch(1))
+            setCurrent(0);
+        else
+            m_pos = -1;
+    });
+}
+
+RecordsetPtr Recordset::Clone()
+{
+    return guarded([&] {
+        ensureOpen();
+        auto c = std::make_shared<Recordset>();
+        c->m_db = m_db;
+        c->m_type = m_type;
+        c->m_options = m_options;
+        c->m_name = m_name;
+        c->m_sql = m_sql;
+        c->m_baseTable = m_baseTable;
+        c->m_updatable = m_updatable;
+        c->m_keys = m_keys;
+        c->m_generation = m_keys->generation;
+        c->m_fields.m_owner = Fields::Owner::Recordset;
+        for (const auto& f : m_fields.m_items) {
+            auto cf = std::make_shared<Field>(*f);
+            cf->m_recordset = c.get();
+            c->m_fields.m_items.push_back(cf);
+        }
+        c->m_pos = -1;  // a clone has no current record until it moves
+        return c;
+    });
+}
+
+QList<QList<QVariant>> Recordset::GetRows(int rows)
+{
+    return guarded([&] {
+        QList<QList<QVariant>> out;
+        while (rows-- > 0 && !Eof()) {
+            load();
+            out.append(m_values);
+            MoveNext();
+        }
+        return out;
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Find: the keys that meet the criteria, then the first of them from the start position on.
+void Recordset::findIn(const QString& criteria, bool forward, long long start)
+{
+    auto db = database();
+    if (!m_keys->tempTable.isEmpty())
+        fail(3251);
+    m_editMode = dbEditNone;
+    auto schema = Internal::schema(*db);
+    const QString select = m_type == dbOpenTable ? QStringLiteral("SELECT * FROM ") + jetsql::quoteName(m_name) : m_sql;
+    const jetsql::Translation t = jetsql::translateWithCriteria(select, criteria, *schema);
+    const int from = topLevelFrom(t.sql);
+    if (from < 0)
+        fail(3251);
+    const QString withKey = t.sql.left(from) + QStringLiteral(", rowid AS \"datora.key\" ") + t.sql.mid(from);
+    Stmt s(db->handle(), QStringLiteral("SELECT \"datora.key\" FROM (%1)").arg(withKey));
+    for (int i = 0; i < t.parameters.size(); ++i) {
+        const QVariant v = m_keys->params.value(i);
+        if (!v.isValid() || IstNull(v))
+            sqlite3_bind_null(s.get(), i + 1);
+        else
+            jetsql::bindValue(s.get(), i + 1, v, t.parameters[i].type);
+    }
+    std::unordered_set<qint64> hits;
+    while (s.step())
+        hits.insert(s.int64(0));
+    m_noMatch = true;
+    if (hits.empty())
+        return;
+    if (forward) {
+        for (long long i = std::max<long long>(start, 0); fetchTo(i); ++i)
+            if (hits.count(m_keys->keys[size_t(i)])) {
+                setCurrent(i);
+                m_noMatch = false;
+                return;
+            }
+    } else {
+        m_keys->finish();
+        for (long long i = std::min<long long>(start, (long long)m_keys->keys.size() - 1); i >= 0; --i)
+            if (hits.count(m_keys->keys[size_t(i)])) {
+                setCurrent(i);
+                m_noMatch = false;
+                return;
+            }
+    }
+}
+
+void Recordset::FindFirst(const QString& criteria) { guarded([&] { findIn(criteria, true, 0); }); }
+
+void Recordset::FindLast(const QString& criteria)
+{
+    guarded([&] {
+        ensureOpen();
+        m_keys->finish();
+        findIn(criteria, false, (long long)m_keys->keys.size() - 1);
+    });
+}
+
+void Recordset::FindNext(const QString& criteria)
+{
+    guarded([&] {
+        ensureOpen();
+        resync();
+        findIn(criteria, true, m_currentDeleted ? m_pos : m_pos + 1);
+    });
+}
+
+void Recordset::FindPrevious(const QString& criteria)
+{
+    guarded([&] {
+        ensureOpen();
+        resync();
+        findIn(criteria, false, m_pos - 1);
+    });
+}
+
+} // namespace dao
