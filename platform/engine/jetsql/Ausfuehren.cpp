@@ -117,7 +117,13 @@ std::optional<TableInfo> SqliteSchema::findTable(const QString& name, const Exte
     while (sqlite3_step(cols.s) == SQLITE_ROW) {
         Column c;
         c.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(cols.s, 0)));
-        c.type = daoTypeFromDeclared(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(cols.s, 1))));
+        const QString declared = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(cols.s, 1)));
+        c.type = daoTypeFromDeclared(declared);
+        if (c.type == dbText) {
+            // TEXT(50), VARCHAR(50): the size is checked on write
+            const qsizetype open = declared.indexOf(QLatin1Char('('));
+            if (open >= 0) c.size = declared.mid(open + 1).section(QLatin1Char(')'), 0, 0).trimmed().toInt();
+        }
         info.columns << c;
     }
     return info;

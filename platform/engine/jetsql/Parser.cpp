@@ -751,7 +751,9 @@ private:
                 expectSym(")", 3075);
                 return e;
             }
-            if (isReserved(t.text)) throw SyntaxError{3075, t.pos, {}};
+            // Left( and Right( are functions, not joins.
+            if (isReserved(t.text) && !((isWord("LEFT") || isWord("RIGHT")) && peek().type == Tok::Symbol && peek().text == QLatin1String("(")))
+                throw SyntaxError{3075, t.pos, {}};
             return nameOrFunction();
         }
         case Tok::End:

@@ -532,7 +532,8 @@ private:
     TExpr aggregate(const Expr& e, Ctx& c, const QString& name);
 
 public:
-    SelResult select(const Select& s, Scope* parent);
+    // unionPart: a later part of a UNION, whose ORDER BY belongs to the whole union.
+    SelResult select(const Select& s, Scope* parent, bool unionPart = false);
 private:
     void addSource(Scope& sc, const TableRef& t, QString& sql);
     QString fromClause(Scope& sc, const std::vector<TableRefPtr>& from);
@@ -857,7 +858,7 @@ QString Translator::fromClause(Scope& sc, const std::vector<TableRefPtr>& from)
 
 // ---- SELECT ------------------------------------------------------------------------------
 
-Translator::SelResult Translator::select(const Select& s, Scope* parent)
+Translator::SelResult Translator::select(const Select& s, Scope* parent, bool unionPart)
 {
     SelResult r;
     Scope sc;
@@ -953,6 +954,7 @@ Translator::SelResult Translator::select(const Select& s, Scope* parent)
     QStringList orderSql;
     QStringList orderBare;
     for (const auto& o : s.orderBy) {
+        if (unionPart && !s.unionNext) break;
         Ctx c;
         c.scope = &sc;
         c.aggregatesAllowed = grouped;
@@ -1013,12 +1015,34 @@ Translator::SelResult Translator::select(const Select& s, Scope* parent)
     if (!having.isEmpty()) sql += QStringLiteral(" HAVING ") + having;
 
     if (s.unionNext) {
-        if (!orderSql.isEmpty()) throw makeError(3319);
-        SelResult next = select(*s.unionNext, parent);
+        if (!orderSql.isEmpty() || s.hasTop) throw makeError(3319);
+        // The ORDER BY after the last part sorts the whole union by the names of the first part.
+        const Select* last = s.unionNext.get();
+        while (last->unionNext) last = last->unionNext.get();
+        SelResult next = select(*s.unionNext, parent, true);
         if (next.columns.size() != r.columns.size()) throw makeError(3307);
         sql += (s.unionAll ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ")) + next.sql;
+        if (!last->orderBy.empty()) {
+            Scope us;
+            Source src;
+            src.alias = QStringLiteral("u");
+            src.sqlAlias = QStringLiteral("u");
+            for (const auto& col : r.columns) src.columns.push_back(Column{col.name, col.type, 0});
+            us.sources.push_back(src);
+            QStringList terms;
+            for (const auto& o : last->orderBy) {
+                Ctx c;
+                c.scope = &us;
+                TExpr t = asValue(tx(*o.expr, c));
+                if (t.isLiteral) continue;
+                terms << t.sql + (isTextType(t.type) ? QStringLiteral(" COLLATE JETDE") : QString()) + (o.desc ? QStringLiteral(" DESC") : QString());
+            }
+            if (!terms.isEmpty()) {
+                sql = QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") AS u ORDER BY ") + terms.join(QStringLiteral(", "));
+                r.orderBy = true;
+            }
+        }
         r.snapshot = true;
-        r.orderBy = next.orderBy;
         r.sql = sql;
         return r;
     }
