@@ -1045,6 +1045,8 @@ std::optional<QDate> VbDatumLesen(const QString& text, const QString& muster, co
     return d;
 }
 
+QString KurzesDatumsmuster(const QLocale& l) { return kurzesDatumsmuster(l); }
+
 double DatumZuOle(const QDateTime& d)
 {
     static const QDate basis(1899, 12, 30);

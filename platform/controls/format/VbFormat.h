@@ -70,6 +70,9 @@ std::optional<double> VbZahlLesen(const QString& text, const VbGebiet& gebiet = 
 std::optional<QDate> VbDatumLesen(const QString& text, const QString& muster,
                                   const VbGebiet& gebiet = VbGebiet(), const QDate& heute = QDate::currentDate());
 
+// The locale's short date pattern in these terms, with a four-digit year ("dd.mm.yyyy").
+QString KurzesDatumsmuster(const QLocale& l = QLocale());
+
 // OLE dates: days since 30 December 1899, the time as the fraction.
 double DatumZuOle(const QDateTime& d);
 QDateTime OleZuDatum(double tage);
