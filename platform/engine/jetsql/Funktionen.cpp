@@ -407,11 +407,18 @@ FN(fnInstr)
     if (f.isEmpty()) { sqlite3_result_int64(ctx, *start); return; }
     sqlite3_result_int64(ctx, s.indexOf(f, *start - 1, cs) + 1);
 }
-FN(fnSpace) { NULL_IF(0); auto n = count(ctx, ARG(0)); if (!n) return; resultText(ctx, QString(*n, QLatin1Char(' '))); }
+// Longer results than the connection allows are refused before they are built.
+bool tooLong(sqlite3_context* ctx, qint64 n)
+{
+    if (n <= sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1) / 4) return false;
+    sqlite3_result_error_toobig(ctx);
+    return true;
+}
+FN(fnSpace) { NULL_IF(0); auto n = count(ctx, ARG(0)); if (!n || tooLong(ctx, *n)) return; resultText(ctx, QString(*n, QLatin1Char(' '))); }
 FN(fnString)
 {
     NULL_IF(0); NULL_IF(1);
-    auto n = count(ctx, ARG(0)); if (!n) return;
+    auto n = count(ctx, ARG(0)); if (!n || tooLong(ctx, *n)) return;
     QChar c;
     if (ARG(1).stype() == SQLITE_INTEGER || ARG(1).stype() == SQLITE_FLOAT) c = QChar(char16_t(ARG(1).i64() & 0xFFFF));
     else { const QString s = ARG(1).text(); if (s.isEmpty()) { resultError(ctx, 5); return; } c = s[0]; }

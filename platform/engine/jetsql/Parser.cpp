@@ -252,7 +252,7 @@ private:
 
     struct DepthGuard {
         Parser& p;
-        explicit DepthGuard(Parser& pp) : p(pp) { if (++p.m_depth > 200) throw SyntaxError{3075, p.cur().pos, QStringLiteral("depth")}; }
+        explicit DepthGuard(Parser& pp) : p(pp) { if (++p.m_depth > 600) throw SyntaxError{3075, p.cur().pos, QStringLiteral("depth")}; }
         ~DepthGuard() { --p.m_depth; }
     };
 
