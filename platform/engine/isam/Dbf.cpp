@@ -409,6 +409,7 @@ void DbfTable::parseHeader() {
             if (f.name.toUpper() == "_NULLFLAGS") m_nullFlagsField = i;
             continue;
         }
+        if (m_vfp && (f.type == 'V' || f.type == 'Q')) ++nullBits;  // their length bit comes first
         if (m_vfp && (f.flags & 0x02)) f.nullBit = nullBits++;
         Column c;
         c.name = m_decoder->decode(f.name);
@@ -463,8 +464,6 @@ void DbfTable::parseHeader() {
     }
     if (m_vfp && (flags & 0x04) && m_readOnlyReason.isEmpty())
         m_readOnlyReason = QStringLiteral("Die Tabelle '%1' gehört zu einem FoxPro-Datenbankcontainer und wird nur gelesen.").arg(m_name);
-    if (m_nullFlagsField >= 0 && m_readOnlyReason.isEmpty())
-        m_readOnlyReason = QStringLiteral("Die Tabelle '%1' enthält Felder, die Null aufnehmen; sie wird nur gelesen.").arg(m_name);
 }
 
 void DbfTable::openMemo() {
@@ -571,7 +570,31 @@ DbfTable::DbfTable(const QString& folder, const QString& name, int kind, const Q
         if (m_vfp || m_version == 0xf5) putLe32(du + 12, quint32(f.offset + 1));
         du[16] = quint8(f.length);
         du[17] = quint8(f.decimals);
-        if (m_vfp && (f.type == 'M' || f.type == 'G')) du[18] = 0x04;  // binary: no code page translation
+        if (m_vfp) {
+            // every field takes Null, as a Jet field does; the bits live in _NullFlags
+            f.nullBit = i;
+            m_native.last().nullBit = i;
+            du[18] = 0x02 | ((f.type == 'M' || f.type == 'G') ? 0x04 : 0x00);
+        }
+        hdr += d;
+    }
+    if (m_vfp) {
+        NativeField nf;
+        nf.name = "_NullFlags";
+        nf.type = '0';
+        nf.length = int((layout.size() + 7) / 8);
+        nf.offset = offset;
+        nf.flags = 0x05;
+        offset += nf.length;
+        m_nullFlagsField = int(m_native.size());
+        m_native << nf;
+        QByteArray d(32, '\0');
+        auto* du = reinterpret_cast<unsigned char*>(d.data());
+        memcpy(d.data(), nf.name.constData(), 10);
+        d[11] = '0';
+        putLe32(du + 12, quint32(nf.offset + 1));
+        du[16] = quint8(nf.length);
+        du[18] = 0x05;
         hdr += d;
     }
     hdr += char(0x0d);
@@ -1043,7 +1066,7 @@ void DbfTable::encodeField(const NativeField& f, int type, const Cell& v, unsign
         } else {
             data = v.kind == CellKind::Blob || v.kind == CellKind::Text ? v.bytes : cellAsText(v).toUtf8();
         }
-        memos << qMakePair(fieldIndex, data);
+        if (!data.isEmpty()) memos << qMakePair(fieldIndex, data);  // an empty memo takes no block (reads back as Null)
         return;
     }
     default:
@@ -1054,10 +1077,23 @@ void DbfTable::encodeField(const NativeField& f, int type, const Cell& v, unsign
 void DbfTable::encodeRecord(const QList<Cell>& values, QByteArray& rec, QList<QPair<int, QByteArray>>& memos) {
     rec = QByteArray(m_recLen, ' ');
     auto* u = reinterpret_cast<unsigned char*>(rec.data());
+    if (m_nullFlagsField >= 0) {
+        const NativeField& nf = m_native[m_nullFlagsField];
+        memset(u + 1 + nf.offset, 0, nf.length);
+    }
     for (int c = 0; c < m_columnField.size(); ++c) {
         const int fi = m_columnField[c];
         const NativeField& f = m_native[fi];
-        encodeField(f, m_fields[c].column.type, c < values.size() ? values[c] : Cell{}, u + 1 + f.offset, memos, fi);
+        const Cell& v = c < values.size() ? values[c] : Cell{};
+        encodeField(f, m_fields[c].column.type, v, u + 1 + f.offset, memos, fi);
+        if (f.nullBit >= 0 && m_nullFlagsField >= 0) {
+            const NativeField& nf = m_native[m_nullFlagsField];
+            if (f.nullBit / 8 < nf.length) {
+                unsigned char& bits = u[1 + nf.offset + f.nullBit / 8];
+                if (v.isNull()) bits |= quint8(1 << (f.nullBit % 8));
+                else bits &= quint8(~(1 << (f.nullBit % 8)));
+            }
+        }
     }
 }
 

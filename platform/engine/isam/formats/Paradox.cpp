@@ -18,7 +18,9 @@
 #include <cstring>
 #include <memory>
 
+extern "C" {
 #include <paradox.h>
+}
 
 namespace isam {
 namespace {
@@ -146,6 +148,44 @@ PxField mapColumn(int kind, const Column& c, QString* why) {
     default:
         return cannot(QStringLiteral("Der Feldtyp %1 kann in einer Paradox-Tabelle nicht gespeichert werden.").arg(c.type));
     }
+}
+
+quint32 le32(const char* p) {
+    return quint32(quint8(p[0])) | quint32(quint8(p[1])) << 8 | quint32(quint8(p[2])) << 16 | quint32(quint8(p[3])) << 24;
+}
+
+// The value of a memo or BLOb field: `len` bytes in the record, of which the last 10 point into
+// the .MB file (offset with the slot in its low byte, length, modification number). Gives a null
+// array for an empty field; false when the value cannot be read.
+bool readBlob(const char* field, int len, const QByteArray* mb, QByteArray& out) {
+    out = QByteArray();
+    if (len < 10) return false;
+    const int leader = len - 10;
+    const char* ptr = field + leader;
+    const quint32 offset = le32(ptr);
+    const quint32 size = le32(ptr + 4);
+    if (size == 0) return true;
+    if (size <= quint32(leader) && offset == 0) {
+        out = QByteArray(field, int(size));
+        return true;
+    }
+    if (!mb) return false;
+    const quint32 index = offset & 0xff;
+    const qint64 block = offset & ~quint32(0xff);
+    if (size > 0x7fffffff || block + 4096 > mb->size() + 4096LL) return false;
+    const char* m = mb->constData();
+    if (index == 0xff) {  // a block (or run of blocks) of its own
+        if (block + 9 + qint64(size) > mb->size() || quint8(m[block]) != 2) return false;
+        out = QByteArray(m + block + 9, int(size));
+        return true;
+    }
+    // a slot in a block shared by small values
+    if (block + 4096 > mb->size() || quint8(m[block]) != 3 || index >= 64) return false;
+    const char* e = m + block + 12 + index * 5;
+    const qint64 start = block + qint64(quint8(e[0])) * 16;
+    if (quint8(e[0]) == 0 || start + qint64(size) > block + 4096) return false;
+    out = QByteArray(m + start, int(size));
+    return true;
 }
 
 class ParadoxTable final : public intern::MemoryTable {
@@ -282,14 +322,18 @@ void ParadoxTable::load() {
     const QByteArray p = QFile::encodeName(m_path);
     if (PX_open_file(px.doc, p.constData()) < 0)
         fail(3049, QStringLiteral("Die Datei '%1' ist keine lesbare Paradox-Tabelle.").arg(QDir::toNativeSeparators(m_path)));
+    // The memo file is read here rather than through pxlib, whose reader of .MB block lists
+    // overruns its stack on some files (among them files pxlib wrote itself).
     bool hasBlobs = false;
     for (const PxField& f : m_pxFields) hasBlobs |= isBlobType(f.type);
+    QByteArray mbData;
+    bool hasMb = false;
     if (hasBlobs) {
         const QString mb = findFileNoCase(m_folder, QFileInfo(m_path).completeBaseName() + QStringLiteral(".mb"));
-        if (!mb.isEmpty()) {
-            const QByteArray mbp = QFile::encodeName(mb);
-            if (PX_set_blob_file(px.doc, mbp.constData()) < 0)
-                fail(3049, QStringLiteral("Die Memodatei '%1' ist beschädigt.").arg(QDir::toNativeSeparators(mb)));
+        QFile mf(mb);
+        if (!mb.isEmpty() && mf.open(QIODevice::ReadOnly)) {
+            mbData = mf.readAll();
+            hasMb = true;
         }
     }
     QStringDecoder dec(codecName(m_codePage).constData());
@@ -388,23 +432,14 @@ void ParadoxTable::load() {
                 }
                 break;
             }
-            default: {  // memo and BLOb fields
-                char* v = nullptr;
-                int mod = 0, size = 0;
-                px.errors.last.clear();
-                const int ret = f.type == pxfGraphic ? PX_get_data_graphic(px.doc, d, f.len, &mod, &size, &v)
-                                                     : PX_get_data_blob(px.doc, d, f.len, &mod, &size, &v);
-                if (ret < 0)
-                    fail(3049, QStringLiteral("Das Memo- oder Binärfeld '%1' der Paradox-Tabelle '%2' kann nicht gelesen werden (fehlt die .MB-Datei?).")
+            default: {  // memo and BLOb fields: the leader in the record, the rest in the .MB file
+                QByteArray b;
+                if (!readBlob(d, f.len, hasMb ? &mbData : nullptr, b))
+                    fail(3049, QStringLiteral("Das Memo- oder Binärfeld '%1' der Paradox-Tabelle '%2' kann nicht gelesen werden (die .MB-Datei fehlt oder ist beschädigt).")
                                    .arg(m_fields[int(i)].column.name, m_name));
-                if (ret > 0 && v) {
-                    const QByteArray b(v, size);
-                    px.doc->free(px.doc, v);
-                    if (jetType(f.type) == kMemo) c = Cell::text(dec.isValid() ? dec.decode(b) : QString::fromLatin1(b));
-                    else c = Cell::blob(b);
-                } else if (ret > 0 && jetType(f.type) == kMemo) {
-                    c = Cell::text(QByteArray());
-                }
+                if (b.isNull()) break;
+                if (jetType(f.type) == kMemo) c = Cell::text(dec.isValid() ? dec.decode(b) : QString::fromLatin1(b));
+                else c = Cell::blob(b);
                 break;
             }
             }

@@ -48,9 +48,25 @@ def main():
         kwargs["encoding"] = sys.argv[2]
     table = dbfread.DBF(path, load=False, **kwargs)
     names = [f.name for f in table.fields if f.type != "0"]
+    # Visual FoxPro keeps Null in the bits of _NullFlags, which dbfread does not read
+    null_bits, bit = {}, 0
+    for f in table.fields:
+        if f.type in "VQ":
+            bit += 1
+        if f.reserved1 & 0x02 and f.type != "0":
+            null_bits[f.name] = bit
+            bit += 1
     rows = []
     for rec in table:
-        rows.append([value(rec[n]) for n in names])
+        flags = rec.get("_NullFlags") or b""
+        row = []
+        for n in names:
+            b = null_bits.get(n)
+            if b is not None and b // 8 < len(flags) and flags[b // 8] & (1 << (b % 8)):
+                row.append(None)
+            else:
+                row.append(value(rec[n]))
+        rows.append(row)
     json.dump({"fields": names, "rows": rows}, sys.stdout, ensure_ascii=False)
 
 
