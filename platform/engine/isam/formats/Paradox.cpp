@@ -356,6 +356,13 @@ void ParadoxTable::load() {
             if (off > recSize)
                 fail(3049, QStringLiteral("Der Kopf der Paradox-Tabelle '%1' passt nicht zu ihren Datensätzen.").arg(m_name));
             Cell c;
+            // a field of only zero bytes is blank (pxlib reads some of them as numbers)
+            bool blank = true;
+            for (int k = 0; k < f.len && blank; ++k) blank = d[k] == 0;
+            if (blank) {
+                row.append(c);
+                continue;
+            }
             switch (f.type) {
             case pxfAlpha: {
                 char* v = nullptr;
