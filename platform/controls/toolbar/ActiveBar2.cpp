@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMap>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QSet>
 #include <QStatusBar>
@@ -734,7 +735,8 @@ void ActiveBar2::setPopupHook(PopupHook hook) { popupHook() = std::move(hook); }
 
 void ActiveBar2::toolChanged(ABTool* tool, bool structural)
 {
-    if (structural) {
+    // The menu bar's titles are laid out with the bar.
+    if (structural || (tool->band() && tool->band()->type() == AB::BandMenuBar)) {
         scheduleLayout();
         return;
     }
@@ -1164,7 +1166,7 @@ void ActiveBar2::clickTool(ABTool* tool)
     if (!tool)
         return;
     if (!tool->property("abIntern").toString().isEmpty())
-        return;  // entries of the component's own popups act after the popup closed
+        return;  // entries of the component's own popups act themselves
     if (m_whatsThis) {
         m_whatsThis = false;
         emit WhatsThisHelp(tool->band(), tool);
@@ -1173,6 +1175,105 @@ void ActiveBar2::clickTool(ABTool* tool)
     if (!tool->enabled())
         return;
     emit ToolClick(tool);
+}
+
+void ActiveBar2::installSystemMenu(QMdiSubWindow* child)
+{
+    if (!child)
+        return;
+    // The window's own move and size actions start its keyboard moving and sizing; they are
+    // kept (given to the window) when its standard menu goes.
+    if (QMenu* standard = child->systemMenu()) {
+        for (QAction* a : standard->actions()) {
+            const QString text = a->text();
+            const char* role = nullptr;
+            if (text == QCoreApplication::translate("QMdiSubWindow", "&Move"))
+                role = "abMove";
+            else if (text == QCoreApplication::translate("QMdiSubWindow", "&Size"))
+                role = "abSize";
+            if (role) {
+                a->setParent(child);
+                child->setProperty(role, QVariant::fromValue<QObject*>(a));
+            }
+        }
+    }
+    auto* menu = new QMenu(child);
+    child->setSystemMenu(menu);
+    QPointer<QMdiSubWindow> cp(child);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, cp] {
+        if (cp)
+            fillSystemMenu(menu, cp);
+    });
+}
+
+void ActiveBar2::fillSystemMenu(QMenu* menu, QMdiSubWindow* child)
+{
+    auto* band = new ABBand(this, QStringLiteral("SysMDI"));
+    band->m_type = AB::BandPopup;
+    const bool minimized = child->isMinimized();
+    const bool maximized = child->isMaximized();
+    const bool normal = !minimized && !maximized;
+    struct Entry {
+        const char* name;
+        QString caption;
+        const char* what;
+        bool enabled;
+    };
+    const Entry entries[] = {
+        {"SysRestore", localizedText(47), "restore", !normal},
+        {"SysMove", QStringLiteral("Verschieben"), "move", normal && child->property("abMove").isValid()},
+        {"SysSize", QStringLiteral("Gr\u00f6\u00dfe \u00e4ndern"), "size", normal && child->property("abSize").isValid()},
+        {"SysMinimize", localizedText(46), "minimize", !minimized},
+        {"SysMaximize", QStringLiteral("Maximieren"), "maximize", !maximized},
+        {nullptr, QString(), nullptr, true},
+        {"SysClose", localizedText(48), "close", true},
+    };
+    for (const Entry& e : entries) {
+        if (!e.name) {
+            band->addTool(0, QString())->m_type = AB::ToolSeparator;
+            continue;
+        }
+        ABTool* t = band->addTool(0, QString::fromLatin1(e.name));
+        t->m_caption = e.caption;
+        t->m_enabled = e.enabled;
+        t->setProperty("abIntern", QStringLiteral("mdi:") + QLatin1String(e.what));
+    }
+    band->tool(6)->addShortcut(QStringLiteral("Control+F4"));
+    QPointer<ABBand> bp(band);
+    emit BandOpen(band);
+    if (!bp)
+        return;
+    fillMenu(menu, band);
+    QPointer<QMdiSubWindow> cp(child);
+    // The component's own entries act on the child window; what the program added reaches it
+    // as a tool click (fillMenu connects those).
+    for (QAction* a : menu->actions()) {
+        auto* t = qobject_cast<ABTool*>(a->property("abTool").value<QObject*>());
+        const QString intern = t ? t->property("abIntern").toString() : QString();
+        if (intern.startsWith(QStringLiteral("mdi:")))
+            connect(a, &QAction::triggered, this, [this, cp, intern] {
+                if (cp)
+                    systemMenuAction(cp, intern.mid(4));
+            });
+    }
+    connect(menu, &QMenu::aboutToHide, band, [this, band] {
+        emit BandClose(band);
+        band->deleteLater();
+    }, Qt::SingleShotConnection);
+}
+
+void ActiveBar2::systemMenuAction(QMdiSubWindow* child, const QString& what)
+{
+    if (what == u"restore")
+        child->showNormal();
+    else if (what == u"minimize")
+        child->showMinimized();
+    else if (what == u"maximize")
+        child->showMaximized();
+    else if (what == u"close")
+        child->close();
+    else if (auto* a = qobject_cast<QAction*>(child->property(what == u"move" ? "abMove" : "abSize").value<QObject*>()))
+        a->trigger();
 }
 
 QWidget* ActiveBar2::widgetForTool(const ABTool* tool) const { return m_widgetOfTool.value(tool); }

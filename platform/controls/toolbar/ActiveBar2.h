@@ -23,6 +23,7 @@ class ABTool;
 class QAction;
 class QMenu;
 class QBoxLayout;
+class QMdiSubWindow;
 
 namespace AB {
 // Band kinds.
@@ -289,6 +290,11 @@ public:
     // Opens the component's own popup for showing bands and customising ("SysCustomize").
     ABTool* systemCustomizePopup(const QPoint& screenPos);
 
+    // Gives a child window of an MDI area the component's system menu ("SysMDI"): restore, move,
+    // size, minimise, maximise, close. It is built anew on each opening and reported through
+    // BandOpen and BandClose, so the program can change its captions and add entries.
+    void installSystemMenu(QMdiSubWindow* child);
+
     // Test seam: while set, popups are not shown; the hook gets the band and its built menu
     // and returns the tool to choose (nullptr: closed without a choice).
     using PopupHook = std::function<ABTool*(ABBand* band, QMenu* menu)>;
@@ -327,6 +333,8 @@ private:
     void releaseHosted(QWidget* container);
     void forgetTool(ABTool* tool);
     ABBand* m_sysBand = nullptr;
+    void fillSystemMenu(QMenu* menu, QMdiSubWindow* child);
+    void systemMenuAction(QMdiSubWindow* child, const QString& what);
 
     QList<ABBand*> m_bands;
     QWidget* m_client = nullptr;

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QComboBox>
@@ -538,6 +540,52 @@ private slots:
         bar.systemCustomizePopup(QPoint(5, 5));
         QCOMPARE(klick.count(), 2);
         QVERIFY(!bar.band(QStringLiteral("msb"))->visible());
+    }
+
+    void childWindowSystemMenu()
+    {
+        QMdiArea bereich;
+        ActiveBar2 bar;
+        QMdiSubWindow* kind = bereich.addSubWindow(new QLabel(QStringLiteral("Tabelle")));
+        bar.installSystemMenu(kind);
+        bereich.resize(500, 400);
+        bereich.show();
+        kind->showNormal();
+        QStringList ereignisse;
+        connect(&bar, &ActiveBar2::BandOpen, this, [&](ABBand* b) {
+            ereignisse << QStringLiteral("open ") + b->name();
+            b->tool(1)->setCaption(QStringLiteral("&Verschieben"));
+            ABTool* t = b->addTool(8003, QStringLiteral("Nächstes Fenster"));
+            t->setCaption(t->name());
+            t->addShortcut(QStringLiteral("Control+F6"));
+        });
+        connect(&bar, &ActiveBar2::BandClose, this, [&](ABBand* b) { ereignisse << QStringLiteral("close ") + b->name(); });
+        QSignalSpy klick(&bar, &ActiveBar2::ToolClick);
+        QMenu* menu = kind->systemMenu();
+        auto oeffnen = [&] {
+            emit menu->aboutToShow();
+            const QStringList texte = menuTexte(menu);
+            emit menu->aboutToHide();
+            return texte;
+        };
+        QCOMPARE(oeffnen(), QStringList({"Wiederherstellen", "&Verschieben", "Größe ändern", "Minimieren", "Maximieren", "---",
+                                         "Schließen\tStrg+F4", "Nächstes Fenster\tStrg+F6"}));
+        QCOMPARE(ereignisse, QStringList({"open SysMDI", "close SysMDI"}));
+        QVERIFY(!menu->actions().at(0)->isEnabled());  // restore: the window is normal
+        QVERIFY(menu->actions().at(1)->isEnabled());    // the window's own keyboard moving is there
+
+        // The component's entries act on the window; the program's reach it as clicks.
+        emit menu->aboutToShow();
+        menu->actions().at(3)->trigger();
+        QVERIFY(kind->isMinimized());
+        QCOMPARE(klick.count(), 0);
+        emit menu->aboutToShow();
+        QVERIFY(menu->actions().at(0)->isEnabled());
+        menu->actions().last()->trigger();
+        QCOMPARE(klick.count(), 1);
+        QCOMPARE(klick.at(0).at(0).value<ABTool*>()->id(), 8003);
+        menu->actions().at(6)->trigger();
+        QTRY_VERIFY(bereich.subWindowList().isEmpty());
     }
 
 private:
