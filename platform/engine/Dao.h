@@ -469,6 +469,7 @@ private:
     mutable quint64 m_generation = 0;
     mutable bool m_currentDeleted = false;
     mutable bool m_valuesLoaded = false;
+    mutable qint64 m_valuesVersion = 0;
     mutable QList<QVariant> m_values;
     QList<QVariant> m_buffer;
     QList<bool> m_changed;
@@ -541,6 +542,7 @@ private:
     std::vector<std::weak_ptr<Keyset>> m_keysets;
     std::function<bool()> m_progress;
     int m_opCounter = 0;
+    qint64 m_rollbacks = 0;
 };
 
 class Databases : public Collection<Database> {

@@ -221,6 +221,7 @@ void Workspace::Rollback()
             exec(db->m_sqlite, QStringLiteral("ROLLBACK TO datora_trans_%1; RELEASE datora_trans_%1").arg(m_level));
             // Catalog changes went back with the data: the objects are read again.
             db->reloadCatalog();
+            ++db->m_rollbacks;
         }
         --m_level;
     });

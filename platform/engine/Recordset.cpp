@@ -294,8 +294,12 @@ QByteArray Recordset::LastModified() const
 // ---------------------------------------------------------------------------------------------
 void Recordset::load() const
 {
-    if (m_valuesLoaded)
+    // Values are live: any change on the connection since the last read reads them again.
+    auto dbv = database();
+    const qint64 version = sqlite3_total_changes64(dbv->handle()) + dbv->m_rollbacks;
+    if (m_valuesLoaded && m_valuesVersion == version)
         return;
+    m_valuesVersion = version;
     const qint64 k = key();
     if (!m_keys->readRow(k, m_values)) {
         // A row that no longer meets the selection (changed since) still shows its values.

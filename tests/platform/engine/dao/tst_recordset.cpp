@@ -1,0 +1,302 @@
+// Recordsets: navigation, Jet's RecordCount, bookmarks with rowid gaps and sorted, clones,
+// editing and adding, Find, field metadata and updatability.
+#include "Hilfe.h"
+
+class TstRecordset : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void navigationWithGaps();
+    void emptyRecordset();
+    void sortedBookmarksAndClones();
+    void deleteSeenByClones();
+    void editAndAdd();
+    void find_data();
+    void find();
+    void metadataAndUpdatability();
+    void parametersAndRequery();
+
+private:
+    std::unique_ptr<TestDb> t;
+};
+
+// Kunden: Nr 1..30 with the rows of every third rowid deleted (gaps), names in reverse order.
+void TstRecordset::init()
+{
+    t = std::make_unique<TestDb>();
+    t->table(QStringLiteral("Kunden"), {{QStringLiteral("Nr"), dbLong, 0}, {QStringLiteral("Name"), dbText, 20},
+                                        {QStringLiteral("Ort"), dbText, 20}, {QStringLiteral("Betrag"), dbCurrency, 0}});
+    auto rs = t->db->OpenRecordset(QStringLiteral("Kunden"));
+    t->ws().BeginTrans();
+    for (int i = 1; i <= 30; ++i) {
+        rs->AddNew();
+        (*rs)["Nr"].SetValue(i);
+        (*rs)["Name"].SetValue(QStringLiteral("K%1").arg(100 - i));
+        (*rs)["Ort"].SetValue(i % 2 ? QStringLiteral("Köln") : QStringLiteral("Bonn"));
+        (*rs)["Betrag"].SetValue(i * 1.5);
+        rs->Update();
+    }
+    t->ws().CommitTrans();
+    t->db->Execute(QStringLiteral("DELETE FROM Kunden WHERE Nr Mod 3 = 0"));
+    QCOMPARE(t->db->RecordsAffected(), 10LL);
+}
+
+void TstRecordset::navigationWithGaps()
+{
+    for (int type : {int(dbOpenTable), int(dbOpenDynaset)}) {
+        auto rs = type == dbOpenTable ? t->db->OpenRecordset(QStringLiteral("Kunden"), dbOpenTable)
+                                      : t->db->OpenRecordset(QStringLiteral("SELECT * FROM Kunden WHERE Nr > 0"));
+        QVERIFY(!rs->BOF() && !rs->Eof());
+        QCOMPARE(rs->GetFields()["Nr"].Value().toInt(), 1);
+        if (type == dbOpenDynaset)
+            QCOMPARE(rs->RecordCount(), 1LL);  // Jet counts the records reached so far
+        QList<int> seen;
+        while (!rs->Eof()) {
+            seen << rs->GetFields()["Nr"].Value().toInt();
+            rs->MoveNext();
+        }
+        QCOMPARE(seen.size(), 20);
+        QCOMPARE(seen[2], 4);
+        QCOMPARE(errorOf([&] { rs->MoveNext(); }), 3021);
+        QCOMPARE(errorOf([&] { rs->GetFields()["Nr"].Value(); }), 3021);
+        rs->MoveLast();
+        QCOMPARE(rs->RecordCount(), 20LL);
+        QCOMPARE(rs->AbsolutePosition(), 19LL);
+        QCOMPARE(rs->GetFields()["Nr"].Value().toInt(), 29);
+        rs->Move(-3);
+        QCOMPARE(rs->GetFields()["Nr"].Value().toInt(), 25);
+        rs->SetAbsolutePosition(5);
+        QCOMPARE(rs->GetFields()["Nr"].Value().toInt(), 8);
+        const QByteArray mark = rs->Bookmark();
+        rs->MoveFirst();
+        rs->MovePrevious();
+        QVERIFY(rs->BOF());
+        QCOMPARE(rs->AbsolutePosition(), -1LL);
+        rs->SetBookmark(mark);
+        QCOMPARE(rs->GetFields()["Nr"].Value().toInt(), 8);
+        rs->Move(2, mark);
+        QCOMPARE(rs->GetFields()["Nr"].Value().toInt(), 11);
+        rs->Move(100);
+        QVERIFY(rs->Eof());
+        QCOMPARE(errorOf([&] { rs->SetBookmark(QByteArray(8, '\x7f')); }), 3159);
+        QCOMPARE(errorOf([&] { rs->SetBookmark("x"); }), 3159);
+    }
+}
+
+void TstRecordset::emptyRecordset()
+{
+    auto rs = t->db->OpenRecordset(QStringLiteral("SELECT * FROM Kunden WHERE Nr > 1000"));
+    QVERIFY(rs->BOF() && rs->Eof());
+    QCOMPARE(rs->RecordCount(), 0LL);
+    QCOMPARE(rs->AbsolutePosition(), -1LL);
+    QCOMPARE(errorOf([&] { rs->MoveFirst(); }), 3021);
+    QCOMPARE(errorOf([&] { rs->MoveLast(); }), 3021);
+    QCOMPARE(errorOf([&] { rs->Bookmark(); }), 3021);
+    QCOMPARE(errorOf([&] { rs->Edit(); }), 3021);
+    rs->AddNew();
+    (*rs)["Nr"].SetValue(2000);
+    rs->Update();
+    QCOMPARE(rs->RecordCount(), 1LL);
+    rs->MoveFirst();
+    QCOMPARE(rs->GetFields()["Nr"].Value().toInt(), 2000);
+}
+
+void TstRecordset::sortedBookmarksAndClones()
+{
+    auto rs = t->db->OpenRecordset(QStringLiteral("SELECT Nr, Name FROM Kunden ORDER BY Name"));
+    QCOMPARE(rs->GetFields()["Nr"].Value().toInt(), 29);  // K71 first
+    rs->Move(4);
+    const QByteArray mark = rs->Bookmark();
+    const int nr = rs->GetFields()["Nr"].Value().toInt();
+    QCOMPARE(nr, 23);
+    auto clone = rs->Clone();
+    QCOMPARE(clone->AbsolutePosition(), -1LL);  // a clone starts without a current record
+    clone->SetBookmark(mark);
+    QCOMPARE(clone->GetFields()["Nr"].Value().toInt(), nr);
+    QCOMPARE(clone->Bookmark(), mark);
+    clone->MoveLast();
+    QCOMPARE(clone->GetFields()["Nr"].Value().toInt(), 1);
+    QCOMPARE(rs->GetFields()["Nr"].Value().toInt(), nr);  // the original keeps its place
+    // Bookmarks of another recordset over the same table are rowids too.
+    auto other = t->db->OpenRecordset(QStringLiteral("Kunden"));
+    other->SetBookmark(mark);
+    QCOMPARE(other->GetFields()["Nr"].Value().toInt(), nr);
+    // Values are live: a change through the clone shows in the original.
+    clone->SetBookmark(mark);
+    clone->Edit();
+    (*clone)["Name"].SetValue(QStringLiteral("Neu"));
+    clone->Update();
+    QCOMPARE(rs->GetFields()["Name"].Value().toString(), QStringLiteral("Neu"));
+    QCOMPARE(clone->LastModified(), mark);
+}
+
+void TstRecordset::deleteSeenByClones()
+{
+    auto rs = t->db->OpenRecordset(QStringLiteral("SELECT * FROM Kunden"));
+    auto clone = rs->Clone();
+    rs->Move(2);  // Nr 4
+    clone->MoveFirst();
+    clone->Move(2);
+    clone->Delete();
+    QCOMPARE(errorOf([&] { clone->GetFields()["Nr"].Value(); }), 3167);
+    QCOMPARE(errorOf([&] { rs->GetFields()["Nr"].Value(); }), 3167);
+    clone->MoveNext();
+    QCOMPARE(clone->GetFields()["Nr"].Value().toInt(), 5);
+    rs->MovePrevious();
+    QCOMPARE(rs->GetFields()["Nr"].Value().toInt(), 2);
+    rs->MoveLast();
+    QCOMPARE(rs->RecordCount(), 19LL);
+    QCOMPARE(t->raw(QStringLiteral("SELECT count(*) FROM Kunden")).toLongLong(), 19LL);
+    // Deleting rows one after another through a clone, by bookmark.
+    QList<QByteArray> marks;
+    rs->MoveFirst();
+    for (int i = 0; i < 3; ++i) {
+        marks << rs->Bookmark();
+        rs->MoveNext();
+    }
+    for (const auto& m : marks) {
+        clone->SetBookmark(m);
+        clone->Delete();
+    }
+    rs->MoveFirst();
+    QCOMPARE(rs->GetFields()["Nr"].Value().toInt(), 7);
+}
+
+void TstRecordset::editAndAdd()
+{
+    auto rs = t->db->OpenRecordset(QStringLiteral("Kunden"), dbOpenDynaset);
+    QCOMPARE(rs->EditMode(), int(dbEditNone));
+    QCOMPARE(errorOf([&] { rs->Update(); }), 3020);
+    rs->Edit();
+    QCOMPARE(rs->EditMode(), int(dbEditInProgress));
+    (*rs)["Ort"].SetValue(QStringLiteral("Aachen"));
+    QCOMPARE(rs->GetFields()["Ort"].Value().toString(), QStringLiteral("Aachen"));
+    QCOMPARE(rs->GetFields()["Ort"].OriginalValue().toString(), QStringLiteral("Köln"));
+    rs->CancelUpdate();
+    QCOMPARE(rs->GetFields()["Ort"].Value().toString(), QStringLiteral("Köln"));
+    rs->Edit();
+    (*rs)["Betrag"].SetValue(0.1);
+    rs->Update();
+    QCOMPARE(t->raw(QStringLiteral("SELECT Betrag FROM Kunden WHERE Nr = 1")).toLongLong(), 1000LL);
+    // Moving away from an edit drops it.
+    rs->Edit();
+    (*rs)["Ort"].SetValue(QStringLiteral("Verworfen"));
+    rs->MoveNext();
+    QCOMPARE(rs->EditMode(), int(dbEditNone));
+    QCOMPARE(t->raw(QStringLiteral("SELECT count(*) FROM Kunden WHERE Ort = 'Verworfen'")).toLongLong(), 0LL);
+    // AddNew: the current record stays, the new one is LastModified and at the end.
+    const int before = rs->GetFields()["Nr"].Value().toInt();
+    rs->AddNew();
+    QCOMPARE(rs->EditMode(), int(dbEditAdd));
+    (*rs)["Nr"].SetValue(500);
+    rs->Update();
+    QCOMPARE(rs->GetFields()["Nr"].Value().toInt(), before);
+    rs->SetBookmark(rs->LastModified());
+    QCOMPARE(rs->GetFields()["Nr"].Value().toInt(), 500);
+    rs->MoveLast();
+    QCOMPARE(rs->GetFields()["Nr"].Value().toInt(), 500);
+    QCOMPARE(rs->RecordCount(), 21LL);
+    // A failed update keeps the edit, so it can be corrected.
+    rs->Edit();
+    QCOMPARE(errorOf([&] { (*rs)["Name"].SetValue(QString(21, QLatin1Char('n'))); }), 3163);
+    QCOMPARE(rs->EditMode(), int(dbEditInProgress));
+    (*rs)["Name"].SetValue(QStringLiteral("passt"));
+    rs->Update();
+    QCOMPARE(t->raw(QStringLiteral("SELECT Name FROM Kunden WHERE Nr = 500")).toString(), QStringLiteral("passt"));
+}
+
+void TstRecordset::find_data()
+{
+    QTest::addColumn<QString>("criteria");
+    QTest::addColumn<QList<int>>("forward");  // FindFirst then FindNext until NoMatch
+    QTest::newRow("number") << QStringLiteral("Nr > 25") << QList<int>{26, 28, 29};
+    QTest::newRow("text without case") << QStringLiteral("Ort = 'KÖLN' AND Nr < 6") << QList<int>{1, 5};
+    QTest::newRow("like with wildcard") << QStringLiteral("Name LIKE 'K7*'") << QList<int>{22, 23, 25, 26, 28, 29};
+    QTest::newRow("source table named") << QStringLiteral("Kunden.[Nr] = 10") << QList<int>{10};
+    QTest::newRow("no match") << QStringLiteral("Nr = 3") << QList<int>{};
+}
+
+void TstRecordset::find()
+{
+    QFETCH(QString, criteria);
+    QFETCH(QList<int>, forward);
+    auto rs = t->db->OpenRecordset(QStringLiteral("SELECT * FROM Kunden"));
+    rs->Move(1);
+    const QByteArray start = rs->Bookmark();
+    QList<int> got;
+    rs->FindFirst(criteria);
+    while (!rs->NoMatch()) {
+        got << rs->GetFields()["Nr"].Value().toInt();
+        rs->FindNext(criteria);
+    }
+    QCOMPARE(got, forward);
+    if (forward.isEmpty()) {
+        QCOMPARE(rs->Bookmark(), start);  // no match: the record stays
+        return;
+    }
+    rs->FindLast(criteria);
+    QCOMPARE(rs->GetFields()["Nr"].Value().toInt(), forward.last());
+    rs->FindPrevious(criteria);
+    QCOMPARE(rs->NoMatch(), forward.size() == 1);
+}
+
+void TstRecordset::metadataAndUpdatability()
+{
+    auto rs = t->db->OpenRecordset(QStringLiteral("SELECT Nr, Name & ' in ' & Ort AS Wo, Betrag * 2 AS Doppelt FROM Kunden"));
+    const auto& f = rs->GetFields();
+    QCOMPARE(f.Count(), 3);
+    QCOMPARE(f[0].SourceTable(), QStringLiteral("Kunden"));
+    QCOMPARE(f[0].SourceField(), QStringLiteral("Nr"));
+    QVERIFY(f[0].DataUpdatable());
+    QCOMPARE(f["Wo"].SourceField(), QString());
+    QCOMPARE(f["Wo"].Type(), int(dbText));
+    QVERIFY(!f["Wo"].DataUpdatable());
+    QCOMPARE(f["Wo"].Value().toString(), QStringLiteral("K99 in Köln"));
+    QVERIFY(rs->Updatable());
+    rs->Edit();
+    QCOMPARE(errorOf([&] { (*rs)["Wo"].SetValue(QStringLiteral("x")); }), 3164);
+    rs->CancelUpdate();
+
+    auto ro = t->db->OpenRecordset(QStringLiteral("SELECT * FROM Kunden"), dbOpenDynaset, dbReadOnly);
+    QVERIFY(!ro->Updatable());
+    QCOMPARE(errorOf([&] { ro->Edit(); }), 3027);
+    auto distinct = t->db->OpenRecordset(QStringLiteral("SELECT DISTINCT Ort FROM Kunden ORDER BY Ort"));
+    QVERIFY(!distinct->Updatable());
+    distinct->MoveLast();
+    QCOMPARE(distinct->RecordCount(), 2LL);
+    QCOMPARE(distinct->GetFields()["Ort"].Value().toString(), QStringLiteral("Köln"));
+    auto grouped = t->db->OpenRecordset(QStringLiteral("SELECT Ort, Sum(Betrag) AS Summe FROM Kunden GROUP BY Ort"));
+    QVERIFY(!grouped->Updatable());
+    QCOMPARE(grouped->GetFields()["Summe"].Type(), int(dbCurrency));
+    QCOMPARE(errorOf([&] { t->db->OpenRecordset(QStringLiteral("SELECT * FROM Fehlt")); }), 3078);
+    QCOMPARE(errorOf([&] { t->db->OpenRecordset(QStringLiteral("DELETE FROM Kunden")); }), 3219);
+}
+
+void TstRecordset::parametersAndRequery()
+{
+    auto q = t->db->CreateQueryDef(QStringLiteral("NachOrt"), QStringLiteral("PARAMETERS [Welcher Ort] Text; SELECT * FROM Kunden WHERE Ort = [Welcher Ort] AND Nr < [Bis]"));
+    QCOMPARE(q->Type(), int(dbQSelect));
+    QCOMPARE(q->GetParameters().Count(), 2);
+    QCOMPARE(q->GetParameters()[0].Name(), QStringLiteral("Welcher Ort"));
+    QCOMPARE(q->GetParameters()[1].Name(), QStringLiteral("Bis"));
+    QCOMPARE(errorOf([&] { q->OpenRecordset(); }), 3061);
+    q->GetParameters()["welcher ort"].SetValue(QStringLiteral("Bonn"));
+    QCOMPARE(errorOf([&] { q->OpenRecordset(); }), 3061);
+    q->GetParameters()[1].SetValue(9);
+    auto rs = q->OpenRecordset();
+    rs->MoveLast();
+    QCOMPARE(rs->RecordCount(), 3LL);  // 2, 4, 8
+    QCOMPARE(q->GetFields().Count(), 4);
+    // Requery sees rows added since.
+    t->addRow(QStringLiteral("Kunden"), {{QStringLiteral("Nr"), 6}, {QStringLiteral("Ort"), QStringLiteral("Bonn")}});
+    rs->Requery();
+    rs->MoveLast();
+    QCOMPARE(rs->RecordCount(), 4LL);
+    // A stored query opens by name and is listed by kind.
+    t->reopen();
+    QCOMPARE(t->db->GetQueryDefs()["nachort"].Type(), int(dbQSelect));
+    QCOMPARE(errorOf([&] { t->db->OpenRecordset(QStringLiteral("NachOrt")); }), 3061);
+}
+
+QTEST_GUILESS_MAIN(TstRecordset)
+#include "tst_recordset.moc"
