@@ -22,11 +22,16 @@ struct TestDb {
         return db;
     }
     // Runs SQL directly on the file, as another SQLite tool would.
-    QVariant raw(const QString& sql)
+    QVariant raw(const QString& sql) { return query(nullptr, sql); }
+    // The same on the engine's own connection (sees the open transaction).
+    QVariant own(const QString& sql) { return query(db->handle(), sql); }
+    QVariant query(sqlite3* conn, const QString& sql)
     {
-        sqlite3* h = nullptr;
-        sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(h, 2000);
+        sqlite3* h = conn;
+        if (!h) {
+            sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_busy_timeout(h, 2000);
+        }
         sqlite3_stmt* s = nullptr;
         QVariant out;
         if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
@@ -39,7 +44,8 @@ struct TestDb {
             }
         }
         sqlite3_finalize(s);
-        sqlite3_close(h);
+        if (!conn)
+            sqlite3_close(h);
         return out;
     }
     // A table of the engine with the given fields (name, type, size).
