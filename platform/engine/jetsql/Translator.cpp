@@ -311,11 +311,15 @@ private:
             TExpr t;
             t.aggregate = a.aggregate;
             if (e.op == QLatin1String("NOT")) {
-                if (a.logical) t.sql = QStringLiteral("(NOT ") + a.sql + QLatin1Char(')');
-                else t.sql = QStringLiteral("(") + a.sql + QStringLiteral(" = 0)");
-                // Not of a value: Jet's Not is bitwise on numbers, so Not True = False.
-                if (!a.logical) { t.sql = QStringLiteral("(~ jet_clng(") + num(a) + QStringLiteral("))"); t.type = a.type == dbBoolean ? dbBoolean : dbLong; return t; }
-                t.logical = true;
+                if (a.logical) {
+                    t.sql = QStringLiteral("(NOT ") + a.sql + QLatin1Char(')');
+                    t.logical = true;
+                    return t;
+                }
+                // Not of a value is bitwise, as in Jet: Not True (-1) is False (0), Not 0 is -1.
+                if (isTextType(a.type)) fail(3464, &e);
+                t.sql = QStringLiteral("(~ jet_clng(") + num(a) + QStringLiteral("))");
+                t.type = a.type == dbBoolean ? dbBoolean : dbLong;
                 return t;
             }
             if (isTextType(a.type)) fail(3464, &e);
@@ -1181,7 +1185,7 @@ Translation Translator::action(Statement& st)
             if (!tg.qualifier.isEmpty() && s.alias.compare(tg.qualifier, Qt::CaseInsensitive) != 0) continue;
             if (auto i = findColumn(s, tg.text)) { owner = &s; idx = *i; break; }
         }
-        if (!owner) throw makeError(3073, {tg.text});
+        if (!owner) throw makeError(3265, {tg.text});
         if (owner != &sc.sources.front()) throw makeError(3144, {tg.text});
         const Column& col = owner->columns[idx];
         TExpr v = tx(*si.value, c);

@@ -498,7 +498,7 @@ private slots:
         QTest::newRow("wrong argument count") << "SELECT Left('a') FROM Kunden" << 3075;
         QTest::newRow("bad parameters") << "PARAMETERS p Blubb; SELECT 1" << 3075;
         QTest::newRow("empty brackets") << "SELECT [] FROM Kunden" << 3125;
-        QTest::newRow("unknown set field") << "UPDATE Kunden SET Gibtsnicht = 1" << 3073;
+        QTest::newRow("unknown set field") << "UPDATE Kunden SET Gibtsnicht = 1" << 3265;
     }
     void errors()
     {

@@ -1,0 +1,177 @@
+// Jet SQL against SQLite's own shell on the same 1,000,000-row file (8 columns).
+// Prints "name value unit": milliseconds of each side (median of several runs) and the ratio.
+#include "JetSql.h"
+#include "JetWerte.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <sqlite3.h>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+constexpr int kRows = 1000000;
+
+void execOrDie(sqlite3* db, const char* sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", err);
+        std::exit(1);
+    }
+}
+
+QString makeFixture()
+{
+    QString dir = qEnvironmentVariable("DATORA_BENCH_CACHE");
+    if (dir.isEmpty()) dir = QDir::tempPath();
+    QDir().mkpath(dir);
+    const QString path = dir + QStringLiteral("/jetsql_1m.db");
+    if (QFile::exists(path)) return path;
+    const QString tmp = path + QStringLiteral(".tmp");
+    QFile::remove(tmp);
+    sqlite3* db = nullptr;
+    sqlite3_open(tmp.toUtf8().constData(), &db);
+    execOrDie(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
+                  "CREATE TABLE Kunden (Nr INTEGER PRIMARY KEY, Name TEXT(50), Vorname TEXT(50), Strasse TEXT(50), Ort TEXT(50),"
+                  " PLZ TEXT(10), Preis CURRENCY, Datum DATETIME); BEGIN");
+    const char* names[] = {"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner", "Becker", "Schulz", "Hoffmann",
+                           "Schäfer", "Koch", "Bauer", "Richter", "Klein", "Wolf", "Schröder", "Neumann", "Schwarz", "Zimmermann",
+                           "Braun", "Krüger", "Hofmann", "Hartmann", "Lange", "Schmitt", "Werner", "Schmitz", "Krause", "Meier",
+                           "Lehmann", "Schmid", "Schulze", "Maier", "Köhler", "Herrmann", "König", "Walter", "Mayer", "Huber"};
+    const char* first[] = {"Anna", "Bernd", "Claudia", "Dieter", "Erika", "Frank", "Gisela", "Hans", "Ilse", "Jürgen",
+                           "Karin", "Lothar", "Monika", "Norbert", "Ölaf", "Petra", "Rüdiger", "Sabine", "Thomas", "Ursula"};
+    const char* streets[] = {"Hauptstraße", "Schulstraße", "Gartenweg", "Bahnhofstraße", "Dorfstraße", "Bergstraße",
+                             "Birkenweg", "Lindenstraße", "Kirchstraße", "Waldstraße", "Ringstraße", "Mühlenweg"};
+    const char* towns[] = {"Berlin", "Hamburg", "München", "Köln", "Frankfurt", "Stuttgart", "Düsseldorf", "Leipzig",
+                           "Dortmund", "Essen", "Bremen", "Dresden", "Hannover", "Nürnberg", "Duisburg", "Bochum"};
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO Kunden VALUES (?,?,?,?,?,?,?,?)", -1, &ins, nullptr);
+    QRandomGenerator rng(4711);
+    for (int i = 1; i <= kRows; ++i) {
+        const QByteArray name = QByteArray(names[rng.bounded(40)]) + (rng.bounded(4) == 0 ? QByteArray::number(rng.bounded(100)) : QByteArray());
+        const QByteArray vor = first[rng.bounded(20)];
+        const QByteArray str = QByteArray(streets[rng.bounded(12)]) + ' ' + QByteArray::number(rng.bounded(1, 200));
+        const QByteArray ort = towns[rng.bounded(16)];
+        const QByteArray plz = QByteArray::number(10000 + rng.bounded(89999));
+        const QByteArray datum = QDate(1950, 1, 1).addDays(rng.bounded(27000)).toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+        sqlite3_bind_int(ins, 1, i);
+        sqlite3_bind_text(ins, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(ins, 3, vor.constData(), int(vor.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(ins, 4, str.constData(), int(str.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(ins, 5, ort.constData(), int(ort.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(ins, 6, plz.constData(), int(plz.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(ins, 7, qint64(rng.bounded(1000000)) * 100);
+        sqlite3_bind_text(ins, 8, datum.constData(), int(datum.size()), SQLITE_TRANSIENT);
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    execOrDie(db, "COMMIT");
+    sqlite3_close(db);
+    QFile::rename(tmp, path);
+    return path;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The shell's own timing of one statement (".timer on"), output to /dev/null.
+double shellMs(const QString& path, const QString& sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {path});
+    p.write(QStringLiteral(".output /dev/null\n.timer on\n%1;\n").arg(sql).toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    const auto m = QRegularExpression(QStringLiteral("Run Time: real ([0-9.]+)")).match(out);
+    if (!m.hasMatch()) {
+        std::fprintf(stderr, "sqlite3: %s\n", qPrintable(out));
+        std::exit(1);
+    }
+    return m.captured(1).toDouble() * 1000.0;
+}
+
+// Our side: translate, prepare, step and read every column of every row as the engine would.
+double jetMs(sqlite3* db, const jetsql::Schema& schema, const QString& jet)
+{
+    QElapsedTimer t;
+    t.start();
+    const jetsql::Translation tr = jetsql::translate(jet, schema);
+    sqlite3_stmt* st = nullptr;
+    const QByteArray u = tr.sql.toUtf8();
+    if (sqlite3_prepare_v2(db, u.constData(), int(u.size()), &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(db), u.constData());
+        std::exit(1);
+    }
+    qint64 rows = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int c = 0; c < tr.columns.size(); ++c) (void)jetsql::readValue(st, c, tr.columns[c].type);
+        ++rows;
+    }
+    if (rc != SQLITE_DONE) {
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    sqlite3_finalize(st);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void compare(const char* name, int runs, const std::function<double()>& ours, const std::function<double()>& theirs)
+{
+    std::vector<double> a, b;
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(ours());
+        b.push_back(theirs());
+    }
+    const double ma = median(a), mb = median(b);
+    std::printf("jetsql_%s %.1f ms\n", name, ma);
+    std::printf("jetsql_%s_sqlite3 %.1f ms\n", name, mb);
+    std::printf("jetsql_%s_ratio %.2f x\n", name, ma / mb);
+    std::fflush(stdout);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString path = makeFixture();
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    jetsql::registerJetSql(db);
+    jetsql::SqliteSchema schema(db);
+
+    // About 0.2 % of the rows match, so the search and not the output is measured.
+    const QString four = QStringLiteral("Name LIKE '*mann4*' OR Vorname LIKE '*mann4*' OR Strasse LIKE '*mann4*' OR Ort LIKE '*mann4*'");
+    compare("like_four_columns", 5,
+            [&] { return jetMs(db, schema, QStringLiteral("SELECT * FROM Kunden WHERE ") + four); },
+            [&] { return shellMs(path, QStringLiteral("SELECT * FROM Kunden WHERE Name LIKE '%mann4%' OR Vorname LIKE '%mann4%' OR Strasse LIKE '%mann4%' OR Ort LIKE '%mann4%'")); });
+    // With an umlaut SQLite's LIKE would miss upper-case forms, so our own LIKE runs (no target).
+    compare("like_four_columns_umlaut", 3,
+            [&] { return jetMs(db, schema, QStringLiteral("SELECT * FROM Kunden WHERE Name LIKE '*üller4*' OR Vorname LIKE '*üller4*' OR Strasse LIKE '*üller4*' OR Ort LIKE '*üller4*'")); },
+            [&] { return shellMs(path, QStringLiteral("SELECT * FROM Kunden WHERE Name LIKE '%üller4%' OR Vorname LIKE '%üller4%' OR Strasse LIKE '%üller4%' OR Ort LIKE '%üller4%'")); });
+    compare("update_one_column", 3,
+            [&] { return jetMs(db, schema, QStringLiteral("UPDATE Kunden SET Ort = 'Bonn'")); },
+            [&] { return shellMs(path, QStringLiteral("UPDATE Kunden SET Ort = 'Bonn'")); });
+    compare("update_currency_expression", 3,
+            [&] { return jetMs(db, schema, QStringLiteral("UPDATE Kunden SET Preis = Preis * 1.1")); },
+            [&] { return shellMs(path, QStringLiteral("UPDATE Kunden SET Preis = CAST(round(Preis * 1.1) AS INTEGER)")); });
+    compare("order_by_german", 5,
+            [&] { return jetMs(db, schema, QStringLiteral("SELECT Nr, Name FROM Kunden ORDER BY Name")); },
+            [&] { return shellMs(path, QStringLiteral("SELECT Nr, Name FROM Kunden ORDER BY Name COLLATE NOCASE")); });
+    sqlite3_close(db);
+    return 0;
+}
