@@ -842,6 +842,8 @@ void TDBGrid::aktuellSetzen(qint64 position, int spalte)
     m_zeile = position;
     if (spalte >= 0 && spalte < int(m_spalten.size()))
         m_spalte = spalte;
+    if (m_quelle && !aufNeuerZeile())
+        m_quelle->aktuelleZeileGesetzt(position);
     update();
 }
 

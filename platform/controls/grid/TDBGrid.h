@@ -182,6 +182,8 @@ class Columns {
 public:
     int Count() const;
     Column* operator[](int index) const { return Item(index); }
+    Column* operator[](const QString& name) const { return Item(name); }
+    Column* operator[](const char* name) const { return Item(QString::fromUtf8(name)); }
     Column* Item(int index) const;
     // By caption, then by data field (ignoring case); null when there is none.
     Column* Item(const QString& name) const;

@@ -46,6 +46,8 @@ public:
     // Appends a row and returns its position, -1 on failure.
     virtual qint64 zeileAnfuegen(const QMap<int, QVariant>& werte, QuellFehler* fehler) = 0;
     virtual bool zeileLoeschen(qint64 zeile, QuellFehler* fehler) = 0;
+    // The grid's current row moved there (a bound recordset follows it); -1 the new-row line.
+    virtual void aktuelleZeileGesetzt(qint64 zeile) { Q_UNUSED(zeile); }
 };
 
 // The grid's array mode: rows of an XArrayDB, the bookmark of a row is its array row number.
