@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -48,7 +49,7 @@ ABCustomizeDialog::ABCustomizeDialog(ActiveBar2* bar, QWidget* parent) : QDialog
     m_line = new QSpinBox;
     m_line->setObjectName(QStringLiteral("spnZeile"));
     m_line->setRange(0, 20);
-    auto* reset = new QPushButton(bar->localizedText(10));
+    auto* reset = m_reset = new QPushButton(bar->localizedText(10));
     reset->setObjectName(QStringLiteral("cmdZuruecksetzen"));
     auto* resetAll = new QPushButton(bar->localizedText(31));
     resetAll->setObjectName(QStringLiteral("cmdAlleZuruecksetzen"));
@@ -250,6 +251,12 @@ void ABCustomizeDialog::bandSelected()
     ABBand* b = selectedBand();
     m_filling = true;
     m_dock->setEnabled(b != nullptr);
+    // Only a band of the designed layout can go back to it.
+    bool designed = false;
+    if (b)
+        for (const auto& v : m_bar->designedLayout().value(QStringLiteral("bands")).toArray())
+            designed = designed || v.toObject().value(QStringLiteral("name")).toString().compare(b->name(), Qt::CaseInsensitive) == 0;
+    m_reset->setEnabled(designed);
     m_line->setEnabled(b != nullptr);
     if (b) {
         m_dock->setCurrentIndex(qBound(0, b->dockingArea(), 3));

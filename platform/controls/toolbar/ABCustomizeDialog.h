@@ -12,6 +12,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QSpinBox;
 
 class ABCustomizeDialog : public QDialog {
@@ -40,6 +41,7 @@ private:
     QListWidget* m_bands;
     QComboBox* m_dock;
     QSpinBox* m_line;
+    QPushButton* m_reset;
     QListWidget* m_categories;
     QListWidget* m_commands;
     QLineEdit* m_caption;

@@ -767,8 +767,7 @@ void ActiveBar2::forgetTool(ABTool* tool)
 {
     m_widgetOfTool.remove(tool);
     if (QAction* a = m_shortcutActions.take(tool)) {
-        removeAction(a);
-        a->deleteLater();
+        a->deleteLater();  // leaves the widget it was added to
     }
 }
 
@@ -974,6 +973,17 @@ QWidget* ActiveBar2::buildBandWidget(ABBand* band, Qt::Orientation orientation)
 
 void ActiveBar2::updateShortcutActions()
 {
+    // Shortcuts act while the focus is in the window that holds the component, and only there:
+    // two data windows in one frame each keep their own F9.
+    QWidget* host = parentWidget() ? parentWidget() : this;
+    if (host != m_shortcutHost) {
+        for (QAction* a : std::as_const(m_shortcutActions)) {
+            if (m_shortcutHost)
+                m_shortcutHost->removeAction(a);
+            host->addAction(a);
+        }
+        m_shortcutHost = host;
+    }
     QSet<const ABTool*> wanted;
     for (ABBand* b : std::as_const(m_bands)) {
         for (ABTool* t : b->m_tools) {
@@ -983,10 +993,10 @@ void ActiveBar2::updateShortcutActions()
             QAction* a = m_shortcutActions.value(t);
             if (!a) {
                 a = new QAction(this);
-                a->setShortcutContext(Qt::WindowShortcut);
+                a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
                 QPointer<ABTool> tp(t);
                 connect(a, &QAction::triggered, this, [this, tp] { if (tp) clickTool(tp); });
-                addAction(a);
+                host->addAction(a);
                 m_shortcutActions.insert(t, a);
             }
             QList<QKeySequence> keys;
@@ -999,7 +1009,6 @@ void ActiveBar2::updateShortcutActions()
     }
     for (auto it = m_shortcutActions.begin(); it != m_shortcutActions.end();) {
         if (!wanted.contains(it.key())) {
-            removeAction(it.value());
             it.value()->deleteLater();
             it = m_shortcutActions.erase(it);
         } else {

@@ -347,6 +347,7 @@ private:
     QHash<const ABBand*, QPointer<QWidget>> m_widgetOfBand;
     QHash<const ABTool*, QPointer<QWidget>> m_widgetOfTool;
     QHash<const ABTool*, QAction*> m_shortcutActions;
+    QPointer<QWidget> m_shortcutHost;
     QHash<int, QString> m_texts;
     QJsonObject m_designed;
     int m_autoSize = 0;

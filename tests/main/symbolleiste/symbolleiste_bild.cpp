@@ -1,5 +1,6 @@
 // Renders the data sheet's window toolbar as the program builds it, in caption positions 0
 // and 4 with small and large icons, one window below the other, into a PNG file.
+#include "ABCustomizeDialog.h"
 #include "ActiveBar2.h"
 #include "Programmzustand.h"
 #include "SSDBData.h"
@@ -8,6 +9,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QListWidget>
+#include <QTabWidget>
 #include <QTableWidget>
 
 namespace {
@@ -79,5 +82,30 @@ int main(int argc, char** argv)
         y += b.height() + 8;
     }
     p.end();
-    return alles.save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    if (!alles.save(QString::fromLocal8Bit(argv[2])))
+        return 1;
+    // Optionally the customisation dialog of such a toolbar, on its commands page.
+    if (argc > 3) {
+        ActiveBar2 bar;
+        SymbolleisteAufbauen(bar, new SSDBData, 3, true, 1, kDatenblatt, true);
+        bar.tool(kBandMaskenfunktionen, QStringLiteral("Kopie"))->setVisible(false);
+        ABCustomizeDialog dlg(&bar);
+        dlg.show();
+        dlg.findChild<QTabWidget*>()->setCurrentIndex(1);
+        dlg.commandList()->setCurrentRow(3);
+        QApplication::processEvents();
+        QImage a = dlg.grab().toImage();
+        dlg.findChild<QTabWidget*>()->setCurrentIndex(0);
+        QApplication::processEvents();
+        QImage b = dlg.grab().toImage();
+        QImage beide(a.width() + b.width() + 8, qMax(a.height(), b.height()), QImage::Format_RGB32);
+        beide.fill(Qt::darkGray);
+        QPainter q(&beide);
+        q.drawImage(0, 0, a);
+        q.drawImage(a.width() + 8, 0, b);
+        q.end();
+        if (!beide.save(QString::fromLocal8Bit(argv[3])))
+            return 1;
+    }
+    return 0;
 }

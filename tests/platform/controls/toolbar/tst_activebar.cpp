@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -255,9 +256,12 @@ private slots:
         aus->addShortcut(QStringLiteral("F9"));
         aus->setEnabled(false);
         bar->RecalcLayout();
+        auto* eingabe = new QLineEdit(&fenster);
+        eingabe->move(0, 250);
         fenster.show();
         fenster.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&fenster));
+        eingabe->setFocus();
 
         QSignalSpy klick(bar, &ActiveBar2::ToolClick);
         QSignalSpy hilfe(bar, &ActiveBar2::WhatsThisHelp);
@@ -281,6 +285,42 @@ private slots:
         bar->RecalcLayout();
         QTest::keyClick(&fenster, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(klick.count(), 2);
+    }
+
+    void eachWindowKeepsItsOwnShortcuts()
+    {
+        // Two data windows in one frame, both with F9: the one with the focus gets it.
+        QMdiArea bereich;
+        QSignalSpy* spies[2];
+        QLineEdit* eingaben[2];
+        ActiveBar2* bars[2];
+        for (int i = 0; i < 2; ++i) {
+            auto* fenster = new QWidget;
+            auto* lay = new QVBoxLayout(fenster);
+            bars[i] = new ActiveBar2;
+            lay->addWidget(bars[i]);
+            eingaben[i] = new QLineEdit;
+            lay->addWidget(eingaben[i]);  // beside the component, not inside it
+            werkzeug(bars[i]->addBand(QStringLiteral("Maskenfunktionen")), 3, QStringLiteral("Neu"), QStringLiteral("Neu"))
+                ->addShortcut(QStringLiteral("F9"));
+            bars[i]->RecalcLayout();
+            bereich.addSubWindow(fenster)->show();
+            spies[i] = new QSignalSpy(bars[i], &ActiveBar2::ToolClick);
+        }
+        bereich.show();
+        bereich.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&bereich));
+        for (int i = 0; i < 2; ++i) {
+            bereich.setActiveSubWindow(bereich.subWindowList().at(i));
+            eingaben[i]->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), eingaben[i]);
+            QTest::keyClick(eingaben[i], Qt::Key_F9);
+            QCOMPARE(spies[i]->count(), 1);
+            QCOMPARE(spies[1 - i]->count(), 0);
+            spies[i]->clear();
+        }
+        for (QSignalSpy* spy : spies)
+            delete spy;
     }
 
     void hostedWidgetSurvivesRelayout()
