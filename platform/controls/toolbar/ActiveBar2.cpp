@@ -3,6 +3,7 @@
 #include "ABCustomizeDialog.h"
 #include "ABWidgets.h"
 #include "Dateien.h"
+#include "Ordner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QCursor>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -269,9 +271,17 @@ void ABTool::setTag(const QString& tag) { m_tag = tag; }
 void ABTool::setPicture(const QIcon& picture) { m_picture = picture; notify(false); }
 bool ABTool::loadPicture(const QString& path)
 {
-    if (path.isEmpty() || !QFile::exists(path))
+    if (path.isEmpty())
         return false;
-    QIcon icon(path);
+    QString file = path;
+    if (!QFile::exists(file)) {
+        // Icon names are not case-sensitive.
+        const QFileInfo info(path);
+        file = DateiOhneGrossKleinFinden(info.path(), info.fileName());
+        if (file.isEmpty())
+            return false;
+    }
+    QIcon icon(file);
     if (icon.availableSizes().isEmpty())
         return false;
     setPicture(icon);
@@ -837,7 +847,9 @@ void ActiveBar2::rebuild()
             statusBands << b;
             continue;
         }
-        rows[qBound(0, b->dockingArea(), 3)][b->dockLine()] << b;
+        // A menu bar takes a row of its own, before the toolbars of its side.
+        const int line = b->type() == AB::BandMenuBar ? b->dockLine() - 100000 : b->dockLine();
+        rows[qBound(0, b->dockingArea(), 3)][line] << b;
     }
     QBoxLayout* areas[4] = {m_top, m_bottom, m_left, m_right};
     for (int side = 0; side < 4; ++side) {

@@ -86,7 +86,8 @@ public:
     void setTag(const QString& tag);
     QIcon picture() const { return m_picture; }
     void setPicture(const QIcon& picture);
-    // Loads the picture from a file; false (picture unchanged) when the file gives no picture.
+    // Loads the picture from a file, found without regard to the case of its name; false
+    // (picture unchanged) when no file gives a picture.
     bool loadPicture(const QString& path);
     bool enabled() const { return m_enabled; }
     void setEnabled(bool on);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -242,6 +243,28 @@ private slots:
         t->setStyle(AB::StylePicture);
         t->setCaptionPosition(AB::CaptionBelow);
         QCOMPARE(knopf->sizeHint(), nurBild);
+    }
+
+    void menuBarRowAndPictureFiles()
+    {
+        ActiveBar2 bar;
+        entwurfAufbauen(bar);
+        bar.resize(500, 300);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        // The menu bar has a row of its own above the toolbar of the same row number.
+        const QRect menue = bar.widgetForBand(bar.band(QStringLiteral("Menue")))->geometry();
+        const QRect leiste = bar.widgetForBand(bar.band(QStringLiteral("mtbHauptleiste")))->geometry();
+        QVERIFY(menue.bottom() < leiste.top());
+
+        QImage bild(16, 16, QImage::Format_ARGB32);
+        bild.fill(Qt::red);
+        QVERIFY(bild.save(m_dir->filePath(QStringLiteral("Abbruch16.ico")), "ICO"));
+        ABTool* ende = bar.tool(QStringLiteral("mtbHauptleiste"), QStringLiteral("Ende"));
+        QVERIFY(ende->loadPicture(m_dir->filePath(QStringLiteral("abbruch16.ico"))));
+        QVERIFY(!ende->picture().isNull());
+        QVERIFY(!ende->loadPicture(m_dir->filePath(QStringLiteral("fehlt16.ico"))));
+        QVERIFY(!ende->picture().isNull());  // kept
     }
 
     void clicksShortcutsAndContextHelp()
