@@ -333,7 +333,11 @@ std::optional<double> number(const Arg& a)
 std::optional<QDateTime> dateOf(const Arg& a)
 {
     if (a.null()) return std::nullopt;
-    if (a.stype() == SQLITE_INTEGER || a.stype() == SQLITE_FLOAT) return oleToDate(sqlite3_value_double(a.v));
+    if (a.stype() == SQLITE_INTEGER || a.stype() == SQLITE_FLOAT) {
+        const QDateTime d = oleToDate(sqlite3_value_double(a.v));
+        if (!d.isValid()) return std::nullopt;
+        return d;
+    }
     const QString s = a.text();
     if (auto d = textToDate(s)) return d;
     try {
@@ -342,6 +346,15 @@ std::optional<QDateTime> dateOf(const Arg& a)
     } catch (const DaoError&) {
         return std::nullopt;
     }
+}
+
+// A small whole argument (first day of the week, decimal places); `fallback` for Null.
+int smallInt(const Arg& a, int fallback)
+{
+    if (a.null()) return fallback;
+    auto n = number(a);
+    if (!n) return fallback;
+    return int(detail::wholeNumber(*n, -1e6, 1e6).value_or(1000000));
 }
 
 int typeArg(int argc, sqlite3_value** argv, int i) { return i < argc ? sqlite3_value_int(argv[i]) : 0; }
@@ -509,7 +522,9 @@ FN(fnHex)
     NULL_IF(0);
     auto n = number(ARG(0));
     if (!n) { resultError(ctx, 3464); return; }
-    const qint64 v = qint64(std::nearbyint(*n));
+    const auto whole = detail::wholeNumber(std::nearbyint(*n), -9e18, 9e18);
+    if (!whole) { resultError(ctx, 6); return; }
+    const qint64 v = *whole;
     resultText(ctx, QString::number(v < 0 ? quint32(v) : quint64(v), 16).toUpper());
 }
 // CStr and the text form of & (jet_text: Null as "").
@@ -636,12 +651,15 @@ FN(fnWeekday)
 {
     auto d = dateOf(ARG(0));
     if (!d) { if (ARG(0).null()) sqlite3_result_null(ctx); else resultError(ctx, 3464); return; }
-    sqlite3_result_int(ctx, weekday(d->date(), argc > 1 ? int(number(ARG(1)).value_or(1)) : 1));
+    sqlite3_result_int(ctx, weekday(d->date(), argc > 1 ? smallInt(ARG(1), 1) : 1));
 }
 FN(fnDateSerial)
 {
     NULL_IF(0); NULL_IF(1); NULL_IF(2);
-    const qint64 y0 = qint64(*number(ARG(0))), m0 = qint64(*number(ARG(1))), d0 = qint64(*number(ARG(2)));
+    auto part = [&](int i) { auto n = number(ARG(i)); return n ? detail::wholeNumber(*n, -1e7, 1e7) : std::nullopt; };
+    const auto py = part(0), pm = part(1), pd = part(2);
+    if (!py || !pm || !pd) { resultError(ctx, 5); return; }
+    const qint64 y0 = *py, m0 = *pm, d0 = *pd;
     qint64 y = y0 < 30 && y0 >= 0 ? 2000 + y0 : (y0 < 100 && y0 >= 0 ? 1900 + y0 : y0);
     qint64 m = m0 - 1;
     y += m >= 0 ? m / 12 : (m - 11) / 12;
@@ -673,7 +691,9 @@ FN(fnDateAdd)
     auto d = dateOf(ARG(2));
     auto n0 = number(ARG(1));
     if (!d || !n0) { resultError(ctx, 3464); return; }
-    const qint64 n = qint64(std::trunc(*n0));
+    const auto whole = detail::wholeNumber(*n0, -1e7, 1e7);
+    if (!whole) { resultError(ctx, 6); return; }
+    const qint64 n = *whole;
     const QString iv = interval(ARG(0));
     QDateTime r;
     if (iv == QLatin1String("yyyy")) r = d->addYears(int(n));
@@ -693,7 +713,7 @@ FN(fnDateDiff)
     auto a = dateOf(ARG(1)), b = dateOf(ARG(2));
     if (!a || !b) { resultError(ctx, 3464); return; }
     const QString iv = interval(ARG(0));
-    const int firstDay = argc > 3 && !ARG(3).null() ? int(number(ARG(3)).value_or(1)) : 1;
+    const int firstDay = argc > 3 ? smallInt(ARG(3), 1) : 1;
     qint64 r;
     auto secs = [&] { return qint64(std::llround((dateToOle(*b) - dateToOle(*a)) * 86400.0)); };
     if (iv == QLatin1String("yyyy")) r = b->date().year() - a->date().year();
@@ -722,7 +742,7 @@ FN(fnDatePart)
     auto d = dateOf(ARG(1));
     if (!d) { resultError(ctx, 3464); return; }
     const QString iv = interval(ARG(0));
-    const int firstDay = argc > 2 && !ARG(2).null() ? int(number(ARG(2)).value_or(1)) : 1;
+    const int firstDay = argc > 2 ? smallInt(ARG(2), 1) : 1;
     const QDate dt = d->date();
     int r;
     if (iv == QLatin1String("yyyy")) r = dt.year();
@@ -905,8 +925,8 @@ FN(fnFormat)
     // Date tokens on a number: treat it as a date.
     const QString lf = fmt.toLower();
     if (lf.contains(QLatin1String("yy")) || lf.contains(QLatin1String("dd")) || lf.contains(QLatin1String("date")) || lf.contains(QLatin1String("time"))) {
-        resultText(ctx, formatDate(oleToDate(v), fmt));
-        return;
+        const QDateTime d = oleToDate(v);
+        if (d.isValid()) { resultText(ctx, formatDate(d, fmt)); return; }
     }
     resultText(ctx, formatNumber(v, fmt));
 }
@@ -935,7 +955,7 @@ FN(fnRound)
     NULL_IF(0);
     auto n = number(ARG(0));
     if (!n) { resultError(ctx, 3464); return; }
-    const int places = argc > 1 && !ARG(1).null() ? int(number(ARG(1)).value_or(0)) : 0;
+    const int places = argc > 1 ? smallInt(ARG(1), 0) : 0;
     if (places < 0 || places > 15) { resultError(ctx, 5); return; }
     const double f = std::pow(10.0, places);
     sqlite3_result_double(ctx, std::nearbyint(*n * f) / f);

@@ -20,6 +20,14 @@ std::optional<QString> sqliteLikePattern(const QString& jetPattern, bool& escape
 // accented letter sorts after its plain letter when everything else is equal.
 int germanCompare(const char* a, int na, const char* b, int nb);
 
+// A whole number from a double when it lies within [lo, hi] (truncated); nullopt for NaN and
+// values outside, so no conversion ever overflows.
+inline std::optional<qint64> wholeNumber(double v, double lo, double hi)
+{
+    if (!(v >= lo && v <= hi)) return std::nullopt;
+    return qint64(v);
+}
+
 // Number text in the default locale, without group separators ("1,5"; integers without decimals).
 QString numberText(double v);
 

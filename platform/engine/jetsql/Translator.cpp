@@ -178,12 +178,20 @@ private:
         TExpr e = asValue(e0);
         if (e.isNull) return QStringLiteral("NULL");
         if (type == dbCurrency && e.isLiteral && isNumericType(e.type) && e.type != dbCurrency)
-            return QString::number(qint64(std::llround(e.number * 10000.0)));
+            return scaledLiteral(e.number);
         if (type == dbDate && e.isLiteral && e.type == dbDate) return e.sql;
         if (e.type == type && !(isTextType(type) && size > 0)) return e.sql;
         if (isTextType(type) && isTextType(e.type) && size <= 0) return e.sql;
         if ((type == dbLong || type == dbDouble) && e.isLiteral && isNumericType(e.type) && e.type != dbCurrency && type == dbDouble) return e.sql;
         return QStringLiteral("jet_tofield(") + e.sql + QLatin1Char(',') + QString::number(e.type) + QLatin1Char(',') + QString::number(type) + QLatin1Char(',') + QString::number(size) + QLatin1Char(')');
+    }
+
+    // A number literal in Currency's storage form; beyond Currency's range it is an overflow.
+    static QString scaledLiteral(double v)
+    {
+        const auto scaled = detail::wholeNumber(std::nearbyint(v * 10000.0), -9.2e18, 9.2e18);
+        if (!scaled) throw makeError(3349);
+        return QString::number(*scaled);
     }
 
     // ---- names -------------------------------------------------------------------------
@@ -253,7 +261,11 @@ private:
         t.number = v;
         const bool integral = !written.contains(QLatin1Char('.')) && !written.contains(QLatin1Char('e'), Qt::CaseInsensitive);
         if (integral && std::fabs(v) < 2147483648.0) { t.type = std::fabs(v) < 32768 ? dbInteger : dbLong; t.sql = QString::number(qint64(v)); }
-        else { t.type = dbDouble; t.sql = QString::number(v, 'g', 17); }
+        else {
+            t.type = dbDouble;
+            if (!std::isfinite(v)) throw makeError(3349);
+            t.sql = QString::number(v, 'g', 17);
+        }
         return t;
     }
 
@@ -272,7 +284,7 @@ private:
         if (mismatch(ta, tb)) fail(3464, &at);
         auto scale = [&](TExpr& other) {
             if (other.type == dbCurrency || other.isNull) return;
-            if (other.isLiteral) { other.sql = QString::number(qint64(std::llround(other.number * 10000.0))); }
+            if (other.isLiteral) { other.sql = scaledLiteral(other.number); }
             else other.sql = QStringLiteral("jet_tofield(") + other.sql + QLatin1Char(',') + QString::number(other.type) + QStringLiteral(",5,0)");
             other.type = dbCurrency;
         };
@@ -1062,7 +1074,7 @@ Translator::SelResult Translator::select(const Select& s, Scope* parent, bool un
             sql += QStringLiteral(" LIMIT (SELECT CAST(ceil(n * ") + QString::number(s.top, 'g', 17) + QStringLiteral(" / 100.0) AS INTEGER) FROM (SELECT (")
                  + countSql + QStringLiteral(") AS n))");
         } else {
-            sql += QStringLiteral(" LIMIT ") + QString::number(qint64(s.top));
+            sql += QStringLiteral(" LIMIT ") + QString::number(detail::wholeNumber(s.top, 0, 9e18).value_or(std::numeric_limits<qint64>::max()));
         }
     }
     r.sql = sql;

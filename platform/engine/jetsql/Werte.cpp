@@ -192,6 +192,8 @@ double dateToOle(const QDateTime& dt)
 
 QDateTime oleToDate(double ole)
 {
+    // Years 100 to 9999, as Jet allows; anything else is no date.
+    if (!(ole >= -657434.0 && ole < 2958466.0)) return {};
     const double days = std::trunc(ole);
     const double frac = std::fabs(ole - days);
     qint64 secs = qint64(std::llround(frac * 86400.0));
@@ -223,8 +225,11 @@ std::optional<QDateTime> parseAnyDate(const QVariant& v)
     case QMetaType::QDateTime: return v.toDateTime();
     case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
     case QMetaType::QTime: return QDateTime(kOleBase, v.toTime());
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: case QMetaType::UInt: case QMetaType::ULongLong:
-        return oleToDate(v.toDouble());
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: case QMetaType::UInt: case QMetaType::ULongLong: {
+        const QDateTime d = oleToDate(v.toDouble());
+        if (!d.isValid()) return std::nullopt;
+        return d;
+    }
     case QMetaType::Bool: return oleToDate(v.toBool() ? -1 : 0);
     default: break;
     }
@@ -298,7 +303,7 @@ QVariant toStorage(const QVariant& value, int type)
         auto n = anyNumber(value);
         if (!n) conversionError();
         const double scaled = std::nearbyint(*n * 10000.0);
-        if (std::fabs(scaled) > 9.2e18) throw makeError(3349);
+        if (!(std::fabs(scaled) <= 9.2e18)) throw makeError(3349);
         return qint64(scaled);
     }
     case dbSingle: case dbDouble: {
@@ -359,7 +364,8 @@ QVariant fromStorage(const QVariant& stored, int type)
             if (auto d = textToDate(stored.toString())) return *d;
             return stored;
         }
-        return oleToDate(stored.toDouble());
+        const QDateTime d = oleToDate(stored.toDouble());
+        return d.isValid() ? QVariant(d) : stored;
     }
     case dbText: case dbMemo:
         if (stored.typeId() == QMetaType::QByteArray) return QString::fromUtf8(stored.toByteArray());
@@ -426,7 +432,7 @@ QString valueAsText(const QVariant& stored, int type)
         std::optional<QDateTime> d;
         if (stored.typeId() == QMetaType::QString) d = textToDate(stored.toString());
         else if (numeric) d = oleToDate(stored.toDouble());
-        if (!d) break;
+        if (!d || !d->isValid()) break;
         QString fmt = QLocale().dateFormat(QLocale::ShortFormat);
         if (!fmt.contains(QLatin1String("yyyy"))) fmt.replace(QLatin1String("yy"), QLatin1String("yyyy"));
         const QTime t = d->time();
