@@ -24,6 +24,9 @@ public:
     // Shows a field value of the current record and clears the changed flag.
     virtual void BindWertZeigen(const QVariant& wert) = 0;
     virtual QWidget* BindWidget() = 0;
+    // Takes what the user typed but the control has not taken yet; false when the control
+    // refuses it (a number out of range), so the record is neither saved nor left.
+    virtual bool Abschliessen() { return true; }
 
 private:
     QString m_dataField;

@@ -64,6 +64,7 @@ public:
     // text that is in no row raises Mismatch and returns false.
     bool Uebernehmen();
 
+    bool Abschliessen() override { Uebernehmen(); return true; }
     QVariant BindWert() const override;
     void BindWertZeigen(const QVariant& wert) override;
     QWidget* BindWidget() override { return this; }

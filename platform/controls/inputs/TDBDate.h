@@ -44,6 +44,7 @@ public:
     bool KalenderOffen() const;
     QCalendarWidget* Kalender() const { return m_kalender; }
 
+    bool Abschliessen() override { return Uebernehmen() || !m_bearbeitet; }
     QVariant BindWert() const override;
     void BindWertZeigen(const QVariant& wert) override;
 

@@ -42,6 +42,7 @@ public:
     bool Uebernehmen();
     VbGebiet Gebiet() const;
 
+    bool Abschliessen() override { return Uebernehmen() || !m_bearbeitet; }
     QVariant BindWert() const override;
     void BindWertZeigen(const QVariant& wert) override;
 

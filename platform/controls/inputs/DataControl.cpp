@@ -1,0 +1,221 @@
+#include "DataControl.h"
+
+#include "Meldungen.h"
+#include "Wert.h"
+
+#include <QWidget>
+
+using namespace dao;
+
+DataControl::DataControl(QWidget* parent)
+    : QWidget(parent)
+{
+    hide();
+}
+
+void DataControl::fehler(const DaoError& e, bool melden)
+{
+    m_fehlerNr = e.Number;
+    m_fehler = e.Description;
+    if (melden)
+        MsgBox(QStringLiteral("Fehler beim Aktualisieren der Daten!\rFehler ") + QString::number(e.Number)
+                   + QStringLiteral(": ") + e.Description,
+               vbExclamation);
+}
+
+void DataControl::Binden(GebundenesElement* element)
+{
+    if (element && !m_gebunden.contains(element)) {
+        m_gebunden << element;
+        if (QWidget* w = element->BindWidget())
+            connect(w, &QObject::destroyed, this, [this, element] { m_gebunden.removeAll(element); });
+    }
+}
+
+void DataControl::Loesen(GebundenesElement* element) { m_gebunden.removeAll(element); }
+
+bool DataControl::Geaendert() const
+{
+    for (GebundenesElement* e : m_gebunden)
+        if (e->DataChanged() && !e->DataField().isEmpty())
+            return true;
+    return false;
+}
+
+void DataControl::setRecordset(RecordsetPtr rs)
+{
+    m_rs = std::move(rs);
+    nachBewegung();
+}
+
+bool DataControl::Refresh()
+{
+    m_fehlerNr = 0;
+    m_fehler.clear();
+    try {
+        if (!m_db && !m_dbName.isEmpty()) {
+            if (!m_engine)
+                m_engine = std::make_unique<DBEngine>();
+            m_db = m_engine->Workspaces(0).OpenDatabase(m_dbName);
+        }
+        if (!m_db) {
+            m_rs.reset();
+            nachBewegung();
+            return false;
+        }
+        m_rs = m_db->OpenRecordset(m_quelle, m_typ, m_optionen);
+        if (!m_rs->BOF() || !m_rs->Eof())
+            m_rs->MoveFirst();
+    } catch (const DaoError& e) {
+        fehler(e, false);
+        m_rs.reset();
+        nachBewegung();
+        return false;
+    }
+    nachBewegung();
+    return true;
+}
+
+void DataControl::UpdateControls()
+{
+    bool aktuell = false;
+    try {
+        aktuell = m_rs && (m_rs->EditMode() == dbEditAdd || (!m_rs->BOF() && !m_rs->Eof()));
+    } catch (const DaoError&) {
+    }
+    for (GebundenesElement* e : m_gebunden) {
+        if (e->DataField().isEmpty())
+            continue;
+        QVariant wert = NullWert();
+        if (aktuell) {
+            try {
+                if (m_rs->GetFields().Contains(e->DataField()))
+                    wert = (*m_rs)[e->DataField()].Value();
+            } catch (const DaoError&) {
+                // A record that vanished shows as empty.
+            }
+        }
+        e->BindWertZeigen(wert);
+    }
+}
+
+bool DataControl::schreiben()
+{
+    if (!m_rs)
+        return false;
+    try {
+        if (m_rs->EditMode() == dbEditNone) {
+            if (m_rs->BOF() || m_rs->Eof())
+                return true; // no record to write into: nothing is lost, there was none
+            m_rs->Edit();
+        }
+        for (GebundenesElement* e : m_gebunden) {
+            if (!e->DataChanged() || e->DataField().isEmpty() || !m_rs->GetFields().Contains(e->DataField()))
+                continue;
+            const QVariant wert = e->BindWert();
+            if (IstEmpty(wert))
+                continue;
+            (*m_rs)[e->DataField()].SetValue(wert);
+        }
+        const bool neu = m_rs->EditMode() == dbEditAdd;
+        m_rs->Update();
+        if (neu)
+            m_rs->SetBookmark(m_rs->LastModified());
+    } catch (const DaoError& e) {
+        // The edits stay in the controls for the user to correct; the record is left as it
+        // was in the file.
+        try {
+            if (m_rs->EditMode() != dbEditNone)
+                m_rs->CancelUpdate();
+        } catch (const DaoError&) {
+        }
+        fehler(e, true);
+        return false;
+    }
+    for (GebundenesElement* e : m_gebunden)
+        e->setDataChanged(false);
+    return true;
+}
+
+bool DataControl::UpdateRecord()
+{
+    for (GebundenesElement* e : m_gebunden)
+        if (auto* w = e->BindWidget(); w && !e->DataField().isEmpty())
+            if (!e->Abschliessen())
+                return false;
+    return schreiben();
+}
+
+bool DataControl::SetBookmark(const QByteArray& lesezeichen) { return aktion(vbDataActionBookmark, lesezeichen); }
+
+bool DataControl::aktion(int code, const QByteArray& lesezeichen)
+{
+    if (!m_rs || m_imValidate)
+        return false;
+    // Typed text that an input has not taken yet counts; an input that refuses it (out of
+    // range) stops the action, so the user can correct it.
+    for (GebundenesElement* e : m_gebunden)
+        if (!e->DataField().isEmpty() && !e->Abschliessen())
+            return false;
+    int aktion = code;
+    int speichern = Geaendert() ? 1 : 0;
+    m_imValidate = true;
+    emit Validate(&aktion, &speichern);
+    m_imValidate = false;
+    if (aktion == vbDataActionCancel)
+        return false;
+    if (speichern && code != vbDataActionDelete) {
+        if (!schreiben())
+            return false;
+    } else if (!speichern && code != vbDataActionUpdate) {
+        // Changes the handler chose not to save are dropped with the record left.
+        try {
+            if (m_rs->EditMode() != dbEditNone && code != vbDataActionUnload && code != vbDataActionClose)
+                m_rs->CancelUpdate();
+        } catch (const DaoError&) {
+        }
+    }
+    try {
+        switch (code) {
+        case vbDataActionMoveFirst: m_rs->MoveFirst(); break;
+        case vbDataActionMoveLast: m_rs->MoveLast(); break;
+        case vbDataActionMoveNext:
+            m_rs->MoveNext();
+            if (m_rs->Eof() && !m_rs->BOF())
+                m_rs->MoveLast();
+            break;
+        case vbDataActionMovePrevious:
+            m_rs->MovePrevious();
+            if (m_rs->BOF() && !m_rs->Eof())
+                m_rs->MoveFirst();
+            break;
+        case vbDataActionAddNew: m_rs->AddNew(); break;
+        case vbDataActionDelete:
+            if (m_rs->EditMode() != dbEditNone)
+                m_rs->CancelUpdate();
+            m_rs->Delete();
+            m_rs->MoveNext();
+            if (m_rs->Eof() && !m_rs->BOF())
+                m_rs->MoveLast();
+            break;
+        case vbDataActionBookmark: m_rs->SetBookmark(lesezeichen); break;
+        case vbDataActionUpdate:
+        case vbDataActionUnload:
+        case vbDataActionClose:
+            return true; // saved (or nothing to save); the record stays current
+        default: break;
+        }
+    } catch (const DaoError& e) {
+        fehler(e, code == vbDataActionDelete);
+        nachBewegung();
+        return false;
+    }
+    nachBewegung();
+    return true;
+}
+
+void DataControl::nachBewegung()
+{
+    UpdateControls();
+    emit Reposition();
+}
