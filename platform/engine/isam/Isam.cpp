@@ -149,6 +149,13 @@ void registerFormat(QList<int> kinds, DatabaseFactory factory) {
     for (int k : kinds) r.factories.insert(k, factory);
 }
 
+bool hasFormat(int kind) {
+    Registry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    ensureBuiltins(r);
+    return bool(r.factories.value(kind));
+}
+
 std::shared_ptr<Database> openDatabase(int kind, const QString& location, bool readOnly) {
     Registry& r = registry();
     std::shared_ptr<Database> db;

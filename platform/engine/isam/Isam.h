@@ -38,20 +38,45 @@ QList<FieldInfo> createExternalTable(sqlite3* db, const QString& schema, const Q
 void commitNewTable(int kind, const QString& location, const QString& table);
 
 // ATTACHes an in-memory schema `schema` and creates one virtual table per table of the external
-// database in it, named as the table is spelt on disk (without extension). Returns the names.
+// database in it ("main" or "temp": no ATTACH, the tables go into that schema, e.g. of an
+// in-memory connection that stands for an opened dBASE folder), named as the table is spelt on disk (without extension). Returns the names.
 // A damaged table file is skipped and named in *skipped (name: German reason), when given.
 QStringList attachDatabase(sqlite3* db, const QString& schema, int kind, const QString& location,
                            bool readOnly = false, QStringList* skipped = nullptr);
 // DETACHes it again (the virtual tables go with the schema).
 void detachDatabase(sqlite3* db, const QString& schema);
 
+// ---- The other databases of a statement or of an attached table ----
+// Attaches the database that an IN clause ("IN '<path>' '<connect>'", also the bracket form with
+// DATABASE= in the connect text and an empty path) or a TableDef.Connect names, once per
+// connection and location, and returns its schema name (ext_1, ext_2, ...). Kind 1 (no prefix):
+// a SQLite file is ATTACHed as it is (a missing file gives 3024); a file of another format goes to
+// the format registered for kind 1, if any (legacy Jet), else 3049. Kinds 2 to 11 take a folder
+// (a file names its folder); 12 to 14 a workbook file. Throws DaoError.
+QString attachExternal(sqlite3* db, const QString& path, const QString& connect, bool readOnly = false);
+// The kind and location attachExternal used for a schema it made (kind 0 for other schemas).
+int externalKind(sqlite3* db, const QString& schema, QString* location = nullptr);
+// An attached table (TableDef.Connect + SourceTableName): attaches its database and returns the
+// quoted SQL name of the source table there ("ext_1"."KUNDEN"), the table looked up without
+// regard to case; 3078 when the source has no such table. With refresh the database is attached
+// anew (RefreshLink: files changed by another program, tables added to the folder).
+QString linkTable(sqlite3* db, const QString& connect, const QString& sourceTable, bool readOnly = false,
+                  bool refresh = false);
+// A make-table target in a schema attachExternal made: creates the table (ISAM kinds: the new file
+// of createExternalTable, visible in that schema; kind 1: CREATE TABLE with Jet's declared types)
+// and returns its quoted SQL name. The created fields are given in *made (names as stored).
+QString createTableIn(sqlite3* db, const QString& schema, const QString& table, const QList<Column>& columns,
+                      QList<FieldInfo>* made = nullptr);
+// Detaches every schema attachExternal made on this connection.
+void detachExternals(sqlite3* db);
+
 // The columns of an external table, as the engine sees them (Jet types), without a connection.
 QList<FieldInfo> describeTable(int kind, const QString& location, const QString& table);
 // The table names of an external database (file names without extension).
 QStringList listTables(int kind, const QString& location);
 
-// The SQLite declared type for a DAO type ("VARCHAR(20)", "DOUBLE", "DATETIME", ...), as the
-// virtual tables declare their columns.
+// The SQLite declared type for a DAO type, in Jet's DDL names ("TEXT(20)", "DOUBLE", "DATETIME",
+// "MEMO", ...), as the virtual tables declare their columns.
 QString declaredType(const Column& column);
 
 } // namespace isam

@@ -132,6 +132,9 @@ ConnectInfo parseConnect(const QString& connect);
 // 3044 for a folder that does not exist.
 std::shared_ptr<Database> openDatabase(int kind, const QString& location, bool readOnly = false);
 
+// Whether a format serves the kind (kinds 2 to 8 always; others once registered).
+bool hasFormat(int kind);
+
 // Formats register a factory for the kinds they serve.
 using DatabaseFactory = std::function<std::shared_ptr<Database>(int kind, const QString& location, bool readOnly)>;
 void registerFormat(QList<int> kinds, DatabaseFactory factory);

@@ -316,18 +316,19 @@ void registerModule(sqlite3* db) {
 }
 
 QString declaredType(const Column& c) {
+    // the Jet DDL names, as the engine and Jet SQL read declared types
     switch (c.type) {
-    case kBoolean: return QStringLiteral("BOOLEAN");
+    case kBoolean: return QStringLiteral("BIT");
     case kByte: return QStringLiteral("BYTE");
-    case kInteger: return QStringLiteral("SMALLINT");
-    case kLong: return QStringLiteral("INTEGER");
+    case kInteger: return QStringLiteral("SHORT");
+    case kLong: return QStringLiteral("LONG");
     case kCurrency: return QStringLiteral("CURRENCY");
-    case kSingle: return QStringLiteral("REAL");
+    case kSingle: return QStringLiteral("SINGLE");
     case kDouble: return QStringLiteral("DOUBLE");
     case kDate: return QStringLiteral("DATETIME");
-    case kText: return QStringLiteral("VARCHAR(%1)").arg(c.size > 0 ? c.size : 255);
-    case kMemo: return QStringLiteral("TEXT");
-    case kLongBinary: return QStringLiteral("BLOB");
+    case kText: return QStringLiteral("TEXT(%1)").arg(c.size > 0 ? c.size : 255);
+    case kMemo: return QStringLiteral("MEMO");
+    case kLongBinary: return QStringLiteral("LONGBINARY");
     default: return QStringLiteral("TEXT");
     }
 }
@@ -367,7 +368,8 @@ QStringList attachDatabase(sqlite3* db, const QString& schema, int kind, const Q
                            bool readOnly, QStringList* skipped) {
     auto database = openDatabase(kind, location, readOnly);
     const QStringList names = database->tableNames();
-    exec(db, "ATTACH DATABASE ':memory:' AS " + quoteIdent(schema));
+    const bool own = schema.compare(u"main", Qt::CaseInsensitive) == 0 || schema.compare(u"temp", Qt::CaseInsensitive) == 0;
+    if (!own) exec(db, "ATTACH DATABASE ':memory:' AS " + quoteIdent(schema));
     QStringList made;
     try {
         for (const QString& n : names) {
@@ -380,7 +382,7 @@ QStringList attachDatabase(sqlite3* db, const QString& schema, int kind, const Q
             }
         }
     } catch (...) {
-        try { exec(db, "DETACH DATABASE " + quoteIdent(schema)); } catch (...) {}
+        if (!own) { try { exec(db, "DETACH DATABASE " + quoteIdent(schema)); } catch (...) {} }
         throw;
     }
     return made;

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <sqlite3.h>
+#include <tuple>
 
 using namespace isam;
 using namespace isamtest;
@@ -77,6 +78,8 @@ private slots:
     void failedMakeTableLeavesNoFile();
     void readOnlyRefusesWrites();
     void damagedFileIsReportedNotAttached();
+    void otherDatabasesOfAStatement();
+    void attachedTables();
 };
 
 void TstVtab::connectStrings_data() {
@@ -307,6 +310,93 @@ void TstVtab::damagedFileIsReportedNotAttached() {
         QFAIL("attached a damaged file");
     } catch (const DaoError& e) {
         QCOMPARE(e.Number, 3049);
+    }
+}
+
+// IN '<path>' [connect]: the other database is attached once per location, in any of the
+// spellings of the clause, and a make-table target goes into it.
+void TstVtab::otherDatabasesOfAStatement() {
+    QTemporaryDir dir;
+    const QString dbf = dir.filePath(QStringLiteral("dbf"));
+    QDir().mkpath(dbf);
+    makeKunden(dbf);
+    const QString other = dir.filePath(QStringLiteral("Alt.mdb"));
+    {
+        Db o;
+        sqlite3_close(o.db);
+        sqlite3_open(other.toUtf8().constData(), &o.db);
+        QCOMPARE(o.exec(QStringLiteral("CREATE TABLE Adressen(Name TEXT); INSERT INTO Adressen VALUES('Alt')")), QString());
+    }
+    Db d;
+    const QString s1 = attachExternal(d.db, dbf + QStringLiteral("\\"), QStringLiteral("dBASE IV;"));
+    QCOMPARE(attachExternal(d.db, QString(), QStringLiteral("dbase iv;DATABASE=") + dbf + QStringLiteral("/;")), s1);
+    QCOMPARE(attachExternal(d.db, dbf + QStringLiteral("/KUNDEN.DBF"), QStringLiteral("dBASE IV;")), s1);
+    QCOMPARE(externalKind(d.db, s1), 3);
+    QCOMPARE(d.rows(QStringLiteral("SELECT count(*) FROM %1.KUNDEN").arg(s1)), QStringList{QStringLiteral("3")});
+    const QString s2 = attachExternal(d.db, other, QString());
+    QVERIFY(s2 != s1);
+    QCOMPARE(d.rows(QStringLiteral("SELECT Name FROM %1.Adressen").arg(s2)), QStringList{QStringLiteral("Alt")});
+
+    // make-table targets: a new DBF in the folder, a new table in the SQLite file
+    QList<FieldInfo> made;
+    const QString target = createTableIn(d.db, s1, QStringLiteral("Export"), {{QStringLiteral("Kundenname"), kText, 30}}, &made);
+    QCOMPARE(made.first().column.name, QStringLiteral("KUNDENNAME"));
+    QCOMPARE(d.exec(QStringLiteral("INSERT INTO %1 SELECT NAME FROM %2.KUNDEN").arg(target, s1)), QString());
+    QCOMPARE(listTables(3, dbf), (QStringList{QStringLiteral("Export"), QStringLiteral("KUNDEN")}));
+    const QString t2 = createTableIn(d.db, s2, QStringLiteral("Kopie"), {{QStringLiteral("Nr"), kLong, 4}, {QStringLiteral("Name"), kText, 20}});
+    QCOMPARE(d.exec(QStringLiteral("INSERT INTO %1 SELECT NR, NAME FROM %2.KUNDEN").arg(t2, s1)), QString());
+    QCOMPARE(d.rows(QStringLiteral("SELECT type FROM %1.pragma_table_info('Kopie')").arg(s2)), (QStringList{QStringLiteral("LONG"), QStringLiteral("TEXT(20)")}));
+    try {
+        createTableIn(d.db, s1, QStringLiteral("kunden"), {{QStringLiteral("A"), kText, 5}});
+        QFAIL("made a table that exists");
+    } catch (const DaoError& e) {
+        QCOMPARE(e.Number, 3010);
+    }
+
+    for (const auto& [path, connect, number] : {std::tuple{dir.filePath(QStringLiteral("fehlt.mdb")), QString(), 3024},
+                                                std::tuple{dbf + QStringLiteral("/KUNDEN.dbf"), QString(), 3049},
+                                                std::tuple{dir.filePath(QStringLiteral("fehlt")), QStringLiteral("dBASE III;"), 3044},
+                                                std::tuple{QString(), QStringLiteral("dBASE III;"), 3044}}) {
+        try {
+            attachExternal(d.db, path, connect);
+            QFAIL(qPrintable(path));
+        } catch (const DaoError& e) {
+            QCOMPARE(e.Number, number);
+        }
+    }
+    detachExternals(d.db);
+    QCOMPARE(externalKind(d.db, s1), 0);
+    QVERIFY(d.rows(QStringLiteral("SELECT count(*) FROM %1.KUNDEN").arg(s1)).first().startsWith(QStringLiteral("ERROR")));
+}
+
+// TableDef.Connect + SourceTableName: the link names the source table in the attached database;
+// RefreshLink sees tables added to the folder since.
+void TstVtab::attachedTables() {
+    QTemporaryDir dir;
+    makeKunden(dir.path());
+    Db d;
+    const QString connect = QStringLiteral("dBASE IV;DATABASE=") + dir.path() + QStringLiteral("/;");
+    const QString name = linkTable(d.db, connect, QStringLiteral("KUNDEN"));
+    QCOMPARE(d.rows(QStringLiteral("SELECT NAME FROM %1 WHERE ORT = 'Köln'").arg(name)), QStringList{QStringLiteral("Schmidt")});
+    QCOMPARE(linkTable(d.db, connect, QStringLiteral("kunden")), name);
+    {
+        auto db = openDbfFolder(3, dir.path(), false);
+        db->createTable(QStringLiteral("NEU"), {{QStringLiteral("A"), kText, 5}})->append({Cell::text(QStringLiteral("a"))});
+    }
+    try {
+        linkTable(d.db, connect, QStringLiteral("NEU"));
+        QFAIL("a table that was not there when the folder was attached");
+    } catch (const DaoError& e) {
+        QCOMPARE(e.Number, 3078);
+    }
+    const QString neu = linkTable(d.db, connect, QStringLiteral("NEU"), false, true);
+    QCOMPARE(d.rows(QStringLiteral("SELECT A FROM %1").arg(neu)), QStringList{QStringLiteral("a")});
+    QCOMPARE(d.rows(QStringLiteral("SELECT count(*) FROM %1").arg(linkTable(d.db, connect, QStringLiteral("KUNDEN")))), QStringList{QStringLiteral("3")});
+    try {
+        linkTable(d.db, QStringLiteral("Paradox 5.x;DATABASE=") + dir.path() + QStringLiteral("/;"), QStringLiteral("KUNDEN"));
+        QFAIL("no Paradox format in this test");
+    } catch (const DaoError& e) {
+        QCOMPARE(e.Number, 3170);
     }
 }
 
