@@ -78,3 +78,11 @@ int errorOf(F&& f)
     }
     return 0;
 }
+
+// Runs a test body; an engine error that escapes it fails the test with its number and text.
+#define ENGINE_GUARD(body)                                                                              \
+    try {                                                                                              \
+        body                                                                                           \
+    } catch (const DaoError& e) {                                                                      \
+        QFAIL(qPrintable(QStringLiteral("Fehler %1: %2").arg(e.Number).arg(e.Description)));           \
+    }
