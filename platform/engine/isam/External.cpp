@@ -146,6 +146,18 @@ QString attachExternal(sqlite3* db, const QString& path, const QString& connect,
     return schema;
 }
 
+QStringList attachAsMain(sqlite3* db, int kind, const QString& location, bool readOnly, QStringList* skipped) {
+    const QStringList names = attachDatabase(db, QStringLiteral("main"), kind, location, readOnly, skipped);
+    const QFileInfo fi(nativePath(location));
+    Connections& c = connections();
+    QMutexLocker lock(&c.mutex);
+    QList<Attached>& list = c.byDb[db];
+    for (int i = int(list.size()) - 1; i >= 0; --i)
+        if (list[i].schema == u"main") list.removeAt(i);
+    list << Attached{QStringLiteral("main"), kind, fi.exists() ? fi.canonicalFilePath() : fi.absoluteFilePath(), readOnly};
+    return names;
+}
+
 int externalKind(sqlite3* db, const QString& schema, QString* location) {
     Connections& c = connections();
     QMutexLocker lock(&c.mutex);
@@ -215,6 +227,11 @@ void detachExternals(sqlite3* db) {
         list = c.byDb.take(db);
     }
     for (const Attached& a : list) {
+        if (a.schema == u"main") {
+            QMutexLocker lock(&c.mutex);
+            c.byDb[db] << a;
+            continue;
+        }
         if (schemaExists(db, a.schema)) {
             try { run(db, "DETACH DATABASE " + ident(a.schema)); } catch (const DaoError&) {}
         }

@@ -67,6 +67,12 @@ QString linkTable(sqlite3* db, const QString& connect, const QString& sourceTabl
 // and returns its quoted SQL name. The created fields are given in *made (names as stored).
 QString createTableIn(sqlite3* db, const QString& schema, const QString& table, const QList<Column>& columns,
                       QList<FieldInfo>* made = nullptr);
+// Opens an external database as the connection's own: its tables become virtual tables in
+// "main" (use an in-memory connection), and createTableIn(db, "main", ...) makes new files in it.
+// This is how a dBASE folder or a workbook is opened as the database (OpenDatabase with a connect
+// prefix). Returns the table names; damaged files are named in *skipped.
+QStringList attachAsMain(sqlite3* db, int kind, const QString& location, bool readOnly = false,
+                         QStringList* skipped = nullptr);
 // Detaches every schema attachExternal made on this connection.
 void detachExternals(sqlite3* db);
 

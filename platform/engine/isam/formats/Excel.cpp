@@ -1,6 +1,537 @@
+// Excel workbooks: sheets read through freexl (BIFF2 to BIFF8), new sheets written by our own
+// BIFF writers (Biff.cpp).
+#include "Biff.h"
 #include "Formate.h"
 #include "Intern.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <cmath>
+#include <cstring>
+
+#include <freexl.h>
+
 namespace isam {
-std::shared_ptr<Database> openExcelWorkbook(int, const QString&, bool) { intern::fail(3170, QStringLiteral("Excel")); }
-int excelMaxRows(int kind) { return kind == 14 ? 16384 : 16384; }
+namespace {
+
+using intern::fail;
+
+QString native(const QString& p) { return QDir::toNativeSeparators(p); }
+
+// A freexl handle that closes itself.
+struct Xl {
+    const void* h = nullptr;
+    ~Xl() { if (h) freexl_close(h); }
+};
+
+// Opens the workbook; 3024 when it is missing, 3274 when freexl cannot read it.
+void openXl(const QString& path, Xl& xl) {
+    if (!QFileInfo(path).isFile()) fail(3024, QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(native(path)));
+    const QByteArray p = QFile::encodeName(path);
+    const int ret = freexl_open(p.constData(), &xl.h);
+    if (ret != FREEXL_OK) {
+        const bool pw = ret == FREEXL_BIFF_OBFUSCATED;
+        fail(pw ? 3031 : 3274, pw ? QStringLiteral("Die Excel-Arbeitsmappe '%1' ist durch ein Kennwort geschützt.").arg(native(path))
+                                  : QStringLiteral("Die Datei '%1' ist keine lesbare Excel-Arbeitsmappe (Fehler %2 beim Lesen).").arg(native(path)).arg(ret));
+    }
 }
+
+unsigned int xlInfo(const Xl& xl, unsigned short what) {
+    unsigned int v = 0;
+    freexl_get_info(xl.h, what, &v);
+    return v;
+}
+
+// The sheet names of a workbook; a worksheet file of BIFF2 to BIFF4 has one sheet, named after the file.
+QStringList sheetNames(const QString& path, Xl& xl) {
+    QStringList names;
+    const unsigned int version = xlInfo(xl, FREEXL_BIFF_VERSION);
+    const unsigned int count = xlInfo(xl, FREEXL_BIFF_SHEET_COUNT);
+    if (version < 5) return {QFileInfo(path).completeBaseName()};
+    for (unsigned short i = 0; i < count; ++i) {
+        const char* n = nullptr;
+        if (freexl_get_worksheet_name(xl.h, i, &n) == FREEXL_OK && n) names << QString::fromUtf8(n);
+        else names << QStringLiteral("Tabelle%1").arg(i + 1);
+    }
+    return names;
+}
+
+// The results of formula cells, which freexl leaves empty: read from the record stream itself.
+// Per worksheet (in the order freexl counts them) a map from (row << 16 | column) to the value
+// as freexl would give it. Damaged or encrypted streams give no results (freexl read the rest).
+struct FormulaResult {
+    int type = FREEXL_CELL_NULL;
+    double d = 0;
+    QByteArray text;
+};
+using FormulaMap = QHash<quint32, FormulaResult>;
+
+QList<FormulaMap> formulaResults(const QString& path) {
+    QList<FormulaMap> out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    const QByteArray file = f.readAll();
+    QByteArray s;
+    bool compound = file.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1"));
+    if (compound) {
+        try {
+            const auto entries = biff::readCompound(file);
+            s = biff::streamOf(entries, QStringLiteral("Workbook"));
+            if (s.isNull()) s = biff::streamOf(entries, QStringLiteral("Book"));
+        } catch (const DaoError&) {
+            return out;
+        }
+    } else {
+        s = file;
+    }
+    auto u16 = [&](qint64 at) { return quint16(quint8(s[at]) | quint8(s[at + 1]) << 8); };
+    auto u32 = [&](qint64 at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+    bool biff8 = false;
+    int codePage = 1252;
+    QList<qint64> starts;
+    if (compound) {
+        qint64 at = 0;
+        while (at + 4 <= s.size()) {
+            const quint16 id = u16(at), len = u16(at + 2);
+            if (at + 4 + len > s.size()) return out;
+            if (id == 0x0809 && at == 0 && len >= 2) biff8 = u16(at + 4) == 0x0600;
+            if (id == 0x002f) return out;  // encrypted
+            if (id == 0x0042 && len >= 2) codePage = u16(at + 4);
+            if (id == 0x0085 && len >= 6 && quint8(s[at + 4 + 5]) == 0) starts << qint64(u32(at + 4));
+            at += 4 + len;
+            if (id == 0x000a) break;
+        }
+    } else {
+        starts << 0;
+    }
+    if (!compound)
+        for (qint64 at = 0; at + 6 <= s.size() && at < 4096; at += 4 + u16(at + 2))
+            if (u16(at) == 0x0042) codePage = u16(at + 4);
+    QStringDecoder dec(biff::codecName(codePage == 1200 ? 1252 : codePage).constData());
+    for (qint64 start : starts) {
+        FormulaMap map;
+        quint32 pending = 0;
+        bool waitString = false;
+        for (qint64 at = start; at + 4 <= s.size();) {
+            const quint16 id = u16(at), len = u16(at + 2);
+            const qint64 p = at + 4;
+            if (p + len > s.size()) break;
+            if ((id == 0x0006 || id == 0x0206 || id == 0x0406) && len >= 14 && !(id == 0x0006 && !compound)) {
+                const quint32 key = quint32(u16(p)) << 16 | u16(p + 2);
+                FormulaResult r;
+                waitString = false;
+                if (u16(p + 12) == 0xffff) {
+                    const int t = quint8(s[p + 6]);
+                    if (t == 0) { waitString = true; pending = key; }
+                    else if (t == 1) { r.type = FREEXL_CELL_INT; r.d = quint8(s[p + 8]) ? 1 : 0; }
+                    else if (t == 3) { r.type = FREEXL_CELL_TEXT; r.text = ""; }
+                } else {
+                    r.type = FREEXL_CELL_DOUBLE;
+                    std::memcpy(&r.d, s.constData() + p + 6, 8);
+                }
+                if (r.type != FREEXL_CELL_NULL) map.insert(key, r);
+            } else if (id == 0x0207 && waitString && len >= 2) {
+                const int n = u16(p);
+                FormulaResult r;
+                r.type = FREEXL_CELL_TEXT;
+                if (biff8 && len >= 3) {
+                    const bool wide = quint8(s[p + 2]) & 1;
+                    const QByteArray raw = s.mid(p + 3, wide ? n * 2 : n);
+                    r.text = wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData()), raw.size() / 2).toUtf8()
+                                  : QString::fromLatin1(raw).toUtf8();
+                } else {
+                    r.text = QString(dec.decode(s.mid(p + 2, n))).toUtf8();
+                }
+                map.insert(pending, r);
+                waitString = false;
+            } else if (id != 0x003c) {
+                waitString = waitString && id == 0x0207;
+            }
+            at = p + len;
+            if (id == 0x000a) break;
+        }
+        out << map;
+    }
+    return out;
+}
+
+// The cell at (row, col), with a formula's result where freexl has none.
+bool cellAt(const Xl& xl, const FormulaMap* formulas, unsigned int row, unsigned short col, FreeXL_CellValue& v) {
+    if (freexl_get_cell_value(xl.h, row, col, &v) != FREEXL_OK) v.type = FREEXL_CELL_NULL;
+    if (v.type == FREEXL_CELL_NULL && formulas && row <= 0xffff) {
+        const auto it = formulas->constFind(quint32(row) << 16 | col);
+        if (it != formulas->constEnd()) {
+            v.type = it->type;
+            if (it->type == FREEXL_CELL_INT) v.value.int_value = int(it->d);
+            else if (it->type == FREEXL_CELL_DOUBLE) v.value.double_value = it->d;
+            else v.value.text_value = it->text.constData();
+        }
+    }
+    return v.type != FREEXL_CELL_NULL;
+}
+
+bool validSheetName(const QString& n) {
+    if (n.trimmed().isEmpty() || n.size() > 31) return false;
+    for (QChar c : n)
+        if (QStringLiteral("[]:*?/\\").contains(c) || c.unicode() < 32) return false;
+    return true;
+}
+
+class ExcelTable final : public intern::MemoryTable {
+public:
+    ExcelTable(int kind, QString path, QString name, int sheetIndex, bool readOnly)
+        : m_kind(kind), m_path(std::move(path)), m_sheet(sheetIndex), m_readOnly(readOnly) {
+        m_name = std::move(name);
+    }
+
+    // The columns of an existing sheet: names from the first row, types from the cells below.
+    void readSheet();
+
+    void setNew(QList<FieldInfo> fields) {
+        m_fields = std::move(fields);
+        m_new = true;
+        m_loaded = true;
+        m_state.dirty = true;
+    }
+    bool isNew() const { return m_new; }
+
+protected:
+    QString refuse(char op) const override {
+        if (m_readOnly)
+            return QStringLiteral("Die Excel-Arbeitsmappe ist schreibgeschützt geöffnet; das Tabellenblatt '%1' kann nicht geändert werden.").arg(m_name);
+        if (op == 'd')
+            return QStringLiteral("Datensätze in einem Excel-Tabellenblatt können nicht gelöscht werden.");
+        if (!m_new)
+            return QStringLiteral("Das vorhandene Excel-Tabellenblatt '%1' kann nicht geändert werden; Datora schreibt nur neue Tabellenblätter (SELECT ... INTO).").arg(m_name);
+        return {};
+    }
+
+    Row prepare(const QList<Cell>& values) const override {
+        if (qint64(m_state.rows.size()) + 2 > excelMaxRows(m_kind))
+            fail(3436, QStringLiteral("Das Tabellenblatt '%1' ist voll: ein Blatt von Excel %2 fasst höchstens %3 Zeilen (mit der Zeile der Feldnamen).")
+                           .arg(m_name, m_kind == 12 ? u"3.0" : m_kind == 13 ? u"4.0" : u"5.0").arg(excelMaxRows(m_kind)));
+        Row r = MemoryTable::prepare(values);
+        for (int i = 0; i < r.size(); ++i) {
+            const Cell& c = r[i];
+            if (c.kind == CellKind::Blob)
+                fail(3421, QStringLiteral("Binärdaten (Feld '%1') können nicht in ein Excel-Tabellenblatt geschrieben werden.").arg(m_fields[i].column.name));
+            if (c.kind == CellKind::Text && QString::fromUtf8(c.bytes).size() > biff::kMaxText)
+                fail(3163, QStringLiteral("Der Text im Feld '%1' ist länger als die %2 Zeichen, die eine Excel-Zelle fasst.")
+                               .arg(m_fields[i].column.name).arg(biff::kMaxText));
+        }
+        return r;
+    }
+
+    void load() override {
+        if (m_new) return;
+        Xl xl;
+        openXl(m_path, xl);
+        if (freexl_select_active_worksheet(xl.h, quint16(m_sheet)) != FREEXL_OK)
+            fail(3274, QStringLiteral("Das Tabellenblatt '%1' kann nicht gelesen werden.").arg(m_name));
+        unsigned int rows = 0;
+        unsigned short cols = 0;
+        freexl_worksheet_dimensions(xl.h, &rows, &cols);
+        const QList<FormulaMap> formulas = formulaResults(m_path);
+        const FormulaMap* fm = m_sheet < formulas.size() ? &formulas[m_sheet] : nullptr;
+        for (unsigned int r = 1; r < rows; ++r) {
+            Row row;
+            bool any = false;
+            for (int c = 0; c < m_fields.size(); ++c) {
+                FreeXL_CellValue v;
+                Cell cell;
+                if (cellAt(xl, fm, r, quint16(c), v)) cell = convert(v, m_fields[c].column.type);
+                any |= !cell.isNull();
+                row.append(cell);
+            }
+            if (any || r + 1 < rows) m_state.rows.push_back(std::move(row));
+        }
+        // rows after the last one with a value are not part of the table
+        while (!m_state.rows.empty()) {
+            bool any = false;
+            for (const Cell& c : m_state.rows.back()) any |= !c.isNull();
+            if (any) break;
+            m_state.rows.pop_back();
+        }
+    }
+
+    void store() override;
+
+private:
+    static QString dateFromXl(int type, const char* text) {
+        QString s = QString::fromUtf8(text);
+        if (type == FREEXL_CELL_TIME) return s.size() == 8 ? QStringLiteral("1899-12-30 ") + s : s;
+        if (s.endsWith(QStringLiteral(" 00:00:00"))) s.chop(9);
+        return s;
+    }
+
+    // A cell in the storage form of the column's type.
+    static Cell convert(const FreeXL_CellValue& v, int type) {
+        switch (v.type) {
+        case FREEXL_CELL_INT:
+            if (type == kText || type == kMemo) return Cell::text(QString::number(v.value.int_value));
+            return Cell::real(v.value.int_value);
+        case FREEXL_CELL_DOUBLE:
+            if (type == kText || type == kMemo) return Cell::text(QString::number(v.value.double_value, 'g', 15));
+            if (type == kDate) return Cell::text(intern::oleDateText(v.value.double_value));
+            return Cell::real(v.value.double_value);
+        case FREEXL_CELL_TEXT: case FREEXL_CELL_SST_TEXT:
+            return Cell::text(QByteArray(v.value.text_value));
+        case FREEXL_CELL_DATE: case FREEXL_CELL_DATETIME: case FREEXL_CELL_TIME:
+            if (type == kText || type == kMemo) return Cell::text(QByteArray(v.value.text_value));
+            return Cell::text(dateFromXl(v.type, v.value.text_value));
+        default:
+            return Cell::null();
+        }
+    }
+
+    int m_kind;
+    QString m_path;
+    int m_sheet;
+    bool m_readOnly;
+    bool m_new = false;
+};
+
+void ExcelTable::readSheet() {
+    Xl xl;
+    openXl(m_path, xl);
+    if (freexl_select_active_worksheet(xl.h, quint16(m_sheet)) != FREEXL_OK)
+        fail(3274, QStringLiteral("Das Tabellenblatt '%1' kann nicht gelesen werden.").arg(m_name));
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    freexl_worksheet_dimensions(xl.h, &rows, &cols);
+    const QList<FormulaMap> formulas = formulaResults(m_path);
+    const FormulaMap* fm = m_sheet < formulas.size() ? &formulas[m_sheet] : nullptr;
+    // columns after the last one with a name or a value are not part of the table
+    int used = 0;
+    FreeXL_CellValue v;
+    for (unsigned short c = 0; c < cols; ++c)
+        for (unsigned int r = 0; r < rows; ++r)
+            if (cellAt(xl, fm, r, c, v)) { used = c + 1; break; }
+    cols = quint16(used);
+    QStringList taken;
+    for (unsigned short c = 0; c < cols; ++c) {
+        QString name;
+        if (rows > 0 && cellAt(xl, fm, 0, c, v)) {
+            if (v.type == FREEXL_CELL_TEXT || v.type == FREEXL_CELL_SST_TEXT) name = QString::fromUtf8(v.value.text_value).trimmed();
+            else if (v.type == FREEXL_CELL_INT) name = QString::number(v.value.int_value);
+            else if (v.type == FREEXL_CELL_DOUBLE) name = QString::number(v.value.double_value, 'g', 15);
+            else if (v.type != FREEXL_CELL_NULL) name = QString::fromUtf8(v.value.text_value);
+        }
+        name.remove(u'.').remove(u'!').remove(u'[').remove(u']').remove(u'`');
+        if (name.isEmpty()) name = QStringLiteral("F%1").arg(c + 1);  // as Jet names a column without a name
+        const QString base = name.left(64);
+        for (int i = 1; taken.contains(name, Qt::CaseInsensitive); ++i) name = base + QString::number(i);
+        taken << name;
+        // the column's type: numbers, dates or text; a column of mixed kinds is text
+        bool num = false, date = false, text = false, longText = false;
+        for (unsigned int r = 1; r < rows; ++r) {
+            if (!cellAt(xl, fm, r, c, v)) continue;
+            switch (v.type) {
+            case FREEXL_CELL_INT: case FREEXL_CELL_DOUBLE: num = true; break;
+            case FREEXL_CELL_DATE: case FREEXL_CELL_DATETIME: case FREEXL_CELL_TIME: date = true; break;
+            case FREEXL_CELL_TEXT: case FREEXL_CELL_SST_TEXT:
+                text = true;
+                longText |= QString::fromUtf8(v.value.text_value).size() > 255;
+                break;
+            default: break;
+            }
+        }
+        FieldInfo fi;
+        fi.column.name = name;
+        if (longText) { fi.column.type = kMemo; fi.nativeType = QStringLiteral("Text"); }
+        else if (text || (num && date)) { fi.column.type = kText; fi.column.size = 255; fi.nativeType = QStringLiteral("Text"); }
+        else if (date) { fi.column.type = kDate; fi.nativeType = QStringLiteral("Datum"); }
+        else { fi.column.type = kDouble; fi.nativeType = QStringLiteral("Zahl"); }
+        if (text && (num || date)) fi.column.type = longText ? kMemo : kText;
+        m_fields.append(fi);
+    }
+}
+
+biff::CellValue toBiff(const Cell& c, int type) {
+    biff::CellValue v;
+    switch (c.kind) {
+    case CellKind::Null: return v;
+    case CellKind::Blob: return v;  // refused before
+    case CellKind::Text: {
+        if (type == kDate) {
+            QDate d; QTime t;
+            if (intern::parseDateText(c.bytes, d, t)) {
+                v.kind = t == QTime(0, 0) ? biff::CellValue::Date : biff::CellValue::DateTime;
+                v.number = intern::oleDateNumber(d, t);
+                return v;
+            }
+        }
+        v.kind = biff::CellValue::Text;
+        v.text = QString::fromUtf8(c.bytes);
+        return v;
+    }
+    case CellKind::Integer:
+        if (type == kBoolean) { v.kind = biff::CellValue::Boolean; v.boolean = c.i != 0; return v; }
+        v.kind = biff::CellValue::Number;
+        v.number = type == kCurrency ? double(c.i) / 10000.0 : double(c.i);
+        if (type == kText || type == kMemo) { v.kind = biff::CellValue::Text; v.text = QString::number(c.i); }
+        return v;
+    case CellKind::Real:
+        v.kind = biff::CellValue::Number;
+        v.number = c.d;
+        if (type == kText || type == kMemo) { v.kind = biff::CellValue::Text; v.text = QString::number(c.d, 'g', 15); }
+        return v;
+    }
+    return v;
+}
+
+void ExcelTable::store() {
+    biff::Sheet sheet;
+    sheet.name = m_name;
+    for (const FieldInfo& f : m_fields) sheet.header << f.column.name;
+    size_t next = 0;
+    sheet.nextRow = [&](int, QList<biff::CellValue>& cells) {
+        while (next < m_state.rows.size() && !m_state.live[next]) ++next;
+        if (next >= m_state.rows.size()) return false;
+        const Row& r = m_state.rows[next++];
+        cells.clear();
+        for (int i = 0; i < r.size(); ++i) cells << toBiff(r[i], m_fields[i].column.type);
+        return true;
+    };
+    QByteArray bytes;
+    const bool exists = QFileInfo::exists(m_path);
+    if (m_kind == 12 || m_kind == 13) {
+        if (exists)
+            fail(3027, QStringLiteral("Die Datei '%1' ist schon vorhanden; eine Datei von Excel %2 fasst nur ein Tabellenblatt.")
+                           .arg(native(m_path), m_kind == 12 ? u"3.0" : u"4.0"));
+        bytes = biff::worksheetFile(m_kind == 12 ? 3 : 4, sheet);
+    } else if (exists) {
+        QFile f(m_path);
+        if (!f.open(QIODevice::ReadOnly)) fail(3051, QStringLiteral("Die Datei '%1' kann nicht gelesen werden.").arg(native(m_path)));
+        bytes = biff::addSheet5(f.readAll(), sheet);
+    } else {
+        bytes = biff::workbook5({sheet});
+    }
+    intern::writeFileAtomically(m_path, bytes);
+    m_new = false;
+}
+
+class ExcelDatabase final : public Database {
+public:
+    ExcelDatabase(int kind, QString path, bool readOnly) : m_kind(kind), m_path(std::move(path)), m_readOnly(readOnly) {}
+    int kind() const override { return m_kind; }
+    QString location() const override { return m_path; }
+    bool readOnly() const override { return m_readOnly; }
+
+    QStringList tableNames() override {
+        QStringList names;
+        if (QFileInfo::exists(m_path)) {
+            Xl xl;
+            openXl(m_path, xl);
+            names = sheetNames(m_path, xl);
+        }
+        for (auto it = m_open.begin(); it != m_open.end(); ++it)
+            if (auto t = it.value().lock(); t && static_cast<ExcelTable*>(t.get())->isNew()) names << t->name();
+        names.removeDuplicates();
+        return names;
+    }
+
+    std::shared_ptr<Table> openTable(const QString& name) override {
+        const QString key = name.toCaseFolded();
+        if (auto t = m_open.value(key).lock()) return t;
+        QStringList names;
+        if (QFileInfo::exists(m_path)) {
+            Xl xl;
+            openXl(m_path, xl);
+            names = sheetNames(m_path, xl);
+        }
+        // Jet names a sheet "Name$"; both spellings are taken
+        QString wanted = name;
+        if (wanted.endsWith(u'$')) wanted.chop(1);
+        int index = -1;
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i].compare(wanted, Qt::CaseInsensitive) == 0) index = i;
+        if (index < 0)
+            fail(3078, QStringLiteral("Das Tabellenblatt '%1' wurde in der Arbeitsmappe '%2' nicht gefunden.").arg(name, native(m_path)));
+        auto t = std::make_shared<ExcelTable>(m_kind, m_path, names[index], index, m_readOnly);
+        t->readSheet();
+        m_open.insert(key, t);
+        return t;
+    }
+
+    QList<FieldInfo> mapColumns(const QList<Column>& columns) override {
+        QList<FieldInfo> out;
+        if (columns.size() > biff::kMaxColumns)
+            fail(3190, QStringLiteral("Ein Excel-Tabellenblatt fasst höchstens %1 Spalten.").arg(biff::kMaxColumns));
+        for (const Column& c : columns) {
+            FieldInfo fi;
+            fi.column = c;
+            switch (c.type) {
+            case kText: case kMemo: fi.nativeType = QStringLiteral("Text"); break;
+            case kBoolean: fi.nativeType = QStringLiteral("Wahrheitswert"); break;
+            case kDate: fi.nativeType = QStringLiteral("Datum"); break;
+            case kByte: case kInteger: case kLong: case kCurrency: case kSingle: case kDouble:
+                fi.nativeType = QStringLiteral("Zahl");
+                break;
+            default:
+                fail(3421, QStringLiteral("Das Feld '%1' (Binärdaten) kann nicht in ein Excel-Tabellenblatt geschrieben werden.").arg(c.name));
+            }
+            out << fi;
+        }
+        return out;
+    }
+
+    std::shared_ptr<Table> createTable(const QString& name, const QList<Column>& columns) override {
+        if (m_readOnly) intern::readOnlyError(QStringLiteral("Die Excel-Arbeitsmappe ist schreibgeschützt geöffnet."));
+        QString sheetName = name.endsWith(u'$') ? name.chopped(1) : name;
+        if (!validSheetName(sheetName))
+            fail(3125, QStringLiteral("'%1' ist kein gültiger Name für ein Excel-Tabellenblatt (höchstens 31 Zeichen, ohne [ ] : * ? / \\).").arg(name));
+        const QList<FieldInfo> fields = mapColumns(columns);
+        if (fields.isEmpty()) fail(3283, QStringLiteral("Ein Tabellenblatt braucht mindestens ein Feld."));
+        const bool exists = QFileInfo::exists(m_path);
+        QStringList names = exists ? tableNames() : QStringList();
+        for (auto it = m_open.begin(); it != m_open.end(); ++it)
+            if (auto t = it.value().lock(); t && static_cast<ExcelTable*>(t.get())->isNew()) names << t->name();
+        for (const QString& n : names)
+            if (n.compare(sheetName, Qt::CaseInsensitive) == 0) fail(3010, QStringLiteral("Die Tabelle '%1' ist bereits vorhanden.").arg(sheetName));
+        if ((m_kind == 12 || m_kind == 13) && (exists || !names.isEmpty()))
+            fail(3027, QStringLiteral("Eine Datei von Excel %1 fasst nur ein Tabellenblatt; '%2' hat schon eines.")
+                           .arg(m_kind == 12 ? u"3.0" : u"4.0", native(m_path)));
+        if (m_kind == 14 && exists) {
+            Xl xl;
+            openXl(m_path, xl);
+            if (xlInfo(xl, FREEXL_BIFF_VERSION) != 5)
+                fail(3027, QStringLiteral("Datora fügt Tabellenblätter nur Arbeitsmappen von Excel 5.0 hinzu; '%1' ist eine Datei von Excel %2.")
+                               .arg(native(m_path))
+                               .arg(xlInfo(xl, FREEXL_BIFF_VERSION) == 8 ? QStringLiteral("97 oder später") : QString::number(xlInfo(xl, FREEXL_BIFF_VERSION)) + QStringLiteral(".0")));
+        }
+        auto t = std::make_shared<ExcelTable>(m_kind, m_path, sheetName, -1, false);
+        t->setNew(fields);
+        m_open.insert(sheetName.toCaseFolded(), t);
+        return t;
+    }
+
+private:
+    int m_kind;
+    QString m_path;
+    bool m_readOnly;
+    QHash<QString, std::weak_ptr<Table>> m_open;
+};
+
+} // namespace
+
+int excelMaxRows(int) { return biff::kMaxRows; }
+
+std::shared_ptr<Database> openExcelWorkbook(int kind, const QString& file, bool readOnly) {
+    const QString path = nativePath(file);
+    const QFileInfo fi(path);
+    if (fi.isDir()) fail(3044, QStringLiteral("'%1' ist ein Ordner, keine Excel-Arbeitsmappe.").arg(native(path)));
+    if (!fi.exists() && !fi.absoluteDir().exists())
+        fail(3044, QStringLiteral("'%1' ist kein gültiger Pfad.").arg(native(fi.absolutePath())));
+    if (fi.exists()) {
+        Xl xl;
+        openXl(fi.absoluteFilePath(), xl);  // a file that is no workbook fails here, not at the first table
+    } else if (readOnly) {
+        fail(3024, QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(native(path)));
+    }
+    return std::make_shared<ExcelDatabase>(kind, fi.absoluteFilePath(), readOnly);
+}
+
+} // namespace isam

@@ -80,6 +80,7 @@ private slots:
     void damagedFileIsReportedNotAttached();
     void otherDatabasesOfAStatement();
     void attachedTables();
+    void folderAsTheDatabase();
 };
 
 void TstVtab::connectStrings_data() {
@@ -258,6 +259,7 @@ void TstVtab::failedMakeTableLeavesNoFile() {
     // a make-table with no rows still makes the (empty) table
     createExternalTable(d.db, QStringLiteral("temp"), QStringLiteral("z"), 3, dir.path(), QStringLiteral("Z"), {{QStringLiteral("Name"), kText, 5}});
     QCOMPARE(d.exec(QStringLiteral("INSERT INTO z SELECT Name FROM Q WHERE 0")), QString());
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("Z.dbf"))));  // the statement's transaction wrote it
     commitNewTable(3, dir.path(), QStringLiteral("Z"));
     QCOMPARE(d.exec(QStringLiteral("DROP TABLE z")), QString());
     QCOMPARE(listTables(3, dir.path()), QStringList{QStringLiteral("Z")});
@@ -398,6 +400,24 @@ void TstVtab::attachedTables() {
     } catch (const DaoError& e) {
         QCOMPARE(e.Number, 3170);
     }
+}
+
+// A dBASE folder opened as the database itself: its tables are the connection's own, and a
+// make-table target is a new file in the folder.
+void TstVtab::folderAsTheDatabase() {
+    QTemporaryDir dir;
+    makeKunden(dir.path(), 7);
+    Db d;
+    QCOMPARE(attachAsMain(d.db, 7, dir.path()), QStringList{QStringLiteral("KUNDEN")});
+    QCOMPARE(d.rows(QStringLiteral("SELECT count(*) FROM KUNDEN WHERE ORT = 'Bonn'")), QStringList{QStringLiteral("2")});
+    QCOMPARE(d.rows(QStringLiteral("SELECT name, type FROM pragma_table_info('KUNDEN')")),
+             (QStringList{QStringLiteral("NR|DOUBLE"), QStringLiteral("NAME|TEXT(20)"), QStringLiteral("ORT|TEXT(20)"), QStringLiteral("NOTIZ|MEMO")}));
+    const QString t = createTableIn(d.db, QStringLiteral("main"), QStringLiteral("BONN"), {{QStringLiteral("Name"), kText, 20}});
+    QCOMPARE(d.exec(QStringLiteral("INSERT INTO %1 SELECT NAME FROM KUNDEN WHERE ORT = 'Bonn'").arg(t)), QString());
+    detachExternals(d.db);  // leaves the database's own tables
+    QCOMPARE(d.rows(QStringLiteral("SELECT count(*) FROM BONN")), QStringList{QStringLiteral("2")});
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("BONN.dbf"))));
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("KUNDEN.fpt"))));
 }
 
 QTEST_GUILESS_MAIN(TstVtab)
