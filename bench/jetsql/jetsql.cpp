@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QTextStream>
 #include <sqlite3.h>
 #include <cstdio>
@@ -59,6 +60,24 @@ int main(int argc, char** argv)
     sqlite3_busy_timeout(db, 5000);
     jetsql::registerJetSql(db);
     jetsql::SqliteSchema schema(db);
+    // IN '<file>' names another SQLite file: attached on first use.
+    QHash<QString, QString> attached;
+    schema.attachName = [&](const jetsql::External& ext) -> QString {
+        if (!ext.connect.isEmpty() || !QFileInfo(ext.path).isFile()) return {};
+        const QString file = QFileInfo(ext.path).absoluteFilePath();
+        if (attached.contains(file)) return attached.value(file);
+        const QString name = QStringLiteral("ext%1").arg(attached.size() + 1);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS ?2", -1, &st, nullptr);
+        const QByteArray f = file.toUtf8(), n = name.toUtf8();
+        sqlite3_bind_text(st, 1, f.constData(), int(f.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) return {};
+        attached.insert(file, name);
+        return name;
+    };
     int rc = 0;
     try {
         jetsql::Translation tr = jetsql::translate(sql, schema);

@@ -4,6 +4,7 @@
 #include "JetWerte.h"
 
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
@@ -295,6 +296,29 @@ private slots:
         QCOMPARE(rows(QStringLiteral("SELECT Count(*) FROM L WHERE W LIKE %1").arg(p)), match ? QStringLiteral("1") : QStringLiteral("0"));
         QCOMPARE(rows(QStringLiteral("SELECT Count(*) FROM L WHERE (W & '') LIKE %1").arg(p)), match ? QStringLiteral("1") : QStringLiteral("0"));
         QCOMPARE(rows(QStringLiteral("SELECT Count(*) FROM L WHERE W NOT LIKE %1").arg(p)), match ? QStringLiteral("0") : QStringLiteral("1"));
+    }
+
+    void likeShortcutAgreesWithOwnLike()
+    {
+        // Where SQLite's LIKE stands in for ours, both must give the same rows.
+        QVERIFY(sqlite3_exec(m_db, "CREATE TABLE L (W TEXT)", nullptr, nullptr, nullptr) == SQLITE_OK);
+        const char alphabet[] = "aAbB%_\\ x";
+        QRandomGenerator rng(17);
+        auto word = [&](int maxLen, bool wild) {
+            QString w;
+            const int n = int(rng.bounded(maxLen + 1));
+            for (int i = 0; i < n; ++i) {
+                const int k = int(rng.bounded(wild ? 12 : 9));
+                w += k < 9 ? QChar::fromLatin1(alphabet[k]) : (k == 9 ? QChar('*') : QChar('?'));
+            }
+            return w;
+        };
+        for (int i = 0; i < 300; ++i) run(QStringLiteral("INSERT INTO L (W) VALUES (%1)").arg(quoteText(word(6, false))));
+        for (int i = 0; i < 150; ++i) {
+            const QString p = quoteText(word(5, true));
+            QCOMPARE(rows(QStringLiteral("SELECT Count(*) FROM L WHERE W LIKE %1").arg(p)),
+                     rows(QStringLiteral("SELECT Count(*) FROM L WHERE (W & '') LIKE %1").arg(p)));
+        }
     }
 
     void likeOnNumbersAndDatesUsesUserForm()

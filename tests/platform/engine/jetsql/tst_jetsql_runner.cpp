@@ -54,6 +54,19 @@ private slots:
         QCOMPARE(r.out, QStringLiteral("S\n20.5\n"));
     }
 
+    void otherSqliteFileThroughIn()
+    {
+        const QString other = m_dir.filePath(QStringLiteral("alt.db"));
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {other, QStringLiteral("CREATE TABLE Alt (Nr LONG, Name TEXT); INSERT INTO Alt VALUES (9, 'Ältester');")});
+        QVERIFY(p.waitForFinished(30000));
+        Result r = jetsql(QStringLiteral("SELECT Name FROM Alt IN '%1' WHERE Name LIKE 'ä*'").arg(other));
+        QCOMPARE(r.out, QStringLiteral("Name\nÄltester\n"));
+        r = jetsql(QStringLiteral("INSERT INTO Adressen (Nr, Name) SELECT Nr, Name FROM Alt IN '%1'").arg(other));
+        QCOMPARE(r.out, QStringLiteral("1\n"));
+        QCOMPARE(jetsql(QStringLiteral("SELECT Name FROM Adressen WHERE Nr = 9")).out, QStringLiteral("Name\nÄltester\n"));
+    }
+
     void errorsPrintNumberAndText()
     {
         Result r = jetsql(QStringLiteral("SELECT * FROM Adressen; DELETE * FROM Adressen"));
@@ -65,7 +78,7 @@ private slots:
         r = jetsql(QStringLiteral("SELECT * FROM Adressen WHERE Ort = [Welcher Ort?]"));
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.startsWith(QLatin1String("Fehler 3061: ")), qPrintable(r.err));
-        QCOMPARE(jetsql(QStringLiteral("SELECT Count(*) AS n FROM Adressen")).out, QStringLiteral("n\n4\n"));
+        QCOMPARE(jetsql(QStringLiteral("SELECT Count(*) AS n FROM Adressen WHERE Nr <= 4")).out, QStringLiteral("n\n4\n"));
     }
 };
 
