@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionToolBar>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
@@ -212,4 +214,141 @@ ABWindowListWidget::ABWindowListWidget(ABTool* tool, QWidget* parent) : QToolBut
             connect(a, &QAction::triggered, bar, [bar, i] { bar->activateWindowEntry(i); });
         }
     });
+}
+
+namespace {
+constexpr int kBandMargin = 2;
+
+// A separator line between tools.
+class ABSeparatorWidget : public QWidget {
+public:
+    ABSeparatorWidget(Qt::Orientation bandOrientation, QWidget* parent) : QWidget(parent), m_orientation(bandOrientation) {}
+    QSize sizeHint() const override { return QSize(8, 8); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QStyleOption opt;
+        opt.initFrom(this);
+        if (m_orientation == Qt::Horizontal)
+            opt.state |= QStyle::State_Horizontal;
+        style()->drawPrimitive(QStyle::PE_IndicatorToolBarSeparator, &opt, &p, this);
+    }
+
+private:
+    Qt::Orientation m_orientation;
+};
+} // namespace
+
+ABBandWidget::ABBandWidget(ABBand* band, Qt::Orientation orientation, QWidget* parent)
+    : QWidget(parent), m_band(band), m_orientation(orientation)
+{
+    setAttribute(Qt::WA_StyledBackground);
+    setSizePolicy(orientation == Qt::Horizontal ? QSizePolicy::Preferred : QSizePolicy::Fixed,
+                  orientation == Qt::Horizontal ? QSizePolicy::Fixed : QSizePolicy::Preferred);
+    m_more = new QToolButton(this);
+    m_more->setObjectName(QStringLiteral("WeitereSchaltflaechen"));
+    m_more->setAutoRaise(true);
+    m_more->setFocusPolicy(Qt::NoFocus);
+    m_more->setArrowType(orientation == Qt::Horizontal ? Qt::DownArrow : Qt::RightArrow);
+    m_more->setFixedSize(orientation == Qt::Horizontal ? QSize(12, 20) : QSize(20, 12));
+    if (band && band->control())
+        m_more->setToolTip(band->control()->localizedText(41));
+    connect(m_more, &QToolButton::clicked, this, [this] {
+        if (m_band && m_band->control())
+            m_band->control()->moreToolsPopup(m_band, overflowTools(), m_more->mapToGlobal(m_more->rect().bottomLeft()));
+    });
+}
+
+void ABBandWidget::addItem(QWidget* widget, ABTool* tool)
+{
+    widget->setParent(this);
+    m_items << Item{widget, tool, true};
+}
+
+void ABBandWidget::addSeparator()
+{
+    m_items << Item{new ABSeparatorWidget(m_orientation, this), nullptr, true};
+}
+
+QList<ABTool*> ABBandWidget::overflowTools() const
+{
+    QList<ABTool*> list;
+    for (const Item& i : m_items)
+        if (!i.fits && i.tool)
+            list << i.tool;
+    return list;
+}
+
+QSize ABBandWidget::sizeHint() const
+{
+    int length = 2 * kBandMargin + along(m_more->size());
+    int thickness = across(m_more->size());
+    for (const Item& i : m_items)
+        if (i.widget) {
+            length += along(i.widget->sizeHint());
+            thickness = qMax(thickness, across(i.widget->sizeHint()));
+        }
+    thickness += 2 * kBandMargin;
+    return m_orientation == Qt::Horizontal ? QSize(length, thickness) : QSize(thickness, length);
+}
+
+QSize ABBandWidget::minimumSizeHint() const
+{
+    const QSize full = sizeHint();
+    const int length = 2 * kBandMargin + along(m_more->size());
+    return m_orientation == Qt::Horizontal ? QSize(length, full.height()) : QSize(full.width(), length);
+}
+
+void ABBandWidget::arrange()
+{
+    const int length = along(size()) - kBandMargin;
+    const int thickness = across(size()) - 2 * kBandMargin;
+    const int moreLength = along(m_more->size());
+    int pos = kBandMargin;
+    bool full = false;
+    for (Item& i : m_items) {
+        if (!i.widget)
+            continue;
+        const int l = along(i.widget->sizeHint());
+        i.fits = !full && pos + l <= length - moreLength;
+        if (!i.fits) {
+            full = true;
+            i.widget->hide();
+            continue;
+        }
+        const QRect r = m_orientation == Qt::Horizontal ? QRect(pos, kBandMargin, l, thickness) : QRect(kBandMargin, pos, thickness, l);
+        i.widget->setGeometry(r);
+        i.widget->show();
+        pos += l;
+    }
+    const QSize m = m_more->size();
+    m_more->move(m_orientation == Qt::Horizontal ? QPoint(width() - kBandMargin - m.width(), (height() - m.height()) / 2)
+                                                 : QPoint((width() - m.width()) / 2, height() - kBandMargin - m.height()));
+}
+
+void ABBandWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+bool ABBandWidget::event(QEvent* event)
+{
+    // A tool whose size changed (caption, picture) may change what fits.
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        arrange();
+    }
+    return QWidget::event(event);
+}
+
+void ABBandWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QStyleOptionToolBar opt;
+    opt.initFrom(this);
+    opt.state |= m_orientation == Qt::Horizontal ? QStyle::State_Horizontal : QStyle::State_None;
+    style()->drawControl(QStyle::CE_ToolBar, &opt, &p, this);
 }

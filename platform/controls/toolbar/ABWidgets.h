@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QToolButton>
 
+class ABBand;
 class ABTool;
 class ActiveBar2;
 class QHBoxLayout;
@@ -63,4 +64,39 @@ public:
 
 private:
     QPointer<ABTool> m_tool;
+};
+
+// A docked toolbar band: its tools in a row (or a column), and at the end the button that opens
+// the band's popup of tools that did not fit and of all its tools ("Weitere Schaltflächen").
+class ABBandWidget : public QWidget {
+    Q_OBJECT
+public:
+    ABBandWidget(ABBand* band, Qt::Orientation orientation, QWidget* parent);
+    void addItem(QWidget* widget, ABTool* tool);
+    void addSeparator();
+    // The tools whose widgets did not fit, in the band's order.
+    QList<ABTool*> overflowTools() const;
+    QToolButton* moreButton() const { return m_more; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    struct Item {
+        QPointer<QWidget> widget;
+        QPointer<ABTool> tool;
+        bool fits = true;
+    };
+    int along(const QSize& s) const { return m_orientation == Qt::Horizontal ? s.width() : s.height(); }
+    int across(const QSize& s) const { return m_orientation == Qt::Horizontal ? s.height() : s.width(); }
+    void arrange();
+
+    QPointer<ABBand> m_band;
+    Qt::Orientation m_orientation;
+    QList<Item> m_items;
+    QToolButton* m_more;
 };

@@ -892,13 +892,14 @@ QWidget* ActiveBar2::buildBandWidget(ABBand* band, Qt::Orientation orientation)
                 m->setEnabled(t->enabled());
                 const QString sub = t->subBand();
                 connect(m, &QMenu::aboutToShow, this, [this, m, sub] {
-                    if (ABBand* sb = this->band(sub)) {
-                        fillMenu(m, sb);
+                    // Reported first, so that what the program changes shows.
+                    if (ABBand* sb = this->lookupBand(sub)) {
                         emit BandOpen(sb);
+                        fillMenu(m, sb);
                     }
                 });
                 connect(m, &QMenu::aboutToHide, this, [this, sub] {
-                    if (ABBand* sb = this->band(sub))
+                    if (ABBand* sb = this->lookupBand(sub))
                         emit BandClose(sb);
                 });
             } else {
@@ -942,11 +943,7 @@ QWidget* ActiveBar2::buildBandWidget(ABBand* band, Qt::Orientation orientation)
         }
         result = bar;
     } else {
-        auto* bar = new QToolBar(band->caption(), this);
-        bar->setOrientation(orientation);
-        bar->setMovable(false);
-        bar->setFloatable(false);
-        bar->setIconSize(QSize(32, 32));
+        auto* bar = new ABBandWidget(band, orientation, this);
         for (ABTool* t : band->m_tools) {
             if (!t->visible())
                 continue;
@@ -971,7 +968,7 @@ QWidget* ActiveBar2::buildBandWidget(ABBand* band, Qt::Orientation orientation)
                 w = new ABToolWidget(t, bar);
             }
             m_widgetOfTool.insert(t, w);
-            bar->addWidget(w);
+            bar->addItem(w, t);
         }
         result = bar;
     }
@@ -1071,13 +1068,13 @@ void ActiveBar2::fillMenu(QMenu* menu, ABBand* band)
             sub->menuAction()->setProperty("abTool", QVariant::fromValue<QObject*>(t));
             const QString subName = t->subBand();
             connect(sub, &QMenu::aboutToShow, this, [this, sub, subName] {
-                if (ABBand* sb = this->band(subName)) {
-                    fillMenu(sub, sb);
+                if (ABBand* sb = this->lookupBand(subName)) {
                     emit BandOpen(sb);
+                    fillMenu(sub, sb);
                 }
             });
             connect(sub, &QMenu::aboutToHide, this, [this, subName] {
-                if (ABBand* sb = this->band(subName))
+                if (ABBand* sb = this->lookupBand(subName))
                     emit BandClose(sb);
             });
             continue;
@@ -1129,8 +1126,10 @@ ABTool* ActiveBar2::execPopup(ABBand* band, const QPoint& pos)
                     if (a->menu() && a->isEnabled()) {
                         auto* owner = qobject_cast<ABTool*>(a->property("abTool").value<QObject*>());
                         if (owner && owner->subBand().compare(wanted->band()->name(), Qt::CaseInsensitive) == 0) {
+                            emit BandOpen(wanted->band());
                             fillMenu(a->menu(), wanted->band());
                             ok = offered(a->menu());
+                            emit BandClose(wanted->band());
                         }
                     }
             }
@@ -1147,6 +1146,93 @@ ABTool* ActiveBar2::execPopup(ABBand* band, const QPoint& pos)
     if (bp)
         emit BandClose(band);
     return chosen;
+}
+
+ABBand* ActiveBar2::lookupBand(const QString& name) const
+{
+    for (ABBand* b : m_transient)
+        if (b->name().compare(name, Qt::CaseInsensitive) == 0)
+            return b;
+    return band(name);
+}
+
+ABTool* ActiveBar2::moreToolsPopup(ABBand* band, const QList<ABTool*>& notShown, const QPoint& screenPos)
+{
+    if (!band || !m_systemPopups || !m_transient.isEmpty())
+        return nullptr;
+    auto* more = new ABBand(this, QStringLiteral("popupMoreTools"));
+    more->m_type = AB::BandPopup;
+    auto* all = new ABBand(this, QStringLiteral("DDpopupAllToolsDD"));
+    all->m_type = AB::BandPopup;
+    m_transient << more << all;
+    // Stand-ins for the tools that did not fit: chosen, they click the band's tool.
+    QList<QPointer<ABTool>> originals;
+    for (ABTool* t : notShown) {
+        if (t->controlType() != AB::ToolButton)
+            continue;
+        ABTool* p = more->addTool(t->id(), t->name());
+        p->m_caption = t->caption();
+        p->m_picture = t->picture();
+        p->m_enabled = t->enabled();
+        p->m_checked = t->checked();
+        p->m_shortcuts = t->shortcuts();
+        p->m_description = t->description();
+        p->setProperty("abIntern", QStringLiteral("proxy:%1").arg(originals.size()));
+        originals << t;
+    }
+    if (!originals.isEmpty())
+        more->addTool(0, QString())->m_type = AB::ToolSeparator;
+    ABTool* addRemove = more->addTool(0, QStringLiteral("AddRemoveButtons"));
+    addRemove->m_caption = QStringLiteral("Schaltfl\u00e4chen hinzuf\u00fcgen oder entfernen");
+    addRemove->m_subBand = all->name();
+    addRemove->setProperty("abIntern", QStringLiteral("submenu"));
+    for (int i = 0; i < band->m_tools.size(); ++i) {
+        ABTool* t = band->m_tools.at(i);
+        if (t->controlType() == AB::ToolSeparator)
+            continue;
+        ABTool* e = all->addTool(t->id(), t->name());
+        e->m_caption = t->caption().isEmpty() ? t->name() : t->caption();
+        e->m_picture = t->picture();
+        e->m_checked = t->visible();
+        e->setProperty("abIntern", QStringLiteral("toggle:%1").arg(i));
+    }
+    all->addTool(0, QString())->m_type = AB::ToolSeparator;
+    bool designed = false;
+    for (const auto& v : m_designed.value(QStringLiteral("bands")).toArray())
+        designed = designed || v.toObject().value(QStringLiteral("name")).toString().compare(band->name(), Qt::CaseInsensitive) == 0;
+    ABTool* reset = all->addTool(0, QStringLiteral("ResetBand"));
+    reset->m_caption = localizedText(10);
+    reset->m_enabled = designed;
+    reset->setProperty("abIntern", QStringLiteral("reset"));
+    ABTool* customize = all->addTool(0, QStringLiteral("Customize"));
+    customize->m_caption = localizedText(33);
+    customize->setProperty("abIntern", QStringLiteral("customize"));
+
+    QPointer<ABBand> target(band);
+    ABTool* chosen = execPopup(more, screenPos);
+    const QString intern = chosen ? chosen->property("abIntern").toString() : QString();
+    m_transient.clear();
+    more->deleteLater();
+    all->deleteLater();
+    ABTool* result = nullptr;
+    if (intern.startsWith(QStringLiteral("proxy:"))) {
+        if (ABTool* t = originals.value(intern.mid(6).toInt())) {
+            result = t;
+            clickTool(t);
+        }
+    } else if (intern.startsWith(QStringLiteral("toggle:")) && target) {
+        if (ABTool* t = target->tool(intern.mid(7).toInt())) {
+            result = t;
+            t->setVisible(!t->visible());
+            RecalcLayout();
+        }
+    } else if (intern == QStringLiteral("reset") && target) {
+        resetBand(target->name());
+        RecalcLayout();
+    } else if (intern == QStringLiteral("customize")) {
+        Customize(0);
+    }
+    return result;
 }
 
 ABTool* ActiveBar2::systemCustomizePopup(const QPoint& screenPos)

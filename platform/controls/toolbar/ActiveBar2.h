@@ -290,6 +290,10 @@ public:
     QMenu* buildMenu(ABBand* band, QWidget* parent);
     // Opens the component's own popup for showing bands and customising ("SysCustomize").
     ABTool* systemCustomizePopup(const QPoint& screenPos);
+    // Opens a toolbar's popup of the tools that did not fit ("popupMoreTools"); its last entry
+    // opens the list of all the band's tools to show or hide them ("DDpopupAllToolsDD").
+    // Returns the band tool that was chosen from the popup, if any.
+    ABTool* moreToolsPopup(ABBand* band, const QList<ABTool*>& notShown, const QPoint& screenPos);
 
     // Gives a child window of an MDI area the component's system menu ("SysMDI"): restore, move,
     // size, minimise, maximise, close. It is built anew on each opening and reported through
@@ -334,6 +338,8 @@ private:
     void releaseHosted(QWidget* container);
     void forgetTool(ABTool* tool);
     ABBand* m_sysBand = nullptr;
+    QList<ABBand*> m_transient;
+    ABBand* lookupBand(const QString& name) const;
     void fillSystemMenu(QMenu* menu, QMdiSubWindow* child);
     void systemMenuAction(QMdiSubWindow* child, const QString& what);
 

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -603,6 +604,68 @@ private slots:
         bar.systemCustomizePopup(QPoint(5, 5));
         QCOMPARE(klick.count(), 2);
         QVERIFY(!bar.band(QStringLiteral("msb"))->visible());
+    }
+
+    void toolsThatDoNotFitAreInThePopup()
+    {
+        ActiveBar2 bar;
+        ABBand* b = bar.addBand(QStringLiteral("Leiste"));
+        for (int i = 1; i <= 8; ++i)
+            werkzeug(b, i, QStringLiteral("Werkzeug%1").arg(i), QStringLiteral("Werkzeug %1").arg(i));
+        bar.markDesignedLayout();
+        bar.resize(900, 200);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QWidget* letztes = bar.widgetForTool(b->tool(7));
+        QVERIFY(letztes->isVisible());
+        bar.resize(260, 200);
+        QTRY_VERIFY(!letztes->isVisible());
+        QVERIFY(bar.widgetForTool(b->tool(0))->isVisible());
+
+        QStringList ereignisse;
+        connect(&bar, &ActiveBar2::BandOpen, this, [&](ABBand* band) {
+            ereignisse << QStringLiteral("open ") + band->name();
+            if (band->name() == QLatin1String("popupMoreTools"))
+                band->tool(band->toolCount() - 1)->setCaption(QStringLiteral("Schaltflächen hinzufügen/entfernen"));
+            if (band->name() == QLatin1String("DDpopupAllToolsDD"))
+                band->tool(band->toolCount() - 2)->setVisible(false);
+        });
+        QSignalSpy klick(&bar, &ActiveBar2::ToolClick);
+        QStringList gesehen;
+        QString wahl = QStringLiteral("Werkzeug8");
+        PopupHookGuard hook([&](ABBand* popup, QMenu* menu) -> ABTool* {
+            gesehen = menuTexte(menu);
+            if (ABTool* t = popup->tool(wahl))
+                return t;
+            // An entry of the list of all tools, through the submenu.
+            QAction* unter = menu->actions().last();
+            emit unter->menu()->aboutToShow();
+            gesehen << menuTexte(unter->menu());
+            for (ABTool* t : bar.findChildren<ABTool*>())
+                if (t->band() && t->band()->name() == QLatin1String("DDpopupAllToolsDD") && t->name() == wahl)
+                    return t;
+            return nullptr;
+        });
+        auto* band = bar.widgetForBand(b);
+        auto* weitere = band->findChild<QToolButton*>(QStringLiteral("WeitereSchaltflaechen"));
+        QVERIFY(weitere && weitere->isVisible());
+        QCOMPARE(weitere->toolTip(), QStringLiteral("Weitere Schaltflächen"));
+        weitere->click();
+        QVERIFY(gesehen.contains(QStringLiteral("Werkzeug 8")));
+        QVERIFY(!gesehen.contains(QStringLiteral("Werkzeug 1")));
+        QCOMPARE(gesehen.last(), QStringLiteral("Schaltflächen hinzufügen/entfernen"));
+        QCOMPARE(klick.count(), 1);
+        QCOMPARE(klick.at(0).at(0).value<ABTool*>(), b->tool(7));
+
+        // Through the list of all tools: a tool is hidden; the entry the program hid is gone.
+        ereignisse.clear();
+        wahl = QStringLiteral("Werkzeug2");
+        weitere->click();
+        QVERIFY(!b->tool(1)->visible());
+        QCOMPARE(klick.count(), 1);
+        QVERIFY(ereignisse.contains(QStringLiteral("open DDpopupAllToolsDD")));
+        QVERIFY(!gesehen.contains(QStringLiteral("Zurücksetzen")));
+        QVERIFY(gesehen.contains(QStringLiteral("Anpassen..")));
     }
 
     void childWindowSystemMenu()
