@@ -19,6 +19,8 @@ namespace {
 
 struct IsamVtab {
     sqlite3_vtab base{};
+    sqlite3* db = nullptr;
+    bool inTransaction = false;
     std::shared_ptr<Database> database;
     std::shared_ptr<Table> table;
     bool readOnly = false;
@@ -80,6 +82,7 @@ int connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab*
         vt->database = openDatabase(kind, location, ro);
         vt->table = vt->database->openTable(table);
         vt->readOnly = ro;
+        vt->db = db;
         const QList<FieldInfo>& fields = vt->table->fields();
         vt->columns = int(fields.size());
         QByteArray ddl = "CREATE TABLE x(";
@@ -99,7 +102,10 @@ int connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab*
     }
 }
 
+void leaveTransaction(IsamVtab* v);
+
 int disconnect(sqlite3_vtab* vt) {
+    leaveTransaction(reinterpret_cast<IsamVtab*>(vt));
     delete reinterpret_cast<IsamVtab*>(vt);
     return SQLITE_OK;
 }
@@ -245,10 +251,49 @@ int guarded(sqlite3_vtab* vt, F f) {
     }
 }
 
-int xBegin(sqlite3_vtab* vt) { return guarded(vt, [](Table* t) { t->begin(); }); }
+// A table open on several connections (the database itself and a statement's IN clause) takes
+// the transaction of one connection at a time; the other gets "locked" until it ends.
+struct Writer { sqlite3* db = nullptr; int vtabs = 0; };
+QMutex g_writersMutex;
+QHash<Table*, Writer> g_writers;
+
+void leaveTransaction(IsamVtab* v) {
+    if (!v->inTransaction) return;
+    v->inTransaction = false;
+    QMutexLocker lock(&g_writersMutex);
+    auto it = g_writers.find(v->table.get());
+    if (it != g_writers.end() && --it->vtabs <= 0) g_writers.erase(it);
+}
+
+int xBegin(sqlite3_vtab* vt) {
+    auto* v = reinterpret_cast<IsamVtab*>(vt);
+    {
+        QMutexLocker lock(&g_writersMutex);
+        Writer& w = g_writers[v->table.get()];
+        if (w.db && w.db != v->db) {
+            setError(vt, errorMessage(DaoError(3260, QStringLiteral("Die Tabelle '%1' wird gerade in einer anderen Transaktion geändert.")
+                                                         .arg(v->table->name()))));
+            return SQLITE_BUSY;
+        }
+        w.db = v->db;
+        if (!v->inTransaction) ++w.vtabs;
+        v->inTransaction = true;
+    }
+    const int rc = guarded(vt, [](Table* t) { t->begin(); });
+    if (rc != SQLITE_OK) leaveTransaction(v);
+    return rc;
+}
 int xSync(sqlite3_vtab* vt) { return guarded(vt, [](Table* t) { t->commit(); }); }
-int xCommit(sqlite3_vtab* vt) { return guarded(vt, [](Table* t) { t->commit(); }); }
-int xRollback(sqlite3_vtab* vt) { return guarded(vt, [](Table* t) { t->rollback(); }); }
+int xCommit(sqlite3_vtab* vt) {
+    const int rc = guarded(vt, [](Table* t) { t->commit(); });
+    leaveTransaction(reinterpret_cast<IsamVtab*>(vt));
+    return rc;
+}
+int xRollback(sqlite3_vtab* vt) {
+    const int rc = guarded(vt, [](Table* t) { t->rollback(); });
+    leaveTransaction(reinterpret_cast<IsamVtab*>(vt));
+    return rc;
+}
 int xSavepoint(sqlite3_vtab* vt, int n) { return guarded(vt, [n](Table* t) { t->savepoint(n); }); }
 int xRelease(sqlite3_vtab* vt, int n) { return guarded(vt, [n](Table* t) { t->release(n); }); }
 int xRollbackTo(sqlite3_vtab* vt, int n) { return guarded(vt, [n](Table* t) { t->rollbackTo(n); }); }

@@ -81,6 +81,7 @@ private slots:
     void otherDatabasesOfAStatement();
     void attachedTables();
     void folderAsTheDatabase();
+    void oneWriterAtATime();
 };
 
 void TstVtab::connectStrings_data() {
@@ -418,6 +419,21 @@ void TstVtab::folderAsTheDatabase() {
     QCOMPARE(d.rows(QStringLiteral("SELECT count(*) FROM BONN")), QStringList{QStringLiteral("2")});
     QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("BONN.dbf"))));
     QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("KUNDEN.fpt"))));
+}
+
+// Two connections over one file: while one has written in an open transaction, the other is
+// refused (not mixed into it); after the commit it may write.
+void TstVtab::oneWriterAtATime() {
+    QTemporaryDir dir;
+    makeKunden(dir.path());
+    Db a, b;
+    attachDatabase(a.db, QStringLiteral("ext"), 3, dir.path());
+    attachDatabase(b.db, QStringLiteral("ext"), 3, dir.path());
+    QCOMPARE(a.exec(QStringLiteral("BEGIN; DELETE FROM ext.KUNDEN WHERE NR = 1;")), QString());
+    QVERIFY(b.exec(QStringLiteral("INSERT INTO ext.KUNDEN(NR) VALUES(7)")).startsWith(QStringLiteral("jet:3260:")));
+    QCOMPARE(a.exec(QStringLiteral("ROLLBACK")), QString());
+    QCOMPARE(b.exec(QStringLiteral("INSERT INTO ext.KUNDEN(NR) VALUES(7)")), QString());
+    QCOMPARE(a.rows(QStringLiteral("SELECT count(*) FROM ext.KUNDEN")), QStringList{QStringLiteral("4")});
 }
 
 QTEST_GUILESS_MAIN(TstVtab)
