@@ -505,9 +505,12 @@ private:
         // DELETE [*] | [T.*] | [T.*, ...] FROM ...
         if (acceptSym("*")) {}
         else {
+            // The table to delete from; Jet deletes from one table only.
             while (!isWord("FROM") && cur().type != Tok::End) {
-                name(3075);
+                const QString n = name(3075);
                 if (acceptSym(".") || acceptSym("!")) expectSym("*", 3075);
+                if (!st.target.isEmpty()) throw SyntaxError{3128, cur().pos, {}};
+                st.target = n;
                 if (!acceptSym(",")) break;
             }
         }

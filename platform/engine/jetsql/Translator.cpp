@@ -1152,63 +1152,83 @@ Translation Translator::action(Statement& st)
     for (const auto& t : st.tables) walk(*t);
     const int err = st.kind == StatementKind::Update ? 3144 : 3128;
     for (const TableRef* t : flat) if (t->kind != TableRef::Table) throw makeError(err, {});
-    QStringList fromParts;
-    QString targetSql;
+    QStringList tableSql;
     for (size_t i = 0; i < flat.size(); ++i) {
         QString sql;
         Source s = tableSource(*flat[i], sql);
         if (!s.base) throw makeError(3326, {flat[i]->name});
         sc.sources.push_back(s);
-        if (i == 0) targetSql = sql; else fromParts << sql;
+        tableSql << sql;
     }
-    const Source& target = sc.sources.front();
+    // The table written to: for DELETE the one named before FROM (or the only one), for
+    // UPDATE the owner of the first field in SET.
+    qsizetype targetIdx = -1;
+    auto ownerOf = [&](const Expr& tg) -> std::pair<qsizetype, int> {
+        std::pair<qsizetype, int> found{-1, -1};
+        for (qsizetype i = 0; i < qsizetype(sc.sources.size()); ++i) {
+            const Source& s = sc.sources[size_t(i)];
+            if (!tg.qualifier.isEmpty() && s.alias.compare(tg.qualifier, Qt::CaseInsensitive) != 0) continue;
+            if (auto col = findColumn(s, tg.text)) {
+                if (found.first >= 0) throw makeError(3079, {tg.text});
+                found = {i, *col};
+            }
+        }
+        if (found.first < 0) throw makeError(3265, {tg.text});
+        return found;
+    };
+    if (st.kind == StatementKind::Delete) {
+        if (!st.target.isEmpty()) {
+            for (qsizetype i = 0; i < qsizetype(sc.sources.size()); ++i)
+                if (sc.sources[size_t(i)].alias.compare(st.target, Qt::CaseInsensitive) == 0) targetIdx = i;
+        } else if (flat.size() == 1) {
+            targetIdx = 0;
+        }
+        if (targetIdx < 0) throw makeError(3128);
+    } else {
+        targetIdx = ownerOf(*st.sets.front().target).first;
+    }
+    const Source& target = sc.sources[size_t(targetIdx)];
+    const TableRef& targetRef = *flat[size_t(targetIdx)];
     tr.targetTable = target.jetName;
+    auto info = m_schema.findTable(target.jetName, targetRef.external.present ? &targetRef.external : nullptr);
+    if (!info) throw makeError(3078, {target.jetName});
     Ctx c;
     c.scope = &sc;
-    QStringList conds;
-    if (st.kind == StatementKind::Update || flat.size() == 1) {
-        for (const Expr* on : ons) conds << conditionSql(*on, c);
-        if (st.where) conds << conditionSql(*st.where, c);
-    }
-    auto info = m_schema.findTable(target.jetName, flat[0]->external.present ? &flat[0]->external : nullptr);
-    const QString plainTarget = info->sqliteName;
     if (st.kind == StatementKind::Delete) {
         if (flat.size() == 1) {
-            tr.sql = QStringLiteral("DELETE FROM ") + targetSql + (conds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND ")));
+            tr.sql = QStringLiteral("DELETE FROM ") + tableSql.front() + (st.where ? QStringLiteral(" WHERE ") + conditionSql(*st.where, c) : QString());
         } else {
-            // A join: the rows of the first table that the join reaches.
+            // A join: the rows of the named table that the join reaches.
             Scope js;
             const QString from = fromClause(js, st.tables);
             Ctx jc;
             jc.scope = &js;
             const QString w = st.where ? QStringLiteral(" WHERE ") + conditionSql(*st.where, jc) : QString();
-            tr.sql = QStringLiteral("DELETE FROM ") + plainTarget + QStringLiteral(" WHERE rowid IN (SELECT ") + js.sources.front().sqlAlias
+            tr.sql = QStringLiteral("DELETE FROM ") + info->sqliteName + QStringLiteral(" WHERE rowid IN (SELECT ") + js.sources[size_t(targetIdx)].sqlAlias
                    + QStringLiteral(".rowid FROM ") + from + w + QLatin1Char(')');
         }
         return tr;
     }
-    // UPDATE
+    // UPDATE: the other tables of an inner join come in through FROM, their join conditions
+    // through WHERE.
+    if (outer) throw makeError(3144);
+    QStringList conds;
+    for (const Expr* on : ons) conds << conditionSql(*on, c);
+    if (st.where) conds << conditionSql(*st.where, c);
     QStringList sets;
     for (const SetItem& si : st.sets) {
-        const Expr& tg = *si.target;
-        const Source* owner = nullptr;
-        int idx = -1;
-        for (const Source& s : sc.sources) {
-            if (!tg.qualifier.isEmpty() && s.alias.compare(tg.qualifier, Qt::CaseInsensitive) != 0) continue;
-            if (auto i = findColumn(s, tg.text)) { owner = &s; idx = *i; break; }
-        }
-        if (!owner) throw makeError(3265, {tg.text});
-        if (owner != &sc.sources.front()) throw makeError(3144, {tg.text});
-        const Column& col = owner->columns[idx];
+        const auto [owner, idx] = ownerOf(*si.target);
+        if (owner != targetIdx) throw makeError(3144);
+        const Column& col = target.columns[idx];
         TExpr v = tx(*si.value, c);
         if (v.aggregate) throw makeError(3096, {});
         sets << quoteIdent(col.name) + QStringLiteral(" = ") + toField(v, col.type, col.size);
     }
-    if (outer) throw makeError(3144, {});
-    tr.sql = QStringLiteral("UPDATE ") + targetSql + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
+    QStringList fromParts = tableSql;
+    fromParts.removeAt(targetIdx);
+    tr.sql = QStringLiteral("UPDATE ") + tableSql[targetIdx] + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
     if (!fromParts.isEmpty()) tr.sql += QStringLiteral(" FROM ") + fromParts.join(QStringLiteral(", "));
     if (!conds.isEmpty()) tr.sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
-    Q_UNUSED(plainTarget);
     return tr;
 }
 

@@ -383,10 +383,22 @@ private slots:
         QCOMPARE(run("UPDATE Kunden SET Datum = Datum + 1, Aktiv = Not Aktiv, Menge = Nr > 4 WHERE Nr = 5"), qint64(1));
         QCOMPARE(rows("SELECT Datum, Aktiv, Menge FROM Kunden WHERE Nr = 5"), QStringLiteral("2004-03-01|True|-1"));
         QCOMPARE(run("DELETE * FROM [Kunden] WHERE Ort = 'O''Hara'"), qint64(2));
-        QCOMPARE(run("DELETE Bestellungen.* FROM Bestellungen INNER JOIN Artikel ON Bestellungen.Artikel = Artikel.Artikel WHERE Artikel.Gruppe = 'Licht'"), qint64(1));
+        // the named table loses rows, whatever its place in the join
+        QCOMPARE(run("DELETE Bestellungen.* FROM Artikel INNER JOIN Bestellungen ON Bestellungen.Artikel = Artikel.Artikel WHERE Artikel.Gruppe = 'Licht'"), qint64(1));
         QCOMPARE(rows("SELECT BNr FROM Bestellungen ORDER BY BNr"), QStringLiteral("1;2;4"));
+        QCOMPARE(rows("SELECT Count(*) FROM Artikel"), QStringLiteral("3"));
+        QCOMPARE(errorOf("DELETE * FROM Artikel INNER JOIN Bestellungen ON Bestellungen.Artikel = Artikel.Artikel"), 3128);
         QCOMPARE(run("UPDATE Bestellungen INNER JOIN Artikel ON Bestellungen.Artikel = Artikel.Artikel SET Bestellungen.Artikel = Artikel.Gruppe & ':' & Bestellungen.Artikel"), qint64(2));
         QCOMPARE(rows("SELECT Artikel FROM Bestellungen ORDER BY BNr"), QStringLiteral("Möbel:Tisch;Möbel:Stuhl;Waise"));
+
+    }
+
+    void updateThroughJoinWritesTheSetTable()
+    {
+        QCOMPARE(run("UPDATE Kunden INNER JOIN Bestellungen ON Kunden.Nr = Bestellungen.KNr SET Bestellungen.Betrag = Kunden.Preis WHERE Kunden.Nr = 1"), qint64(2));
+        QCOMPARE(rows("SELECT BNr, Betrag FROM Bestellungen ORDER BY BNr"), QStringLiteral("1|12.5;2|12.5;3|39.9;4|1"));
+        QCOMPARE(rows("SELECT Preis FROM Kunden WHERE Nr = 1"), QStringLiteral("12.5"));
+        QCOMPARE(errorOf("UPDATE Kunden LEFT JOIN Bestellungen ON Kunden.Nr = Bestellungen.KNr SET Kunden.Notiz = 'x'"), 3144);
     }
 
     void insertsMatchByNameAndConvert()
