@@ -528,6 +528,13 @@ private slots:
         QTest::newRow("conversion") << "SELECT CInt('abc') FROM Kunden" << 3421;
         QTest::newRow("overflow") << "SELECT CInt(40000)" << 3349;
         QTest::newRow("division by zero") << "SELECT 1 / 0" << 11;
+        QTest::newRow("date out of range") << "SELECT #2004-01-01# + 1e300" << 3349;
+        QTest::newRow("date from huge number") << "SELECT CDate(1e37)" << 3421;
+        QTest::newRow("DateAdd huge count") << "SELECT DateAdd('d', 1e40, #2004-01-01#)" << 6;
+        QTest::newRow("DateSerial huge year") << "SELECT DateSerial(1e30, 1, 1)" << 5;
+        QTest::newRow("Round huge places") << "SELECT Round(1.5, 1e10)" << 5;
+        QTest::newRow("currency literal overflow") << "SELECT Nr FROM Kunden WHERE Preis = 1e300" << 3349;
+        QTest::newRow("result too long") << "SELECT Space(2000000000)" << 3163;
         QTest::newRow("unknown insert field") << "INSERT INTO Leer (Gibtsnicht) VALUES (1)" << 3127;
         QTest::newRow("text too long") << "INSERT INTO Leer (Kurz) VALUES ('zu lang')" << 3163;
         QTest::newRow("union columns") << "SELECT Nr, Name FROM Kunden UNION SELECT Nr FROM Kunden" << 3307;
