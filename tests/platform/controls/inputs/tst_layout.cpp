@@ -1,0 +1,473 @@
+// Layout panel, tab strip, viewport and stretch frame: labels from tags, proportional
+// resizing, background pictures, tab pages, scrolling, moving and sizing with the frame.
+#include "C1Elastic.h"
+#include "C1Tab.h"
+#include "Mh3dCheck.h"
+#include "Mh3dLabel.h"
+#include "MhStretch.h"
+#include "SSDBOptSet.h"
+#include "TDBCombo.h"
+#include "TDBDate.h"
+#include "TDBNumber.h"
+#include "VSViewPort.h"
+
+#include "Farben.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// How many pixels of a colour a rectangle of the widget's picture holds.
+int farbPixel(const QImage& bild, const QRect& r, const QColor& farbe)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (bild.rect().contains(x, y) && bild.pixelColor(x, y) == farbe)
+                ++n;
+    return n;
+}
+QImage bildVon(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QPixmap flaeche(int b, int h, const QColor& c)
+{
+    QPixmap p(b, h);
+    p.fill(c);
+    return p;
+}
+} // namespace
+
+class TstLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+
+    void beschriftungenAusDemTag_data()
+    {
+        QTest::addColumn<int>("seite");
+        QTest::addColumn<int>("groesse");
+        QTest::addColumn<QRect>("erwartet");
+        // The child stands at 100,20 with 100 x 20 pixels; the gap is 4 pixels.
+        QTest::newRow("links") << 0 << 1200 << QRect(100 - 80 - 4, 20, 80, 20);
+        QTest::newRow("oben") << 1 << 225 << QRect(100, 20 - 15 - 4, 100, 15);
+        QTest::newRow("rechts") << 2 << 1200 << QRect(200 + 4, 20, 80, 20);
+        QTest::newRow("unten") << 3 << 225 << QRect(100, 40 + 4, 100, 15);
+        QTest::newRow("prozent der breite") << 0 << -50 << QRect(100 - 50 - 4, 20, 50, 20);
+        QTest::newRow("groesse 0: keine") << 0 << 0 << QRect();
+    }
+
+    void beschriftungenAusDemTag()
+    {
+        QFETCH(int, seite);
+        QFETCH(int, groesse);
+        QFETCH(QRect, erwartet);
+        C1Elastic panel;
+        panel.resize(400, 200);
+        auto* feld = new QLineEdit(&panel);
+        ElementBewegen(feld, 1500, 300, 1500, 300);
+        ElementTagSetzen(feld, "&Name|Der Name des Kunden");
+        panel.setTagPosition(seite);
+        panel.setTagWidth(groesse);
+        panel.setChildSpacing(4);
+        QCOMPARE(panel.Beschriftung(feld), QStringLiteral("&Name"));
+        QCOMPARE(panel.BeschriftungsRechteck(feld), erwartet);
+        if (erwartet.isEmpty())
+            return;
+        // The label is painted there, in the panel's text colour, and nowhere else.
+        panel.setBackColor(0xFFFFFF);
+        panel.setForeColor(0x0000FF); // red
+        const QImage bild = bildVon(&panel);
+        QVERIFY(farbPixel(bild, erwartet, Qt::red) > 10);
+        QCOMPARE(farbPixel(bild, QRect(0, 100, 400, 100), Qt::red), 0);
+    }
+
+    void ohneTagKeineBeschriftung()
+    {
+        C1Elastic panel;
+        auto* ohne = new QLineEdit(&panel);
+        auto* ganz = new QLineEdit(&panel);
+        ElementTagSetzen(ganz, "Ort");
+        QVERIFY(panel.BeschriftungsRechteck(ohne).isEmpty());
+        QCOMPARE(panel.Beschriftung(ganz), QStringLiteral("Ort"));
+        QVERIFY(!panel.BeschriftungsRechteck(ganz).isEmpty());
+    }
+
+    void proportionaleKinder()
+    {
+        C1Elastic panel;
+        panel.resize(400, 300);
+        auto* kind = new QLineEdit(&panel);
+        kind->setGeometry(40, 30, 100, 30);
+        panel.setAutoSizeChildren(7);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QSignalSpy neu(&panel, &C1Elastic::RealignFrame);
+        panel.resize(800, 600);
+        QTRY_COMPARE(kind->geometry(), QRect(80, 60, 200, 60));
+        QVERIFY(neu.count() >= 1);
+        // A child the window places anew keeps its new share.
+        kind->setGeometry(100, 100, 100, 30);
+        panel.resize(400, 300);
+        QTRY_COMPARE(kind->geometry(), QRect(50, 50, 50, 15));
+        // Without the mode children stay where they are.
+        panel.setAutoSizeChildren(0);
+        panel.resize(800, 600);
+        QTest::qWait(20);
+        QCOMPARE(kind->geometry(), QRect(50, 50, 50, 15));
+    }
+
+    void hintergrundbild_data()
+    {
+        QTest::addColumn<int>("pos");
+        QTest::addColumn<QPoint>("rot");
+        QTest::addColumn<QPoint>("nichtRot");
+        // A 20 x 10 picture on a 100 x 50 panel.
+        QTest::newRow("0 links oben") << 0 << QPoint(1, 1) << QPoint(50, 25);
+        QTest::newRow("1 links mitte") << 1 << QPoint(1, 25) << QPoint(1, 1);
+        QTest::newRow("4 mitte") << 4 << QPoint(50, 25) << QPoint(1, 1);
+        QTest::newRow("6 rechts oben") << 6 << QPoint(98, 1) << QPoint(1, 1);
+        QTest::newRow("8 rechts unten") << 8 << QPoint(98, 48) << QPoint(1, 1);
+        QTest::newRow("9 gestreckt") << 9 << QPoint(98, 48) << QPoint(-1, -1);
+        QTest::newRow("10 gekachelt") << 10 << QPoint(30, 15) << QPoint(-1, -1);
+        QTest::newRow("11 gezoomt") << 11 << QPoint(50, 25) << QPoint(-1, -1);
+    }
+
+    void hintergrundbild()
+    {
+        QFETCH(int, pos);
+        QFETCH(QPoint, rot);
+        QFETCH(QPoint, nichtRot);
+        C1Elastic panel;
+        panel.resize(100, 50);
+        panel.setBackColor(0xFFFFFF);
+        panel.setPicture(flaeche(20, 10, Qt::red));
+        panel.setPicturePos(pos);
+        const QImage bild = bildVon(&panel);
+        QCOMPARE(bild.pixelColor(rot), QColor(Qt::red));
+        if (nichtRot.x() >= 0)
+            QCOMPARE(bild.pixelColor(nichtRot), QColor(Qt::white));
+    }
+
+    void bildDateiDieNichtGeht()
+    {
+        QTemporaryDir dir;
+        const QString kaputt = dir.filePath("bild.jpg");
+        QFile f(kaputt);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("kein Bild");
+        f.close();
+        const QString gut = dir.filePath("bild.png");
+        QVERIFY(flaeche(4, 4, Qt::blue).save(gut));
+        C1Elastic panel;
+        QVERIFY(panel.PictureLaden(gut));
+        QCOMPARE(panel.Picture().size(), QSize(4, 4));
+        QVERIFY(!panel.PictureLaden(kaputt));
+        QVERIFY(panel.Picture().isNull());
+        QVERIFY(!panel.PictureLaden(dir.filePath("fehlt.bmp")));
+    }
+
+    void mausInTwips()
+    {
+        C1Elastic panel;
+        panel.resize(200, 100);
+        QSignalSpy runter(&panel, &C1Elastic::MouseDown);
+        QSignalSpy hoch(&panel, &C1Elastic::MouseUp);
+        QTest::mousePress(&panel, Qt::RightButton, Qt::ShiftModifier, QPoint(20, 10));
+        QTest::mouseRelease(&panel, Qt::RightButton, Qt::ShiftModifier, QPoint(20, 10));
+        QCOMPARE(runter.count(), 1);
+        QCOMPARE(runter[0], QVariantList({2, 1, 300.0, 150.0}));
+        QCOMPARE(hoch.count(), 1);
+    }
+
+    void karteireiter()
+    {
+        C1Tab tab;
+        tab.resize(400, 300);
+        tab.setCaption("&Adresse|Notizen|Bild");
+        QCOMPARE(tab.NumTabs(), 3);
+        QWidget* seiten[3];
+        for (auto*& s : seiten) {
+            s = new C1Elastic;
+            QVERIFY(tab.SetParent(s));
+        }
+        QVERIFY(!tab.SetParent(new C1Elastic(&tab)));
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        QCOMPARE(tab.CurrTab(), 0);
+        QVERIFY(seiten[0]->isVisible());
+        QSignalSpy wechsel(&tab, &C1Tab::Switch);
+        tab.setCurrTab(1);
+        QCOMPARE(wechsel.count(), 1);
+        QCOMPARE(wechsel[0], QVariantList({0, 1}));
+        QVERIFY(seiten[1]->isVisible());
+        QVERIFY(!seiten[0]->isVisible());
+        // A page that is not available cannot be chosen.
+        tab.setTabEnabled(2, false);
+        tab.setCurrTab(2);
+        QCOMPARE(tab.CurrTab(), 1);
+        // The page area lies below the tabs.
+        QVERIFY(tab.ClientHeight() > 0);
+        QVERIFY(tab.ClientHeight() < PixelZuTwips(tab.height()));
+        QCOMPARE(tab.ClientTop() + tab.ClientHeight(), PixelZuTwips(tab.height()));
+        // Fewer titles, fewer tabs; the pages stay their owner's.
+        tab.setCaption("Eins|Zwei");
+        QCOMPARE(tab.NumTabs(), 2);
+        QCOMPARE(tab.Seite(1), seiten[1]);
+        QSignalSpy doppel(&tab, &C1Tab::DblClick);
+        QTest::mouseDClick(tab.Reiter(), Qt::LeftButton, {}, tab.Reiter()->tabRect(0).center());
+        QCOMPARE(doppel.count(), 1);
+        tab.setAppearance(1);
+        QCOMPARE(tab.Appearance(), 1);
+    }
+
+    void sichtfenster()
+    {
+        QWidget fenster;
+        fenster.resize(300, 200);
+        auto* vp = new VSViewPort(&fenster);
+        vp->setGeometry(0, 0, 300, 200);
+        auto* seite = new C1Elastic;
+        auto* unten = new QLineEdit(seite);
+        unten->setGeometry(10, 1500, 100, 20);
+        auto* oben = new QLineEdit(seite);
+        oben->setGeometry(10, 10, 100, 20);
+        vp->setInhalt(seite);
+        vp->setScrollWidth(15000);
+        vp->setScrollHeight(30000);
+        QCOMPARE(seite->size(), QSize(1000, 2000));
+        fenster.show();
+        fenster.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&fenster));
+        vp->setLargeChangeVert(0.7 * 3000);
+        vp->setSmallChangeVert(0.04 * 3000);
+        QCOMPARE(vp->LargeChangeVert(), 2100.0);
+        QCOMPARE(vp->SmallChangeVert(), 120.0);
+        QSignalSpy scroll(vp, &VSViewPort::Scroll);
+        vp->setValueVert(1500);
+        QCOMPARE(vp->ValueVert(), 1500.0);
+        QCOMPARE(seite->y(), -100);
+        QVERIFY(scroll.count() >= 1);
+        // A child reached with the focus is brought into view while the setting is on.
+        vp->setValueVert(0);
+        vp->setScrollFocus(true);
+        unten->setFocus();
+        QTRY_VERIFY(vp->ValueVert() > 0);
+        const QRect sichtbar(-seite->pos(), vp->viewport()->size());
+        QVERIFY(sichtbar.contains(unten->geometry()));
+        // Off, the view stays.
+        vp->setScrollFocus(false);
+        const double vorher = vp->ValueVert();
+        oben->setFocus();
+        QTRY_VERIFY(oben->hasFocus());
+        QCOMPARE(vp->ValueVert(), vorher);
+    }
+
+    void rahmenMausUndTasten()
+    {
+        QWidget seite;
+        seite.resize(600, 400);
+        auto* box = new Mh3dLabel(&seite);
+        ElementBewegen(box, 1234, 300, 1500, 300);
+        MhStretch rahmen;
+        rahmen.AutoLink(box);
+        QCOMPARE(rahmen.parentWidget(), &seite);
+        seite.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&seite));
+        QVERIFY(rahmen.isVisible());
+        QCOMPARE(rahmen.Left(), 1234.0);
+        QCOMPARE(rahmen.geometry(), box->geometry().adjusted(-MhStretch::kGriff, -MhStretch::kGriff, MhStretch::kGriff, MhStretch::kGriff));
+        QSignalSpy groesse(&rahmen, &MhStretch::Resize);
+        QSignalSpy losgelassen(&rahmen, &MhStretch::MouseUp);
+
+        // A click without moving changes nothing.
+        const QPoint mitte = rahmen.rect().center();
+        QTest::mousePress(&rahmen, Qt::LeftButton, {}, mitte);
+        QTest::mouseRelease(&rahmen, Qt::LeftButton, {}, mitte);
+        QCOMPARE(groesse.count(), 0);
+        QCOMPARE(losgelassen.count(), 1);
+        QCOMPARE(rahmen.Left(), 1234.0);
+
+        // Dragging the body moves the box with the frame.
+        const QRect vorher = box->geometry();
+        QTest::mousePress(&rahmen, Qt::LeftButton, {}, mitte);
+        QMouseEvent zug(QEvent::MouseMove, QPointF(mitte + QPoint(10, 5)), rahmen.mapToGlobal(QPointF(mitte + QPoint(10, 5))),
+                        Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&rahmen, &zug);
+        QTest::mouseRelease(&rahmen, Qt::LeftButton, {}, mitte + QPoint(10, 5));
+        QCOMPARE(groesse.count(), 1);
+        QCOMPARE(box->geometry(), vorher.translated(10, 5));
+        QCOMPARE(rahmen.Left(), PixelZuTwips(vorher.x() + 10));
+
+        // The lower right handle sizes it.
+        const QPoint griff = rahmen.rect().bottomRight() - QPoint(2, 2);
+        QTest::mousePress(&rahmen, Qt::LeftButton, {}, griff);
+        QMouseEvent ziehen(QEvent::MouseMove, QPointF(griff + QPoint(20, 10)), rahmen.mapToGlobal(QPointF(griff + QPoint(20, 10))),
+                           Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&rahmen, &ziehen);
+        QTest::mouseRelease(&rahmen, Qt::LeftButton, {}, griff + QPoint(20, 10));
+        QCOMPARE(groesse.count(), 2);
+        QCOMPARE(box->size(), vorher.size() + QSize(20, 10));
+
+        // Keys: an arrow moves by a pixel, Shift with an arrow sizes; twips stay exact.
+        QVERIFY(rahmen.Bewegen(1234, 300, 1500, 300));
+        rahmen.setFocus();
+        QTest::keyClick(&rahmen, Qt::Key_Right);
+        QCOMPARE(rahmen.Left(), 1249.0);
+        QCOMPARE(ElementLinks(box), 1249.0);
+        QTest::keyClick(&rahmen, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(rahmen.Height(), 315.0);
+        QCOMPARE(groesse.count(), 4);
+        rahmen.setTastenAktiv(false);
+        QTest::keyClick(&rahmen, Qt::Key_Right);
+        QCOMPARE(rahmen.Left(), 1249.0);
+        QVERIFY(!rahmen.Bewegen(0, 0, -15, 300));
+
+        // Moved by other means, the frame follows; unlinked, it hides.
+        ElementBewegen(box, 3000, 1500, 1500, 300);
+        QCOMPARE(rahmen.geometry().topLeft(), box->geometry().topLeft() - QPoint(MhStretch::kGriff, MhStretch::kGriff));
+        rahmen.AutoLink(nullptr);
+        QVERIFY(!rahmen.isVisible());
+    }
+
+    // One panel with every control, labels on all four sides and a background picture; the
+    // picture is written when DATORA_BILDSCHIRMFOTO names a file.
+    void allesAufEinerSeite()
+    {
+        C1Elastic seite;
+        seite.resize(720, 470);
+        seite.setBackColor(0xF0E8E0);
+        seite.setForeColor(0x402000);
+        QPixmap verlauf(64, 64);
+        {
+            verlauf.fill(QColor(224, 232, 240));
+            QPainter p(&verlauf);
+            p.setPen(QColor(200, 210, 225));
+            for (int i = 0; i < 64; i += 8)
+                p.drawLine(0, i, 64, i);
+        }
+        seite.setPicture(verlauf);
+        seite.setPicturePos(10);
+        seite.setTagWidth(1350);
+        seite.setCaptionPos(1);
+
+        auto* name = new TDBText(&seite);
+        ElementBewegen(name, 1500, 300, 3000, 330);
+        ElementTagSetzen(name, "&Name|Der Name");
+        name->setText("Müller");
+        auto* betrag = new TDBNumber(&seite);
+        ElementBewegen(betrag, 1500, 800, 2000, 330);
+        ElementTagSetzen(betrag, "Betrag");
+        betrag->setDisplayFormat("Currency");
+        betrag->setSpin(1);
+        betrag->setValue(1234.5);
+        auto* datum = new TDBDate(&seite);
+        ElementBewegen(datum, 1500, 1300, 2000, 330);
+        ElementTagSetzen(datum, "Geboren");
+        datum->setFormat("dd.mm.yyyy");
+        datum->setValue(QDate(2004, 3, 1));
+        auto* combo = new TDBCombo(&seite);
+        ElementBewegen(combo, 1500, 1800, 3000, 330);
+        ElementTagSetzen(combo, "Anrede");
+        combo->ColumnsAdd(0, {"Anrede", 1500, true, 0, ""});
+        combo->setArray({{"Frau"}, {"Herr"}});
+        combo->setCurrentIndex(1);
+        auto* check = new Mh3dCheck(&seite);
+        ElementBewegen(check, 1500, 2300, 3000, 330);
+        check->setCaption("&Kleine Symbole verwenden");
+        check->setValue(1);
+        check->setBackColor(0xF0E8E0);
+        auto* grau = new Mh3dCheck(&seite);
+        ElementBewegen(grau, 1500, 2700, 3000, 330);
+        grau->setCaption("Unbekannt (grau)");
+        grau->setValue(2);
+        grau->setBackColor(0xF0E8E0);
+        auto* label = new Mh3dLabel(&seite);
+        ElementBewegen(label, 1500, 3300, 3000, 420);
+        ElementTagSetzen(label, "Summe");
+        label->setBorderStyle(2);
+        label->setCaption("1234,5");
+        label->setFormatString("Standard");
+        label->setFontStyle(1);
+        label->setAlignment(1);
+        label->setBackColor(0xFFFFFF);
+        label->setFillColor(0xF0E8E0);
+        label->setTextColor(0x0000FF);
+        label->setFontSize(12);
+
+        // The other sides: a panel of its own with labels above, right and below.
+        auto* rechts = new C1Elastic(&seite);
+        ElementBewegen(rechts, 5700, 150, 4900, 2450);
+        rechts->setCaption("Textanzeige");
+        rechts->setTagPosition(2);
+        rechts->setTagWidth(1200);
+        rechts->setBackColor(0xE0F0E0);
+        auto* opt = new SSDBOptSet(rechts);
+        ElementBewegen(opt, 300, 400, 2700, 1800);
+        ElementTagSetzen(opt, "Position");
+        opt->setButtonsCount(5);
+        const QStringList titel = {"Aus", "Links", "Rechts", "Oben", "Unten"};
+        for (int i = 0; i < 5; ++i)
+            opt->setButtonCaption(i, titel[i]);
+        opt->setIndexSelected(4);
+        auto* oben = new C1Elastic(&seite);
+        ElementBewegen(oben, 5700, 2800, 4900, 1400);
+        oben->setTagPosition(1);
+        oben->setTagWidth(270);
+        oben->setCaptionPos(3);
+        oben->setBackColor(0xE0E8F8);
+        auto* notiz = new TDBText(oben);
+        ElementBewegen(notiz, 300, 400, 4300, 330);
+        ElementTagSetzen(notiz, "Notiz (oben)");
+        notiz->setText("Text darüber beschriftet");
+        auto* tab = new C1Tab(&seite);
+        ElementBewegen(tab, 300, 4300, 5000, 2600);
+        tab->setCaption("&Adresse|Notizen");
+        auto* tabSeite = new C1Elastic;
+        tabSeite->setTagPosition(3);
+        tabSeite->setTagWidth(270);
+        tabSeite->setCaptionPos(4);
+        tab->SetParent(tabSeite);
+        auto* ort = new TDBText(tabSeite);
+        ElementBewegen(ort, 300, 300, 3000, 330);
+        ElementTagSetzen(ort, "Ort (unten)");
+        ort->setText("Bremen");
+        auto* vp = new VSViewPort(&seite);
+        ElementBewegen(vp, 5700, 4400, 4900, 2400);
+        auto* gross = new C1Elastic;
+        gross->setBackColor(0xFFFFF0);
+        auto* weit = new Mh3dLabel(gross);
+        ElementBewegen(weit, 150, 150, 4000, 330);
+        weit->setCaption("Virtuelle Seite im Sichtfenster");
+        weit->setBorderStyle(1);
+        vp->setInhalt(gross);
+        vp->setScrollWidth(9000);
+        vp->setScrollHeight(6000);
+        MhStretch* rahmen = new MhStretch(&seite);
+        rahmen->AutoLink(label);
+
+        seite.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&seite));
+        if (const QByteArray ziel = qgetenv("DATORA_BILDSCHIRMFOTO"); !ziel.isEmpty())
+            QVERIFY(seite.grab().save(QString::fromLocal8Bit(ziel)));
+        const QImage bild = bildVon(&seite);
+        // Every label stands beside its control: dark text on the light picture.
+        for (QWidget* w : QList<QWidget*>{name, betrag, datum, combo, label}) {
+            const QRect r = seite.BeschriftungsRechteck(w);
+            int dunkel = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (bild.pixelColor(x, y).lightness() < 100)
+                        ++dunkel;
+            QVERIFY2(dunkel > 5, qPrintable(ElementTag(w)));
+        }
+        QCOMPARE(betrag->Text(), QStringLiteral("1.234,50 €"));
+    }
+};
+
+QTEST_MAIN(TstLayout)
+#include "tst_layout.moc"
