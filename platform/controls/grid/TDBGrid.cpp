@@ -233,6 +233,9 @@ QString Column::Text() const
 {
     TDBGrid* g = m_grid;
     const int index = ColIndex();
+    // While the cursor stands in the filter bar, the row the cells are read from is the filter row.
+    if (g->m_filterActive)
+        return m_filterText;
     if (g->m_editor && !g->m_editorImFilter && g->m_spalte == index && !g->m_imSpaltenUpdate)
         return g->m_editor->text();
     if (g->m_combo && g->m_spalte == index && !g->m_imSpaltenUpdate)

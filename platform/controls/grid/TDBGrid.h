@@ -138,7 +138,8 @@ public:
 
     // Position in the grid's columns.
     int ColIndex() const;
-    // The current row: the row buffer (while a cell is left, the value about to be taken).
+    // The current row: the row buffer (while a cell is left, the value about to be taken); while
+    // the cursor stands in the filter bar, Text is the filter text.
     QString Text() const;
     void setText(const QString& text);
     QVariant Value() const;
