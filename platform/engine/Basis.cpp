@@ -194,34 +194,40 @@ bool Stmt::step()
     failWith(e);
 }
 
-void Stmt::bind(int slot, const QVariant& v)
+void bindStorage(sqlite3_stmt* stmt, int slot, const QVariant& v)
 {
     if (!v.isValid() || IstNull(v)) {
-        sqlite3_bind_null(m_stmt, slot);
+        sqlite3_bind_null(stmt, slot);
         return;
     }
     switch (v.typeId()) {
-    case QMetaType::Bool: sqlite3_bind_int64(m_stmt, slot, v.toBool() ? -1 : 0); break;
+    case QMetaType::Bool: sqlite3_bind_int64(stmt, slot, v.toBool() ? -1 : 0); break;
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
+    case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::UChar:
     case QMetaType::Char:
     case QMetaType::Long:
-        sqlite3_bind_int64(m_stmt, slot, v.toLongLong());
+        sqlite3_bind_int64(stmt, slot, v.toLongLong());
         break;
     case QMetaType::Double:
-    case QMetaType::Float: sqlite3_bind_double(m_stmt, slot, v.toDouble()); break;
+    case QMetaType::Float: sqlite3_bind_double(stmt, slot, v.toDouble()); break;
     case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();
-        sqlite3_bind_blob64(m_stmt, slot, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob64(stmt, slot, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
         break;
     }
-    default: bindText(slot, v.toString());
+    default: {
+        const QByteArray u = v.toString().toUtf8();
+        sqlite3_bind_text64(stmt, slot, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
     }
 }
+
+void Stmt::bind(int slot, const QVariant& v) { bindStorage(m_stmt, slot, v); }
 
 void Stmt::bindText(int slot, const QString& text)
 {
@@ -469,6 +475,8 @@ QString TypeName(int type)
 // ---------------------------------------------------------------------------------------------
 Keyset::~Keyset()
 {
+    for (sqlite3_stmt* w : std::as_const(writes))
+        sqlite3_finalize(w);
     sqlite3_finalize(pending);
     sqlite3_finalize(values);
     if (!tempTable.isEmpty() && db)
@@ -484,6 +492,23 @@ void Keyset::bindParams(sqlite3_stmt* stmt) const
         else
             jetsql::bindValue(stmt, i + 1, v, paramTypes.value(i));
     }
+}
+
+sqlite3_stmt* Keyset::writeStatement(const QString& sql)
+{
+    sqlite3_stmt*& s = writes[sql];
+    if (!s) {
+        const QByteArray u = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(db, u.constData(), int(u.size()), &s, nullptr);
+        if (rc != SQLITE_OK) {
+            const DaoError e = sqliteError(db, rc);
+            writes.remove(sql);
+            failWith(e);
+        }
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return s;
 }
 
 bool Keyset::fetch(size_t count)

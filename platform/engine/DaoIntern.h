@@ -62,6 +62,8 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
+// Binds a value in storage form (integer, real, text, blob or Null) as it is.
+void bindStorage(sqlite3_stmt* stmt, int slot, const QVariant& storageValue);
 void exec(sqlite3* db, const QString& sql);
 // Runs `body` inside its own savepoint: released on success, rolled back on any exception.
 void inSavepoint(Database& db, const std::function<void()>& body);
@@ -82,6 +84,8 @@ struct Keyset {
     QList<QVariant> params;  // storage values bound at 1..n of both queries
     QList<int> paramTypes;
     QList<int> types;        // DAO types of the columns
+    QHash<QString, sqlite3_stmt*> writes;  // prepared UPDATE/INSERT/DELETE of the recordsets by SQL text
+    sqlite3_stmt* writeStatement(const QString& sql);
     bool fetch(size_t count);  // reads until at least `count` keys are known; false when shorter
     void finish() { fetch(size_t(-1)); }
     long long indexOf(qint64 key);  // completes the keyset as far as needed; -1 when absent

@@ -31,6 +31,7 @@ void Internal::initRecordset(Database& db, Recordset& rs, const std::shared_ptr<
 
 void Internal::addField(Recordset& rs, const FieldPtr& f) { rs.m_fields.m_items.push_back(f); }
 
+
 Recordset::~Recordset()
 {
     for (auto& f : m_fields.m_items)
@@ -449,39 +450,38 @@ void Recordset::Update()
             values << toStorageChecked(m_buffer[i], f.m_type, f.m_type == dbText ? f.Size() : 0, f.m_name);
         }
         db->settleCursors();
+        // One statement is atomic by itself (its triggers included): no savepoint needed.
+        auto run = [&](const QString& sql, qint64 keyAt) {
+            sqlite3_stmt* st = m_keys->writeStatement(sql);
+            for (int i = 0; i < values.size(); ++i)
+                bindStorage(st, i + 1, values[i]);
+            if (keyAt)
+                sqlite3_bind_int64(st, int(values.size()) + 1, keyAt);
+            const int rc = sqlite3_step(st);
+            sqlite3_reset(st);
+            if (rc != SQLITE_DONE)
+                failWith(sqliteError(db->handle(), rc));
+        };
         if (m_editMode == dbEditInProgress) {
             const qint64 k = key();
             if (!cols.isEmpty()) {
-                inSavepoint(*db, [&] {
-                    QStringList sets;
-                    for (int i = 0; i < cols.size(); ++i)
-                        sets << QStringLiteral("%1 = ?%2").arg(cols[i]).arg(i + 1);
-                    Stmt s(db->handle(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                                             .arg(qi(m_baseTable), sets.join(QStringLiteral(", ")))
-                                             .arg(cols.size() + 1));
-                    for (int i = 0; i < values.size(); ++i)
-                        s.bind(i + 1, values[i]);
-                    s.bindInt(int(values.size()) + 1, k);
-                    s.step();
-                    if (sqlite3_changes64(db->handle()) == 0)
-                        fail(3167);
-                });
+                QStringList sets;
+                for (int i = 0; i < cols.size(); ++i)
+                    sets << QStringLiteral("%1 = ?%2").arg(cols[i]).arg(i + 1);
+                run(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(qi(m_baseTable), sets.join(QStringLiteral(", "))).arg(cols.size() + 1), k);
+                if (sqlite3_changes64(db->handle()) == 0)
+                    fail(3167);
             }
             m_lastModified = k;
         } else {
-            qint64 newKey = 0;
-            inSavepoint(*db, [&] {
-                QStringList marks;
-                for (int i = 0; i < cols.size(); ++i)
-                    marks << QStringLiteral("?%1").arg(i + 1);
-                Stmt s(db->handle(), cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(qi(m_baseTable))
-                                                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                          .arg(qi(m_baseTable), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-                for (int i = 0; i < values.size(); ++i)
-                    s.bind(i + 1, values[i]);
-                s.step();
-                newKey = sqlite3_last_insert_rowid(db->handle());
-            });
+            QStringList marks;
+            for (int i = 0; i < cols.size(); ++i)
+                marks << QStringLiteral("?%1").arg(i + 1);
+            run(cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(qi(m_baseTable))
+                               : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(qi(m_baseTable), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                0);
+            const qint64 newKey = sqlite3_last_insert_rowid(db->handle());
             m_keys->finish();
             m_keys->keys.push_back(newKey);
             ++m_keys->reached;
@@ -506,13 +506,14 @@ void Recordset::Delete()
         const qint64 k = key();
         db->requireWritable();
         db->settleCursors();
-        inSavepoint(*db, [&] {
-            Stmt s(db->handle(), QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(qi(m_baseTable)));
-            s.bindInt(1, k);
-            s.step();
-            if (sqlite3_changes64(db->handle()) == 0)
-                fail(3167);
-        });
+        sqlite3_stmt* st = m_keys->writeStatement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(qi(m_baseTable)));
+        sqlite3_bind_int64(st, 1, k);
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE)
+            failWith(sqliteError(db->handle(), rc));
+        if (sqlite3_changes64(db->handle()) == 0)
+            fail(3167);
         resync();
         const long long i = m_pos;
         m_keys->keys.erase(m_keys->keys.begin() + i);

@@ -1,0 +1,209 @@
+// The engine against the sqlite3 shell on the same file (medians of several runs):
+//   dynaset_movelast        open a dynaset over 1,000,000 rows x 8 columns and move to the last
+//                           record, against "SELECT rowid FROM t" in the shell
+//   dynaset_peak            peak resident size of a process that does only that
+//   renumber_records        count-up of all rows record by record (Edit/Update) in one
+//                           transaction, against one UPDATE doing the same in the shell
+//   dynaset_open_10m/_1k    opening a dynaset over 10,000,000 and over 1,000 rows
+// Prints "name value unit" lines.
+#include "Dao.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <algorithm>
+#include <cstdio>
+#include <sqlite3.h>
+
+using namespace dao;
+
+namespace {
+QString cacheDir()
+{
+    QString dir = qEnvironmentVariable("DATORA_BENCH_CACHE");
+    if (dir.isEmpty())
+        dir = QStringLiteral(DATORA_BENCH_DEFAULT_CACHE);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void print(const char* name, double value, const char* unit) { std::printf("%s %.3f %s\n", name, value, unit); std::fflush(stdout); }
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A table of the engine (catalog and typed columns), filled by one statement.
+QString fixture(const QString& name, long long rows, bool wide)
+{
+    const QString path = cacheDir() + QLatin1Char('/') + name;
+    if (QFileInfo::exists(path))
+        return path;
+    const QString tmp = path + QStringLiteral(".tmp");
+    QFile::remove(tmp);
+    DBEngine engine;
+    auto db = engine.Workspaces(0).CreateDatabase(tmp);
+    auto td = db->CreateTableDef(QStringLiteral("t"));
+    td->GetFields().Append(td->CreateField(QStringLiteral("nr"), dbLong));
+    td->GetFields().Append(td->CreateField(QStringLiteral("name"), dbText, 50));
+    if (wide) {
+        td->GetFields().Append(td->CreateField(QStringLiteral("ort"), dbText, 30));
+        td->GetFields().Append(td->CreateField(QStringLiteral("plz"), dbText, 5));
+        td->GetFields().Append(td->CreateField(QStringLiteral("betrag"), dbCurrency));
+        td->GetFields().Append(td->CreateField(QStringLiteral("datum"), dbDate));
+        td->GetFields().Append(td->CreateField(QStringLiteral("aktiv"), dbBoolean));
+        td->GetFields().Append(td->CreateField(QStringLiteral("wert"), dbDouble));
+    }
+    db->GetTableDefs().Append(td);
+    const QString cols = wide ? QStringLiteral("nr, name, ort, plz, betrag, datum, aktiv, wert") : QStringLiteral("nr, name");
+    const QString vals = wide ? QStringLiteral("x, 'Kunde ' || x, 'Ort ' || (x % 997), substr('0000' || (x % 99999), -5), x * 125, "
+                                               "date('2000-01-01', '+' || (x % 9000) || ' days'), -(x % 2), x * 0.5")
+                              : QStringLiteral("x, 'Kunde ' || x");
+    const QString sql = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                                       "INSERT INTO t (%2) SELECT %3 FROM c")
+                            .arg(rows)
+                            .arg(cols, vals);
+    sqlite3_exec(db->handle(), "BEGIN", nullptr, nullptr, nullptr);
+    char* err = nullptr;
+    if (sqlite3_exec(db->handle(), sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        std::fprintf(stderr, "fixture: %s\n", err);
+        std::exit(1);
+    }
+    sqlite3_exec(db->handle(), "COMMIT", nullptr, nullptr, nullptr);
+    db->Close();
+    QFile::rename(tmp, path);
+    return path;
+}
+
+double shellMs(const QString& path, const QString& sql)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral("sqlite3"), {path, sql});
+    p.waitForFinished(-1);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double vmHwmMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    f.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+double openAndMoveLast(Database& db)
+{
+    QElapsedTimer t;
+    t.start();
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM t"));
+    rs->MoveLast();
+    (void)rs->GetFields()[1].Value();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (rs->RecordCount() < 1)
+        std::exit(1);
+    return ms;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.value(1) == QLatin1String("--peak")) {
+        // Only the dynaset: open, move to the last record, report the peak.
+        DBEngine engine;
+        auto db = engine.Workspaces(0).OpenDatabase(args.value(2), false, true);
+        openAndMoveLast(*db);
+        std::printf("%.3f\n", vmHwmMb());
+        return 0;
+    }
+    const QString million = fixture(QStringLiteral("engine-1m.mdb"), 1000000, true);
+    {
+        DBEngine engine;
+        auto db = engine.Workspaces(0).OpenDatabase(million, false, true);
+        openAndMoveLast(*db);  // warm the page cache
+        shellMs(million, QStringLiteral("SELECT rowid FROM t"));
+        std::vector<double> mine, shell;
+        for (int i = 0; i < 5; ++i) {
+            mine.push_back(openAndMoveLast(*db));
+            shell.push_back(shellMs(million, QStringLiteral("SELECT rowid FROM t")));
+        }
+        print("dynaset_movelast_1m", median(mine), "ms");
+        print("shell_rowid_scan_1m", median(shell), "ms");
+        print("dynaset_movelast_ratio", median(mine) / median(shell), "x");
+    }
+    {
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak"), million});
+        p.waitForFinished(-1);
+        print("dynaset_peak_1m", p.readAllStandardOutput().trimmed().toDouble(), "MB");
+    }
+    {
+        // Count-up renumbering on a copy of the file, record by record in one transaction.
+        std::vector<double> mine, shell;
+        const QString copy = cacheDir() + QStringLiteral("/engine-1m-work.mdb");
+        for (int i = 0; i < 3; ++i) {
+            QFile::remove(copy);
+            QFile::copy(million, copy);
+            {
+                DBEngine engine;
+                auto& ws = engine.Workspaces(0);
+                auto db = ws.OpenDatabase(copy);
+                QElapsedTimer t;
+                t.start();
+                auto preview = db->OpenRecordset(QStringLiteral("SELECT * FROM t"));
+                auto walker = preview->Clone();
+                walker->MoveFirst();
+                ws.BeginTrans();
+                for (int n = 5; !walker->Eof(); ++n) {
+                    walker->Edit();
+                    (*walker)["nr"].SetValue(n);
+                    walker->Update();
+                    walker->MoveNext();
+                }
+                ws.CommitTrans();
+                mine.push_back(double(t.nsecsElapsed()) / 1e6);
+                db->Close();
+            }
+            QFile::remove(copy);
+            QFile::copy(million, copy);
+            shell.push_back(shellMs(copy, QStringLiteral("UPDATE t SET nr = rowid + 4")));
+        }
+        QFile::remove(copy);
+        print("renumber_records_1m", median(mine), "ms");
+        print("shell_update_1m", median(shell), "ms");
+        print("renumber_records_ratio", median(mine) / median(shell), "x");
+    }
+    {
+        const QString big = fixture(QStringLiteral("engine-10m.mdb"), 10000000, false);
+        const QString small = fixture(QStringLiteral("engine-1k.mdb"), 1000, false);
+        auto openMs = [](const QString& path) {
+            DBEngine engine;
+            auto db = engine.Workspaces(0).OpenDatabase(path, false, true);
+            std::vector<double> v;
+            for (int i = 0; i < 21; ++i) {
+                QElapsedTimer t;
+                t.start();
+                auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM t"));
+                (void)rs->GetFields()[0].Value();
+                v.push_back(double(t.nsecsElapsed()) / 1e6);
+            }
+            return median(v);
+        };
+        const double b = openMs(big), s = openMs(small);
+        print("dynaset_open_10m", b, "ms");
+        print("dynaset_open_1k", s, "ms");
+        print("dynaset_open_10m_vs_1k", b / s, "x");
+    }
+    return 0;
+}
