@@ -281,7 +281,20 @@ private:
             if (x == dbLongBinary || y == dbLongBinary) return x != y;
             return false;
         };
-        if (mismatch(ta, tb)) fail(3464, &at);
+        // A date field against a text literal: the text is read as a date ('01.03.2004').
+        auto dateLiteral = [&](TExpr& lit) {
+            try {
+                const QString d = toStorage(lit.text, dbDate).toString();
+                lit.sql = sqlString(d);
+                lit.text = d;
+                lit.type = dbDate;
+            } catch (const DaoError&) {
+                fail(3464, &at);
+            }
+        };
+        if (ta == dbDate && isTextType(tb) && b.isLiteral) dateLiteral(b);
+        else if (tb == dbDate && isTextType(ta) && a.isLiteral) dateLiteral(a);
+        if (mismatch(a.type, b.type)) fail(3464, &at);
         auto scale = [&](TExpr& other) {
             if (other.type == dbCurrency || other.isNull) return;
             if (other.isLiteral) { other.sql = scaledLiteral(other.number); }
@@ -297,7 +310,7 @@ private:
         else if (tb == dbCurrency && ta != dbCurrency) scale(a);
         else if (ta == dbDate && tb != dbDate) toDate(b);
         else if (tb == dbDate && ta != dbDate) toDate(a);
-        if (isTextType(ta) || isTextType(tb) || (ta == 0 && tb == 0))
+        if (isTextType(a.type) || isTextType(b.type) || (a.type == 0 && b.type == 0))
             return QStringLiteral(" COLLATE JETDE");
         return {};
     }

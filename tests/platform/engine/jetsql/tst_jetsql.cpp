@@ -143,6 +143,7 @@ private slots:
         QTest::newRow("currency between") << "SELECT Nr FROM Kunden WHERE Preis Between 1 And 9.99 ORDER BY Nr" << "2;4;5";
         QTest::newRow("date us form") << "SELECT Nr FROM Kunden WHERE Datum >= #03-01-2004# ORDER BY Nr" << "1;2";
         QTest::newRow("date iso equals date only") << "SELECT Nr FROM Kunden WHERE (Datum = #2004-03-01#)" << "1";
+        QTest::newRow("date against text literal") << "SELECT Nr FROM Kunden WHERE Datum = '01.03.2004' OR Datum = '2003-12-31' ORDER BY Nr" << "1;4";
         QTest::newRow("date slash form") << "SELECT Nr FROM Kunden WHERE Datum < #1/1/2004#" << "4";
         QTest::newRow("date with time") << "SELECT Nr FROM Kunden WHERE Datum = #3/1/2004 10:30:00#" << "2";
         QTest::newRow("boolean >= True is every row") << "SELECT Count(*) FROM Kunden WHERE Aktiv >= True" << "5";
@@ -521,6 +522,7 @@ private slots:
         QTest::newRow("ambiguous field") << "SELECT Artikel FROM Bestellungen, Artikel" << 3079;
         QTest::newRow("text against number") << "SELECT * FROM Kunden WHERE Nr = 'x'" << 3464;
         QTest::newRow("number against text") << "SELECT * FROM Kunden WHERE Name > 5" << 3464;
+        QTest::newRow("date against no date") << "SELECT * FROM Kunden WHERE Datum = 'morgen'" << 3464;
         QTest::newRow("aggregate in where") << "SELECT * FROM Kunden WHERE Count(*) > 1" << 3096;
         QTest::newRow("not grouped") << "SELECT Ort, Name FROM Kunden GROUP BY Ort" << 3122;
         QTest::newRow("aggregate with bare field") << "SELECT Name, Count(*) FROM Kunden" << 3122;
