@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QRecursiveMutex>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTime>
@@ -312,6 +313,8 @@ private:
     bool m_isNew = false, m_dead = false;
     bool m_deletedAny = false;
     bool m_dirtyHeader = false;
+    // several connections (threads) may share the table; one call at a time
+    mutable QRecursiveMutex m_mutex;
 };
 
 DbfTable::DbfTable(const QString& path, int kind, bool readOnly)
@@ -688,6 +691,7 @@ const unsigned char* DbfTable::record(qint64 rowid) {
 }
 
 qint64 DbfTable::nextRow(qint64 after) {
+    QMutexLocker lock(&m_mutex);
     if (m_dead) return 0;
     for (qint64 r = after + 1; r <= m_count; ++r) {
         if (*record(r) != '*') return r;
@@ -696,6 +700,7 @@ qint64 DbfTable::nextRow(qint64 after) {
 }
 
 bool DbfTable::hasRow(qint64 rowid) {
+    QMutexLocker lock(&m_mutex);
     return !m_dead && rowid >= 1 && rowid <= m_count && *record(rowid) != '*';
 }
 
@@ -750,6 +755,7 @@ QByteArray DbfTable::readMemo(quint32 block, bool* ok) {
 }
 
 void DbfTable::read(qint64 rowid, int col, Cell& out) {
+    QMutexLocker lock(&m_mutex);
     out = Cell{};
     if (col < 0 || col >= m_columnField.size()) return;
     const NativeField& f = m_native[m_columnField[col]];
@@ -768,11 +774,31 @@ void DbfTable::read(qint64 rowid, int col, Cell& out) {
         while (end > 0 && (p[end - 1] == ' ' || p[end - 1] == 0)) --end;
         if (end == 0) return;
         out.kind = CellKind::Text;
-        out.bytes = decodeText(p, end).toUtf8();
+        bool ascii = true;
+        for (int i = 0; i < end; ++i) if (p[i] >= 0x80) { ascii = false; break; }
+        if (ascii) out.bytes = QByteArray(reinterpret_cast<const char*>(p), end);  // already UTF-8
+        else out.bytes = decodeText(p, end).toUtf8();
         return;
     }
     case 'N': case 'F': {
         if (isBlank(p, n)) return;
+        if (type == kDouble || type == kSingle || type == kBoolean) {
+            // the common case without allocations: copy into a terminated buffer and parse
+            char buf[256];
+            int len = 0;
+            for (int i = 0; i < n && len < 255; ++i) {
+                const char ch = char(p[i]);
+                if (ch == ' ' || ch == 0) continue;
+                buf[len++] = ch == ',' ? '.' : ch;
+            }
+            buf[len] = 0;
+            if (len == 0 || buf[0] == '*') return;
+            char* endp = nullptr;
+            const double v = strtod(buf, &endp);
+            if (endp == buf || !std::isfinite(v)) return;
+            out = (type == kBoolean) ? Cell::integer(v != 0 ? -1 : 0) : Cell::real(type == kSingle ? double(float(v)) : v);
+            return;
+        }
         QByteArray t(reinterpret_cast<const char*>(p), n);
         t = t.trimmed();
         if (t.isEmpty() || t.startsWith('*')) return;
@@ -1162,6 +1188,7 @@ void DbfTable::autoBegin(bool& began) {
 }
 
 qint64 DbfTable::append(const QList<Cell>& values) {
+    QMutexLocker lock(&m_mutex);
     checkWritable();
     QByteArray rec;
     QList<QPair<int, QByteArray>> memos;
@@ -1197,6 +1224,7 @@ qint64 DbfTable::append(const QList<Cell>& values) {
 }
 
 void DbfTable::update(qint64 rowid, const QList<Cell>& values) {
+    QMutexLocker lock(&m_mutex);
     checkWritable();
     if (!hasRow(rowid)) throw err(3167, QStringLiteral("Der Datensatz ist gelöscht."));
     QByteArray rec;
@@ -1243,6 +1271,7 @@ void DbfTable::update(qint64 rowid, const QList<Cell>& values) {
 }
 
 void DbfTable::remove(qint64 rowid) {
+    QMutexLocker lock(&m_mutex);
     checkWritable();
     if (!hasRow(rowid)) throw err(3167, QStringLiteral("Der Datensatz ist bereits gelöscht."));
     QByteArray rec(reinterpret_cast<const char*>(record(rowid)), m_recLen);
@@ -1261,6 +1290,7 @@ void DbfTable::remove(qint64 rowid) {
 }
 
 void DbfTable::begin() {
+    QMutexLocker lock(&m_mutex);
     if (m_inTx) return;
     if (m_dead) throw err(3420, QStringLiteral("Die Tabelle '%1' ist nicht mehr gültig.").arg(m_name));
     m_inTx = true;
@@ -1287,6 +1317,7 @@ void DbfTable::writeHeaderCounts() {
 }
 
 void DbfTable::commit() {
+    QMutexLocker lock(&m_mutex);
     if (!m_inTx) return;
     if (m_dirtyHeader || m_isNew) {
         try {
@@ -1344,6 +1375,7 @@ void DbfTable::restoreTo(const Mark& m) {
 }
 
 void DbfTable::rollback() {
+    QMutexLocker lock(&m_mutex);
     if (!m_inTx) return;
     restoreTo(m_begin);
     if (m_dirtyHeader) {
@@ -1365,16 +1397,19 @@ void DbfTable::rollback() {
 }
 
 void DbfTable::savepoint(int n) {
+    QMutexLocker lock(&m_mutex);
     if (!m_inTx) begin();
     while (m_marks.size() > n) m_marks.removeLast();
     while (m_marks.size() <= n) m_marks << Mark{m_undo.size(), m_count, m_memoSize, m_memoNext};
 }
 
 void DbfTable::release(int n) {
+    QMutexLocker lock(&m_mutex);
     while (m_marks.size() > n) m_marks.removeLast();
 }
 
 void DbfTable::rollbackTo(int n) {
+    QMutexLocker lock(&m_mutex);
     if (!m_inTx || n >= m_marks.size()) return;
     restoreTo(m_marks[n]);
     while (m_marks.size() > n + 1) m_marks.removeLast();
