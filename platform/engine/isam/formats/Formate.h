@@ -43,6 +43,11 @@ bool isJetFile(const QString& path);
 std::shared_ptr<Database> openJetFile(const QString& path, const QString& password = {});
 // The database password stored in the header ("" when none). Throws like openJetFile.
 QString jetDatabasePassword(const QString& path);
+// The frame opens a Jet file as kind kJetKind (openDatabase, createVirtualTable ...), read-only.
+// A protected file needs openJetFile with its password first in this process: the password is
+// then kept in memory (never on disk) for the frame's later opens of the same file.
+inline constexpr int kJetKind = 101;
+std::shared_ptr<Database> openJetForFrame(const QString& path);
 // Parses the password out of a ";pwd=..." connect string ("" when there is none).
 QString passwordFromConnect(const QString& connect);
 

@@ -13,6 +13,7 @@ void registerFormate() {
     registerFormat({12, 13, 14}, [](int kind, const QString& location, bool readOnly) {
         return openExcelWorkbook(kind, location, readOnly);
     });
+    registerFormat({kJetKind}, [](int, const QString& location, bool) { return openJetForFrame(location); });
 }
 
 } // namespace isam
