@@ -793,6 +793,13 @@ private:
             e->qualifier = first;
             if (cur().type == Tok::Ident) { e->text = cur().text; next(); }  // reserved words allowed after "."
             else e->text = name(3075);
+            // [Forms]![Fenster]![Feld]: more parts make a longer qualifier (a parameter then).
+            while (isSym(".") || isSym("!")) {
+                next();
+                e->qualifier += QLatin1Char('.') + e->text;
+                if (cur().type == Tok::Ident) { e->text = cur().text; next(); }
+                else e->text = name(3075);
+            }
             return e;
         }
         auto e = make(ExprKind::Column, t.pos);

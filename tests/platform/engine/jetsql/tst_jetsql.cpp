@@ -355,6 +355,7 @@ private slots:
         QCOMPARE(names.join(QLatin1Char(',')), QStringLiteral("Bis:8d,von:10d,Welcher Ort?:0,Kunden.Unbekannt:0"));
         QCOMPARE(rows("PARAMETERS [Bis] DateTime; SELECT Nr FROM Kunden WHERE Datum <= [Bis] ORDER BY Nr", {QDate(2004, 2, 29)}), QStringLiteral("4;5"));
         QCOMPARE(rows("SELECT Nr FROM Kunden WHERE Ort = [Ort eingeben] ORDER BY Nr", {QStringLiteral("BONN")}), QStringLiteral("1;4"));
+        QCOMPARE(translate("SELECT Nr FROM Kunden WHERE Ort = [Forms]![frmSuche]![Ort]", *m_schema).parameters.value(0).name, QStringLiteral("Forms.frmSuche.Ort"));
         QCOMPARE(rows("SELECT Nr FROM Kunden WHERE Preis > [p]", {12.0}), QStringLiteral("1"));
         QCOMPARE(errorOf("SELECT Nr FROM Kunden WHERE Ort = [Ort eingeben]"), 3061);
         // a field wins over an undeclared name; a declared parameter wins over a field
