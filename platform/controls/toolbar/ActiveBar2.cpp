@@ -1396,7 +1396,8 @@ void ActiveBar2::Customize(int)
 
 void ActiveBar2::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange)
+    // A new font sizes the tools anew; a new parent takes over the shortcuts.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ParentChange)
         scheduleLayout();
     QWidget::changeEvent(event);
 }
