@@ -3,6 +3,7 @@
 #include "ABCustomizeDialog.h"
 #include "ABWidgets.h"
 #include "Dateien.h"
+#include "Meldungen.h"
 #include "Ordner.h"
 
 #include <QAction>
@@ -1138,6 +1139,24 @@ ABTool* ActiveBar2::execPopup(ABBand* band, const QPoint& pos)
                 clickTool(wanted);
             }
         }
+    } else if (Antwortskript::aktiv()) {
+        // A test's answer script stands for the user: it sees the entries, one a line, and
+        // answers with the caption (access key "&" optional) or name of the entry to choose.
+        QStringList lines;
+        for (QAction* a : menu.actions())
+            lines << (a->isSeparator() ? (a->text().isEmpty() ? QStringLiteral("-") : a->text()) : a->text().section(u'\t', 0, 0));
+        const QString answer = Antwortskript::beantworte({QStringLiteral("Popup"), lines.join(u'\n'), band->name(), 0},
+                                                         QVariant()).toString();
+        for (QAction* a : menu.actions()) {
+            auto* t = qobject_cast<ABTool*>(a->property("abTool").value<QObject*>());
+            if (!t || answer.isEmpty() || !a->isEnabled() || a->menu())
+                continue;
+            if (t->name() == answer || t->caption() == answer || t->plainCaption() == answer) {
+                chosen = t;
+                clickTool(t);
+                break;
+            }
+        }
     } else {
         QAction* a = menu.exec(pos);
         if (a)
@@ -1388,6 +1407,13 @@ QWidget* ActiveBar2::widgetForBand(const ABBand* band) const { return m_widgetOf
 
 void ActiveBar2::Customize(int)
 {
+    if (Antwortskript::aktiv()) {
+        // The script answers whether the user changed something.
+        const bool changed = Antwortskript::beantworte({QStringLiteral("Anpassen"), QString(), localizedText(0), 0}, false).toBool();
+        RecalcLayout();
+        emit CustomizeEnd(changed);
+        return;
+    }
     ABCustomizeDialog dlg(this);
     dlg.exec();
     RecalcLayout();

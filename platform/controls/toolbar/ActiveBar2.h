@@ -301,7 +301,10 @@ public:
     void installSystemMenu(QMdiSubWindow* child);
 
     // Test seam: while set, popups are not shown; the hook gets the band and its built menu
-    // and returns the tool to choose (nullptr: closed without a choice).
+    // and returns the tool to choose (nullptr: closed without a choice). Without a hook, a
+    // running answer script (Meldungen.h) answers popups as boxes of the kind "Popup" (text:
+    // the entries one a line; answer: caption or name of the entry) and the customisation
+    // dialog as "Anpassen" (answer: whether something was changed).
     using PopupHook = std::function<ABTool*(ABBand* band, QMenu* menu)>;
     static void setPopupHook(PopupHook hook);
 

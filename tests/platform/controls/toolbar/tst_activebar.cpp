@@ -217,6 +217,29 @@ private slots:
         QCOMPARE(ereignisse.filter(QStringLiteral("click")), QStringList());
     }
 
+    void answerScriptStandsForTheUser()
+    {
+        ActiveBar2 bar;
+        entwurfAufbauen(bar);
+        bar.tool(QStringLiteral("Datei"), QStringLiteral("dateisichern"))->setEnabled(false);
+        QSignalSpy klick(&bar, &ActiveBar2::ToolClick);
+        QSignalSpy ende(&bar, &ActiveBar2::CustomizeEnd);
+        Antwortskript skript;
+        skript.erwarte(QStringLiteral("Popup"), QStringLiteral("Öffnen"), QStringLiteral("&Neu"))
+            .erwarte(QStringLiteral("Popup"), QStringLiteral("Sichern..."))  // disabled: no choice
+            .erwarte(QStringLiteral("Anpassen"), true);
+        ABBand* datei = bar.band(QStringLiteral("Datei"));
+        QCOMPARE(datei->popupMenu(), datei->tool(1));
+        QCOMPARE(datei->popupMenu(), nullptr);
+        bar.Customize(0);
+        QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        QCOMPARE(skript.gezeigt().at(0).titel, QStringLiteral("Datei"));
+        QCOMPARE(skript.gezeigt().at(0).text.split(u'\n').size(), 6);
+        QCOMPARE(klick.count(), 1);
+        QCOMPARE(ende.count(), 1);
+        QVERIFY(ende.at(0).at(0).toBool());
+    }
+
     void toolbarButtonsFollowCaptionPosition()
     {
         ActiveBar2 bar;
@@ -439,7 +462,12 @@ private slots:
         ABBand* spaeter = neu.addBand(QStringLiteral("Extras"));
         werkzeug(spaeter, 40, QStringLiteral("extrasoptionen"), QStringLiteral("Optionen"));
         neu.markDesignedLayout();
+        QPixmap bild(16, 16);
+        bild.fill(Qt::red);
+        neu.tool(QStringLiteral("Bearbeiten"), QStringLiteral("bearbeitenexport"))->setPicture(QIcon(bild));
         QVERIFY(neu.LoadLayout(cb2));
+        // The tools that stay keep what the file does not hold (their pictures).
+        QVERIFY(!neu.tool(QStringLiteral("Bearbeiten"), QStringLiteral("bearbeitenexport"))->picture().isNull());
         QCOMPARE(namen(neu.band(QStringLiteral("Bearbeiten"))),
                  QStringList({"bearbeitenstrukturgenerator", "bearbeitenimport", "bearbeitenexport"}));
         QCOMPARE(neu.tool(QStringLiteral("Bearbeiten"), QStringLiteral("bearbeitenexport"))->caption(), QStringLiteral("Ausgabe"));
