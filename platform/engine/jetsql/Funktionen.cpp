@@ -1033,11 +1033,37 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         if (!toks) return;  // out of memory: SQLite freed it and reports the error
     }
     const int type = argc > 2 ? sqlite3_value_int(argv[2]) : dbText;
-    QString text;
-    if (sqlite3_value_type(argv[1]) == SQLITE_TEXT && (type == dbText || type == dbMemo || type == 0))
-        text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])), sqlite3_value_bytes(argv[1]));
-    else
-        text = valueAsText(Arg{argv[1]}.stored(), type);
+    if (sqlite3_value_type(argv[1]) == SQLITE_TEXT && (type == dbText || type == dbMemo || type == 0)) {
+        // Text is decoded into a buffer kept per thread: no allocation per row.
+        thread_local std::vector<char16_t> buffer;
+        const auto* p = reinterpret_cast<const unsigned char*>(sqlite3_value_text(argv[1]));
+        const int n = sqlite3_value_bytes(argv[1]);
+        buffer.resize(size_t(n) + 1);
+        size_t len = 0;
+        for (int i = 0; i < n;) {
+            const unsigned c = p[i];
+            if (c < 0x80) { buffer[len++] = char16_t(c); ++i; continue; }
+            int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+            unsigned cp = extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+            bool ok = extra > 0;
+            for (int k = 1; ok && k <= extra; ++k) {
+                if (i + k >= n || (p[i + k] & 0xC0) != 0x80) ok = false;
+                else cp = (cp << 6) | (p[i + k] & 0x3F);
+            }
+            if (!ok) { buffer[len++] = char16_t(0xFFFD); ++i; continue; }
+            i += extra + 1;
+            if (cp >= 0x10000) {
+                cp -= 0x10000;
+                buffer[len++] = char16_t(0xD800 + (cp >> 10));
+                buffer[len++] = char16_t(0xDC00 + (cp & 0x3FF));
+            } else {
+                buffer[len++] = char16_t(cp);
+            }
+        }
+        sqlite3_result_int(ctx, matchTokens(*toks, QStringView(buffer.data(), qsizetype(len))) ? 1 : 0);
+        return;
+    }
+    const QString text = valueAsText(Arg{argv[1]}.stored(), type);
     sqlite3_result_int(ctx, matchTokens(*toks, text) ? 1 : 0);
 }
 } // namespace detail
