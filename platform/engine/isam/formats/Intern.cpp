@@ -115,7 +115,7 @@ qint64 MemoryTable::append(const QList<Cell>& values) {
     m_state.live.push_back(1);
     m_state.dirty = true;
     const qint64 id = qint64(m_state.rows.size());
-    if (!m_inTransaction) commit();
+    if (!m_inTransaction) flush(false);
     return id;
 }
 
@@ -124,7 +124,7 @@ void MemoryTable::update(qint64 rowid, const QList<Cell>& values) {
     if (!hasRow(rowid)) fail(3167, QStringLiteral("Der Datensatz ist gelöscht."));
     m_state.rows[size_t(rowid - 1)] = prepare(values);
     m_state.dirty = true;
-    if (!m_inTransaction) commit();
+    if (!m_inTransaction) flush(false);
 }
 
 void MemoryTable::remove(qint64 rowid) {
@@ -133,7 +133,7 @@ void MemoryTable::remove(qint64 rowid) {
     m_state.live[size_t(rowid - 1)] = 0;
     m_state.rows[size_t(rowid - 1)] = Row();
     m_state.dirty = true;
-    if (!m_inTransaction) commit();
+    if (!m_inTransaction) flush(false);
 }
 
 void MemoryTable::begin() {
@@ -145,15 +145,21 @@ void MemoryTable::begin() {
 }
 
 void MemoryTable::commit() {
-    const bool wasIn = m_inTransaction;
+    // SQLite also commits a virtual table that took part in a statement without a transaction
+    // of its own (the CREATE VIRTUAL TABLE): nothing was begun, so nothing is written
+    if (!m_inTransaction) return;
     m_inTransaction = false;
     m_savepoints.clear();
+    flush(true);
+}
+
+void MemoryTable::flush(bool inTransaction) {
     if (!m_state.dirty) return;
     try {
         store();
     } catch (...) {
         // nothing was written: the table goes back to what the file holds
-        if (wasIn) m_state = m_begin; else m_loaded = false;
+        if (inTransaction) m_state = m_begin; else m_loaded = false;
         m_begin = {};
         throw;
     }

@@ -65,6 +65,9 @@ protected:
     virtual Row prepare(const QList<Cell>& values) const;
 
     void ensureLoaded();
+    // Writes the table when it changed (store); on failure the rows go back to the last state
+    // the file holds.
+    void flush(bool inTransaction);
     qint64 liveCount() const;
 
     QString m_name;

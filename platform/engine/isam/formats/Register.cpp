@@ -17,3 +17,8 @@ void registerFormate() {
 }
 
 } // namespace isam
+
+namespace {
+// Loading the library is enough: the formats are registered as it starts.
+const bool g_registered = (isam::registerFormate(), true);
+} // namespace
