@@ -25,7 +25,6 @@
 #include <QSet>
 #include <QStatusBar>
 #include <QTimer>
-#include <QToolBar>
 
 namespace {
 

@@ -5,7 +5,13 @@
 // popups are built from their bands each time they open, so a change to a band shows the next
 // time it opens. Toolbars follow tool changes at once; structural changes (tools added or
 // removed, bands shown, hidden or moved) are laid out on the next turn of the event loop or at
-// once by RecalcLayout().
+// once by RecalcLayout(). Key combinations of tools act while the focus is in the widget that
+// holds the component (its parent), so each window keeps its own.
+//
+// Layout files: the program builds its designed layout, calls markDesignedLayout(), then loads
+// the saved layout (LoadLayout, then LoadLayoutChanges); tools and bands that the design has
+// gained since the file was written are merged in. Pictures are not part of the files: tools
+// that stay keep theirs, and the program assigns pictures by tag after loading.
 #include <QHash>
 #include <QIcon>
 #include <QJsonObject>
