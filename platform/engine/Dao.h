@@ -471,7 +471,8 @@ private:
     mutable bool m_valuesLoaded = false;
     mutable qint64 m_valuesVersion = 0;
     mutable QList<QVariant> m_values;
-    QList<QVariant> m_buffer;
+    QList<QVariant> m_buffer;   // AddNew: every value; Edit: the changed ones
+    QList<QVariant> m_stored;   // the changed values in storage form
     QList<bool> m_changed;
     int m_editMode = dbEditNone;
     bool m_noMatch = false;

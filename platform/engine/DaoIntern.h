@@ -84,7 +84,8 @@ struct Keyset {
     QList<QVariant> params;  // storage values bound at 1..n of both queries
     QList<int> paramTypes;
     QList<int> types;        // DAO types of the columns
-    QHash<QString, sqlite3_stmt*> writes;  // prepared UPDATE/INSERT/DELETE of the recordsets by SQL text
+    QHash<QString, sqlite3_stmt*> writes;
+    QHash<quint64, sqlite3_stmt*> updates;  // the same UPDATE statements by the set of changed columns (owned by `writes`)  // prepared UPDATE/INSERT/DELETE of the recordsets by SQL text
     sqlite3_stmt* writeStatement(const QString& sql);
     bool fetch(size_t count);  // reads until at least `count` keys are known; false when shorter
     void finish() { fetch(size_t(-1)); }

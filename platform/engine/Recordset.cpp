@@ -329,7 +329,7 @@ QVariant Recordset::fieldValue(int column) const
 {
     return guarded([&] {
         ensureOpen();
-        if (m_editMode != dbEditNone)
+        if (m_editMode == dbEditAdd || (m_editMode == dbEditInProgress && m_changed.value(column)))
             return m_buffer.value(column);
         load();
         return m_values.value(column);
@@ -347,6 +347,7 @@ void Recordset::setFieldValue(int column, const QVariant& value)
             fail(3164, {f.m_name});
         const QVariant stored = toStorageChecked(value, f.m_type, f.m_type == dbText ? f.Size() : 0, f.m_name);
         m_buffer[column] = fromStorage(stored, f.m_type);
+        m_stored[column] = stored;
         m_changed[column] = true;
     });
 }
@@ -385,9 +386,13 @@ void Recordset::Edit()
         auto db = database();
         if (!m_updatable)
             fail(db->Updatable() ? 3027 : 3027);
-        load();
-        m_buffer = m_values;
-        m_changed = QList<bool>(m_fields.Count(), false);
+        (void)key();  // a current record that is not deleted
+        const int n = m_fields.Count();
+        if (m_buffer.size() != n) {
+            m_buffer = QList<QVariant>(n);
+            m_stored = QList<QVariant>(n);
+        }
+        m_changed.fill(false, n);
         m_editMode = dbEditInProgress;
     });
 }
@@ -399,6 +404,7 @@ void Recordset::AddNew()
         if (!m_updatable)
             fail(3027);
         m_buffer = QList<QVariant>(m_fields.Count(), NullWert());
+        m_stored = QList<QVariant>(m_fields.Count());
         m_changed = QList<bool>(m_fields.Count(), false);
         // Default values as the new record will get them.
         if (db->GetTableDefs().Contains(m_baseTable)) {
@@ -428,8 +434,7 @@ void Recordset::CancelUpdate()
         if (m_editMode == dbEditNone)
             fail(3020);
         m_editMode = dbEditNone;
-        m_buffer.clear();
-        m_changed.clear();
+        m_changed.fill(false);
     });
 }
 
@@ -440,23 +445,27 @@ void Recordset::Update()
         if (m_editMode == dbEditNone)
             fail(3020);
         db->requireWritable();
-        QStringList cols;
-        QList<QVariant> values;
-        for (int i = 0; i < m_fields.Count(); ++i) {
-            const Field& f = *m_fields.m_items[size_t(i)];
-            if (!m_changed.value(i))
-                continue;
-            cols << qi(f.m_sourceField);
-            values << toStorageChecked(m_buffer[i], f.m_type, f.m_type == dbText ? f.Size() : 0, f.m_name);
-        }
+        QList<int> changed;
+        quint64 mask = 0;
+        for (int i = 0; i < m_fields.Count(); ++i)
+            if (m_changed.value(i)) {
+                changed << i;
+                mask |= i < 64 ? (quint64(1) << i) : 0;
+            }
+        const bool maskUsable = m_fields.Count() <= 64;
+        auto columnsSql = [&] {
+            QStringList cols;
+            for (int i : changed)
+                cols << qi(m_fields.m_items[size_t(i)]->m_sourceField);
+            return cols;
+        };
         db->settleCursors();
         // One statement is atomic by itself (its triggers included): no savepoint needed.
-        auto run = [&](const QString& sql, qint64 keyAt) {
-            sqlite3_stmt* st = m_keys->writeStatement(sql);
-            for (int i = 0; i < values.size(); ++i)
-                bindStorage(st, i + 1, values[i]);
+        auto run = [&](sqlite3_stmt* st, qint64 keyAt) {
+            for (int i = 0; i < changed.size(); ++i)
+                bindStorage(st, i + 1, m_stored[changed[i]]);
             if (keyAt)
-                sqlite3_bind_int64(st, int(values.size()) + 1, keyAt);
+                sqlite3_bind_int64(st, int(changed.size()) + 1, keyAt);
             const int rc = sqlite3_step(st);
             sqlite3_reset(st);
             if (rc != SQLITE_DONE)
@@ -464,22 +473,33 @@ void Recordset::Update()
         };
         if (m_editMode == dbEditInProgress) {
             const qint64 k = key();
-            if (!cols.isEmpty()) {
-                QStringList sets;
-                for (int i = 0; i < cols.size(); ++i)
-                    sets << QStringLiteral("%1 = ?%2").arg(cols[i]).arg(i + 1);
-                run(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(qi(m_baseTable), sets.join(QStringLiteral(", "))).arg(cols.size() + 1), k);
+            if (!changed.isEmpty()) {
+                sqlite3_stmt* st = maskUsable ? m_keys->updates.value(mask) : nullptr;
+                if (st) {
+                    sqlite3_reset(st);
+                } else {
+                    const QStringList cols = columnsSql();
+                    QStringList sets;
+                    for (int i = 0; i < cols.size(); ++i)
+                        sets << QStringLiteral("%1 = ?%2").arg(cols[i]).arg(i + 1);
+                    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(qi(m_baseTable), sets.join(QStringLiteral(", "))).arg(cols.size() + 1);
+                    st = m_keys->writeStatement(sql);
+                    if (maskUsable)
+                        m_keys->updates.insert(mask, st);
+                }
+                run(st, k);
                 if (sqlite3_changes64(db->handle()) == 0)
                     fail(3167);
             }
             m_lastModified = k;
         } else {
+            const QStringList cols = columnsSql();
             QStringList marks;
             for (int i = 0; i < cols.size(); ++i)
                 marks << QStringLiteral("?%1").arg(i + 1);
-            run(cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(qi(m_baseTable))
-                               : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(qi(m_baseTable), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            run(m_keys->writeStatement(cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(qi(m_baseTable))
+                                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                            .arg(qi(m_baseTable), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))),
                 0);
             const qint64 newKey = sqlite3_last_insert_rowid(db->handle());
             m_keys->finish();
@@ -489,8 +509,7 @@ void Recordset::Update()
         }
         m_hasLastModified = true;
         m_editMode = dbEditNone;
-        m_buffer.clear();
-        m_changed.clear();
+        m_changed.fill(false);
         m_valuesLoaded = false;
     });
 }

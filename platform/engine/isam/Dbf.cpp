@@ -1398,6 +1398,7 @@ void DbfTable::rollback() {
 
 void DbfTable::savepoint(int n) {
     QMutexLocker lock(&m_mutex);
+    if (n < 0) return;
     if (!m_inTx) begin();
     while (m_marks.size() > n) m_marks.removeLast();
     while (m_marks.size() <= n) m_marks << Mark{m_undo.size(), m_count, m_memoSize, m_memoNext};
@@ -1405,12 +1406,18 @@ void DbfTable::savepoint(int n) {
 
 void DbfTable::release(int n) {
     QMutexLocker lock(&m_mutex);
-    while (m_marks.size() > n) m_marks.removeLast();
+    while (m_marks.size() > qMax(n, 0)) m_marks.removeLast();
 }
 
 void DbfTable::rollbackTo(int n) {
     QMutexLocker lock(&m_mutex);
-    if (!m_inTx || n >= m_marks.size()) return;
+    if (!m_inTx) return;
+    if (n < 0 || n >= m_marks.size()) {
+        // a savepoint older than this table's part in the transaction: take back all of it
+        restoreTo(m_begin);
+        m_marks.clear();
+        return;
+    }
     restoreTo(m_marks[n]);
     while (m_marks.size() > n + 1) m_marks.removeLast();
 }

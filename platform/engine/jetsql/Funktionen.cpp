@@ -199,8 +199,11 @@ bool tokenMatches(const LikeToken& t, QChar c)
 {
     switch (t.kind) {
     case LikeToken::Any: return true;
-    case LikeToken::Digit: return c.isDigit();
-    case LikeToken::Lit: return c.toCaseFolded() == t.ch;
+    case LikeToken::Digit: return c.unicode() < 0x80 ? (c.unicode() >= '0' && c.unicode() <= '9') : c.isDigit();
+    case LikeToken::Lit: {
+        const char16_t u = c.unicode();
+        return (u < 0x80 ? QChar(char16_t(g_lower[u])) : c.toCaseFolded()) == t.ch;
+    }
     case LikeToken::Class: {
         bool in = false;
         const QString s(c);

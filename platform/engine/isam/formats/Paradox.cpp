@@ -230,6 +230,12 @@ public:
             m_fields.append(fi);
         }
         m_records = PX_get_num_records(px.doc);
+        for (const PxField& f : m_pxFields)
+            if (f.type == pxfBCD || f.type == pxfGraphic || f.type == pxfOLE || f.type == pxfFmtMemoBLOb) {
+                pxfield_t pf{nullptr, f.type, f.len, f.dc};
+                m_unwritable = QStringLiteral("Die Paradox-Tabelle '%1' hat ein Feld vom Typ %2, das Datora nicht schreiben kann; sie ist nur lesbar.")
+                                   .arg(m_name, typeName(pf));
+            }
         QFile raw(m_path);
         if (raw.open(QIODevice::ReadOnly) && raw.seek(0x39)) raw.getChar(&m_versionByte);
     }
@@ -244,13 +250,28 @@ public:
 
     qint64 rowEstimate() const override { return m_loaded ? MemoryTable::rowEstimate() : m_records; }
 
+    // A counter field (+) left empty gets the next number, as Paradox gives it.
+    qint64 append(const QList<Cell>& values) override {
+        QList<Cell> v = values;
+        for (size_t i = 0; i < m_pxFields.size(); ++i) {
+            if (m_pxFields[i].type != pxfAutoInc || (int(i) < v.size() && !v[int(i)].isNull())) continue;
+            ensureLoaded();
+            qint64 top = 0;
+            for (size_t r = 0; r < m_state.rows.size(); ++r)
+                if (m_state.live[r] && m_state.rows[r][int(i)].kind == CellKind::Integer) top = std::max(top, m_state.rows[r][int(i)].i);
+            while (v.size() <= int(i)) v.append(Cell::null());
+            v[int(i)] = Cell::integer(top + 1);
+        }
+        return MemoryTable::append(v);
+    }
+
 protected:
     QString refuse(char) const override {
         if (m_readOnly)
             return QStringLiteral("Die Datenbank ist schreibgeschützt geöffnet; die Paradox-Tabelle '%1' kann nicht geändert werden.").arg(m_name);
         if (m_keyed)
             return QStringLiteral("Die Paradox-Tabelle '%1' hat einen Primärindex (.PX). Datora ändert nur Paradox-Tabellen ohne Primärindex, weil der Index sonst nicht mehr zu den Daten passt.").arg(m_name);
-        return {};
+        return m_unwritable;
     }
 
     Row prepare(const QList<Cell>& values) const override {
@@ -310,6 +331,7 @@ private:
     bool m_readOnly;
     bool m_created;
     bool m_keyed = false;
+    QString m_unwritable;
     int m_codePage = 1252;
     char m_versionByte = 12;
     qint64 m_records = 0;
