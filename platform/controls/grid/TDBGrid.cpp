@@ -550,8 +550,6 @@ void TDBGrid::quelleSetzen(Zeilenquelle* quelle)
     if (!spalteBetretbar(m_spalte))
         m_spalte = std::max(0, naechsteSpalte(-1, 1));
     layoutAktualisieren();
-    if (quelle && !quelle->anzahlVollstaendig())
-        m_nachlesenTimer->start();
     update();
     emit DataSourceChanged();
     if (m_zeile >= 0)
@@ -1720,22 +1718,69 @@ Style TDBGrid::AddStyle(const QString& name)
 
 // ---- geometry ----------------------------------------------------------------------------------
 
-int TDBGrid::zeilenHoehePx() const
+void TDBGrid::geometrieBerechnen() const
 {
-    if (m_rowHeightTwips > 0)
-        return std::max(4, int(std::lround(m_rowHeightTwips / kTwipsProPixel)));
-    return QFontMetrics(font()).height() + 4;
-}
-
-int TDBGrid::captionHoehe() const { return m_caption.isEmpty() ? 0 : QFontMetrics(font()).height() + 8; }
-
-int TDBGrid::kopfHoehe() const
-{
+    if (m_geometrieGueltig)
+        return;
+    m_zeilenHoehe = m_rowHeightTwips > 0 ? std::max(4, int(std::lround(m_rowHeightTwips / kTwipsProPixel)))
+                                         : QFontMetrics(font()).height() + 4;
+    m_captionHoehe = m_caption.isEmpty() ? 0 : QFontMetrics(font()).height() + 8;
     int zeilen = m_headLines;
     for (const auto& s : m_spalten)
         if (s->m_visible)
             zeilen = std::max(zeilen, int(zeilenumbrueche(s->m_caption).count(QLatin1Char('\n'))) + 1);
-    return zeilen * QFontMetrics(m_headFont).height() + 6;
+    const QFontMetrics kopf(m_headFont);
+    m_kopfHoehe = zeilen * kopf.height() + 6;
+    const size_t n = m_spalten.size();
+    m_breiten.assign(n, 0);
+    m_links.assign(n, 0);
+    int summe = 0, letzte = -1;
+    for (size_t i = 0; i < n; ++i) {
+        const Column* s = m_spalten[i].get();
+        if (!s->m_visible)
+            continue;
+        if (s->m_width > 0) {
+            m_breiten[i] = std::max(4, int(std::lround(s->m_width / kTwipsProPixel)));
+        } else {
+            const QString erste = zeilenumbrueche(s->m_caption).section(QLatin1Char('\n'), 0, 0);
+            m_breiten[i] = std::max(kopf.horizontalAdvance(erste) + 14, 72);
+        }
+        summe += m_breiten[i];
+        letzte = int(i);
+    }
+    if (m_extendRight && letzte >= 0) {
+        const int verfuegbar = width() - selektorBreite() - (m_vScroll && m_vScroll->isVisibleTo(this) ? m_vScroll->sizeHint().width() : 0);
+        m_breiten[size_t(letzte)] += std::max(0, verfuegbar - summe);
+    }
+    // Frozen columns from the record selectors on, the others behind them.
+    int x = selektorBreite();
+    for (size_t i = 0; i < n && int(i) < m_fixiert; ++i) {
+        m_links[i] = x;
+        x += m_breiten[i];
+    }
+    for (size_t i = size_t(std::max(0, m_fixiert)); i < n; ++i) {
+        m_links[i] = x;
+        x += m_breiten[i];
+    }
+    m_geometrieGueltig = true;
+}
+
+int TDBGrid::zeilenHoehePx() const
+{
+    geometrieBerechnen();
+    return m_zeilenHoehe;
+}
+
+int TDBGrid::captionHoehe() const
+{
+    geometrieBerechnen();
+    return m_captionHoehe;
+}
+
+int TDBGrid::kopfHoehe() const
+{
+    geometrieBerechnen();
+    return m_kopfHoehe;
 }
 
 int TDBGrid::datenOben() const { return captionHoehe() + kopfHoehe() + (m_filterBar ? zeilenHoehePx() : 0); }
@@ -1755,47 +1800,16 @@ int TDBGrid::spaltenBreitePx(int spalte) const
 {
     if (spalte < 0 || spalte >= int(m_spalten.size()))
         return 0;
-    auto grund = [this](const Column* s) {
-        if (s->m_width > 0)
-            return std::max(4, int(std::lround(s->m_width / kTwipsProPixel)));
-        const QString erste = zeilenumbrueche(s->m_caption).section(QLatin1Char('\n'), 0, 0);
-        return std::max(QFontMetrics(m_headFont).horizontalAdvance(erste) + 14, 72);
-    };
-    const Column* s = m_spalten[size_t(spalte)].get();
-    int breite = grund(s);
-    if (m_extendRight) {
-        int letzte = -1, summe = 0;
-        for (int i = 0; i < int(m_spalten.size()); ++i)
-            if (m_spalten[size_t(i)]->m_visible) {
-                letzte = i;
-                summe += grund(m_spalten[size_t(i)].get());
-            }
-        if (letzte == spalte) {
-            const int verfuegbar = width() - selektorBreite() - (m_vScroll->isVisibleTo(this) ? m_vScroll->sizeHint().width() : 0);
-            breite += std::max(0, verfuegbar - summe);
-        }
-    }
-    return breite;
+    geometrieBerechnen();
+    return m_breiten[size_t(spalte)];
 }
 
 int TDBGrid::spaltenX(int spalte) const
 {
-    int x = selektorBreite();
-    const bool fixiert = spalte < m_fixiert;
-    int fixiertBreite = 0;
-    for (int i = 0; i < std::min<int>(m_fixiert, int(m_spalten.size())); ++i)
-        if (m_spalten[size_t(i)]->m_visible) {
-            if (fixiert && i < spalte)
-                x += spaltenBreitePx(i);
-            fixiertBreite += spaltenBreitePx(i);
-        }
-    if (fixiert)
-        return x;
-    x += fixiertBreite - m_xVersatz;
-    for (int i = m_fixiert; i < spalte; ++i)
-        if (m_spalten[size_t(i)]->m_visible)
-            x += spaltenBreitePx(i);
-    return x;
+    if (spalte < 0 || spalte >= int(m_spalten.size()))
+        return selektorBreite();
+    geometrieBerechnen();
+    return m_links[size_t(spalte)] - (spalte < m_fixiert ? 0 : m_xVersatz);
 }
 
 QRect TDBGrid::zellRect(int spalte, qint64 position) const
@@ -1877,6 +1891,7 @@ void TDBGrid::setLeftCol(int spalte)
 
 void TDBGrid::layoutAktualisieren()
 {
+    geometrieUngueltig();
     if (!m_vScroll)
         return;
     const int sbBreite = m_vScroll->sizeHint().width();
@@ -1897,6 +1912,7 @@ void TDBGrid::layoutAktualisieren()
     }
     m_vScroll->setVisible(vNoetig);
     m_hScroll->setVisible(hNoetig);
+    geometrieUngueltig(); // the right column may widen to the scroll bar's edge
     m_vScroll->setGeometry(width() - sbBreite, captionHoehe(), sbBreite, height() - captionHoehe() - (hNoetig ? sbHoehe : 0));
     m_hScroll->setGeometry(0, height() - sbHoehe, width() - (vNoetig ? sbBreite : 0), sbHoehe);
     const int zeilen = VisibleRows();
@@ -1994,6 +2010,13 @@ void TDBGrid::resizeEvent(QResizeEvent* e)
     m_breiteVorher = width();
     layoutAktualisieren();
     nachlesen();
+}
+
+void TDBGrid::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        layoutAktualisieren();
 }
 
 void TDBGrid::showEvent(QShowEvent* e)
@@ -2282,6 +2305,9 @@ void TDBGrid::paintEvent(QPaintEvent*)
         if (selektorBreite() > 0)
             p.fillRect(QRect(0, y, selektorBreite(), h), hg);
     }
+    // Once the first page shows, the rest of the keyset is read in slices while the user works.
+    if (m_quelle && !m_quelle->anzahlVollstaendig() && !m_nachlesenTimer->isActive())
+        m_nachlesenTimer->start();
 }
 
 // ---- mouse and tips ------------------------------------------------------------------------------

@@ -397,6 +397,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     bool event(QEvent* e) override;
@@ -513,6 +514,13 @@ private:
     QTimer* m_nachlesenTimer = nullptr;
     bool m_initGemeldet = false;
     bool m_fokusGemeldet = false;
+
+    // geometry worked out once for all cells, until something that moves them changes
+    void geometrieBerechnen() const;
+    void geometrieUngueltig() { m_geometrieGueltig = false; }
+    mutable bool m_geometrieGueltig = false;
+    mutable std::vector<int> m_breiten, m_links; // pixels; m_links unscrolled
+    mutable int m_zeilenHoehe = 0, m_kopfHoehe = 0, m_captionHoehe = 0;
 
     // mouse
     int m_ziehSpalte = -1;
