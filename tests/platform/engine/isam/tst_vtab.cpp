@@ -82,6 +82,7 @@ private slots:
     void attachedTables();
     void folderAsTheDatabase();
     void oneWriterAtATime();
+    void rollbackToOlderSavepoint();
 };
 
 void TstVtab::connectStrings_data() {
@@ -434,6 +435,25 @@ void TstVtab::oneWriterAtATime() {
     QCOMPARE(a.exec(QStringLiteral("ROLLBACK")), QString());
     QCOMPARE(b.exec(QStringLiteral("INSERT INTO ext.KUNDEN(NR) VALUES(7)")), QString());
     QCOMPARE(a.rows(QStringLiteral("SELECT count(*) FROM ext.KUNDEN")), QStringList{QStringLiteral("4")});
+}
+
+// A statement that fails inside a savepoint that is older than the table's part in the
+// transaction: ROLLBACK TO takes back everything, and nothing else.
+void TstVtab::rollbackToOlderSavepoint() {
+    QTemporaryDir dir;
+    makeKunden(dir.path());
+    const QByteArray before = fileHash(dir.filePath(QStringLiteral("KUNDEN.dbf")));
+    Db d;
+    attachDatabase(d.db, QStringLiteral("ext"), 3, dir.path());
+    QCOMPARE(d.exec(QStringLiteral("SAVEPOINT s;")), QString());
+    QCOMPARE(d.exec(QStringLiteral("INSERT INTO ext.KUNDEN(NR, NAME) SELECT 1, abs(-9223372036854775808)")), QStringLiteral("integer overflow"));
+    QCOMPARE(d.exec(QStringLiteral("INSERT INTO ext.KUNDEN(NR) VALUES(8)")), QString());
+    QCOMPARE(d.exec(QStringLiteral("ROLLBACK TO s; RELEASE s;")), QString());
+    QCOMPARE(d.rows(QStringLiteral("SELECT count(*) FROM ext.KUNDEN")), QStringList{QStringLiteral("3")});
+    QCOMPARE(fileHash(dir.filePath(QStringLiteral("KUNDEN.dbf"))), before);
+    QCOMPARE(d.exec(QStringLiteral("SAVEPOINT s; INSERT INTO ext.KUNDEN(NR) VALUES(9); SAVEPOINT t; INSERT INTO ext.KUNDEN(NR) VALUES(10);"
+                                   " ROLLBACK TO t; RELEASE s;")), QString());
+    QCOMPARE(d.rows(QStringLiteral("SELECT NR FROM ext.KUNDEN WHERE NR > 3")), QStringList{QStringLiteral("9.0")});
 }
 
 QTEST_GUILESS_MAIN(TstVtab)

@@ -1,0 +1,180 @@
+// The import and export statements of Jet SQL over dBASE folders: the IN forms resolved through
+// the external tables, run by the Jet SQL translator on a SQLite database.
+#include "Dbf.h"
+#include "Isam.h"
+#include "IsamTestUtil.h"
+#include "JetSql.h"
+#include "Wert.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+using namespace isamtest;
+
+namespace {
+
+struct Connection {
+    sqlite3* db = nullptr;
+    jetsql::SqliteSchema schema{nullptr};
+    explicit Connection(const QString& file = QStringLiteral(":memory:")) {
+        sqlite3_open(file.toUtf8().constData(), &db);
+        jetsql::registerJetSql(db);
+        schema = jetsql::SqliteSchema(db);
+        schema.attachName = [this](const jetsql::External& e) { return isam::attachExternal(db, e.path, e.connect); };
+    }
+    ~Connection() {
+        isam::detachExternals(db);
+        sqlite3_close_v2(db);
+    }
+    qint64 run(const QString& sql) {
+        try {
+            return jetsql::runStatement(db, schema, sql);
+        } catch (const DaoError& e) {
+            qDebug("%s: %d %s", qPrintable(sql), e.Number, qPrintable(e.Description));
+            throw;
+        }
+    }
+    QStringList rows(const QString& sql) {
+        QStringList out;
+        jetsql::RunCallbacks cb;
+        cb.onRow = [&](const QVariantList& row) {
+            QStringList cells;
+            for (const QVariant& v : row) cells << (IstNull(v) ? QStringLiteral("NULL") : v.toString());
+            out << cells.join(u'|');
+            return true;
+        };
+        try {
+            jetsql::runStatement(db, schema, sql, {}, cb);
+        } catch (const DaoError& e) {
+            qDebug("%s: %d %s", qPrintable(sql), e.Number, qPrintable(e.Description));
+            throw;
+        }
+        return out;
+    }
+    // A make-table statement whose target lies in another database, as the engine runs it.
+    qint64 makeTable(const QString& sql) {
+        const jetsql::Translation tr = jetsql::translate(sql, schema);
+        if (tr.kind != jetsql::StatementKind::SelectInto || !tr.targetExternal.present) return run(sql);
+        QList<isam::Column> cols;
+        for (const jetsql::ResultColumn& c : tr.columns) cols << isam::Column{c.name, c.type, 0};
+        QList<isam::FieldInfo> made;
+        char* msg = nullptr;
+        sqlite3_exec(db, "SAVEPOINT jet_statement", nullptr, nullptr, nullptr);
+        try {
+            const QString target = isam::createTableIn(db, isam::attachExternal(db, tr.targetExternal.path, tr.targetExternal.connect),
+                                                       tr.targetTable, cols, &made);
+            QStringList names;
+            for (const isam::FieldInfo& f : made) names << QLatin1Char('"') + f.column.name + QLatin1Char('"');
+            const QString insert = QStringLiteral("INSERT INTO %1 (%2) %3").arg(target, names.join(u','), tr.sql);
+            if (sqlite3_exec(db, insert.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
+                sqlite3_free(msg);
+                throw jetsql::errorFromSqlite(db, sqlite3_errcode(db));
+            }
+            const qint64 n = sqlite3_changes64(db);
+            sqlite3_exec(db, "RELEASE jet_statement", nullptr, nullptr, nullptr);
+            return n;
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK TO jet_statement; RELEASE jet_statement", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+};
+
+QString quoted(const QString& path) {
+    QString p = path;
+    return QLatin1Char('\'') + p.replace(u'\'', QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+void makeKunden(const QString& folder) {
+    auto db = isam::openDbfFolder(3, folder, false);
+    auto t = db->createTable(QStringLiteral("KUNDEN"), {{QStringLiteral("Nr"), isam::kLong, 4}, {QStringLiteral("Name"), isam::kText, 20},
+                                                        {QStringLiteral("Ort"), isam::kText, 20}, {QStringLiteral("Notiz"), isam::kMemo, 0}});
+    t->begin();
+    t->append({isam::Cell::integer(1), isam::Cell::text(QStringLiteral("Müller")), isam::Cell::text(QStringLiteral("Bonn")), isam::Cell::text(QStringLiteral("erster"))});
+    t->append({isam::Cell::integer(2), isam::Cell::text(QStringLiteral("Schmidt")), isam::Cell::text(QStringLiteral("Köln")), isam::Cell::null()});
+    t->append({isam::Cell::integer(3), isam::Cell::text(QStringLiteral("Weiß")), isam::Cell::text(QStringLiteral("Bonn")), isam::Cell::text(QStringLiteral("dritter"))});
+    t->commit();
+}
+
+} // namespace
+
+class TstIsamJetSql : public QObject {
+    Q_OBJECT
+
+private slots:
+    void importAndExport();
+    void everyTypeOutAndBack();
+};
+
+// The statements the import and export window builds, on both sides, with a Windows-style path.
+void TstIsamJetSql::importAndExport() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Dbf"));
+    QDir().mkpath(folder);
+    makeKunden(folder);
+    const QString in = QStringLiteral(" IN %1 'dBASE IV;'").arg(quoted(QString(folder).replace(u'/', u'\\') + u'\\'));
+    {
+        Connection c(dir.filePath(QStringLiteral("Daten.db")));
+        // import into a new table, with the source's types
+        QCOMPARE(c.run(QStringLiteral("SELECT * INTO [Kunden2] FROM [KUNDEN]") + in), 3);
+        QCOMPARE(c.rows(QStringLiteral("SELECT NAME, ORT FROM Kunden2 WHERE NR = 3")), QStringList{QStringLiteral("Weiß|Bonn")});
+        // import into an existing table
+        QCOMPARE(c.run(QStringLiteral("INSERT INTO [Kunden2] SELECT * FROM [KUNDEN]") + in), 3);
+        // export into the existing dBASE table
+        QCOMPARE(c.run(QStringLiteral("INSERT INTO [KUNDEN]") + in + QStringLiteral(" SELECT * FROM [Kunden2] WHERE NR = 2")), 2);
+        QCOMPARE(c.rows(QStringLiteral("SELECT Count(*) FROM [KUNDEN]") + in + QStringLiteral(" WHERE [KUNDEN].Ort = 'Köln'")), QStringList{QStringLiteral("3")});
+        // the bracket form of stored queries
+        QCOMPARE(c.rows(QStringLiteral("SELECT Count(*) FROM [KUNDEN] IN '' [dBASE IV;DATABASE=%1/]").arg(folder)), QStringList{QStringLiteral("5")});
+        // a refused value takes back the whole statement
+        QVERIFY_THROWS_EXCEPTION(DaoError, c.run(QStringLiteral("INSERT INTO [KUNDEN]") + in + QStringLiteral(" SELECT NR, NAME & ' mit einem viel zu langen Zusatz' AS NAME, ORT, NOTIZ FROM [Kunden2]")));
+        QCOMPARE(c.rows(QStringLiteral("SELECT Count(*) FROM [KUNDEN]") + in), QStringList{QStringLiteral("5")});
+    }
+    {
+        // clearing the export target: the folder opened as the database
+        Connection f;
+        isam::attachAsMain(f.db, 3, folder);
+        QCOMPARE(f.run(QStringLiteral("DELETE * FROM [KUNDEN] WHERE [Ort] = 'Köln'")), 3);
+        QCOMPARE(f.rows(QStringLiteral("SELECT Count(*) FROM [KUNDEN]")), QStringList{QStringLiteral("2")});
+    }
+    // closed: the deleted rows are packed out, and dbfread reads what is left
+    const QJsonArray rows = dbfreadJson(folder + QStringLiteral("/KUNDEN.dbf"))[QStringLiteral("rows")].toArray();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[1].toArray()[1].toString(), QStringLiteral("Weiß"));
+}
+
+// A table with every field type goes out into a new DBF with SELECT ... INTO ... IN and comes
+// back in with SELECT ... INTO ... FROM ... IN, with the same values.
+void TstIsamJetSql::everyTypeOutAndBack() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Fox"));
+    QDir().mkpath(folder);
+    Connection c(dir.filePath(QStringLiteral("Daten.db")));
+    char* msg = nullptr;
+    QCOMPARE(sqlite3_exec(c.db,
+                          "CREATE TABLE Alle(Ja BIT, Klein BYTE, Mittel SHORT, Lang LONG, Geld CURRENCY, Einfach SINGLE, Doppelt DOUBLE,"
+                          " Datum DATETIME, Name TEXT(40), Notiz MEMO, Bild LONGBINARY);"
+                          "INSERT INTO Alle VALUES(-1, 255, -32768, 2147483647, 123456789, 1.5, 0.1, '2004-03-01', 'Grüße', 'lang', x'00ff10');"
+                          "INSERT INTO Alle VALUES(0, 0, 7, -2147483648, -5, -0.25, 1e13, '1899-12-30', 'O''Neil', NULL, NULL);",
+                          nullptr, nullptr, &msg),
+             SQLITE_OK);
+    const QString in = QStringLiteral(" IN %1 'FoxPro 2.6;'").arg(quoted(folder));
+    QCOMPARE(c.makeTable(QStringLiteral("SELECT * INTO [ALLE]") + in + QStringLiteral(" FROM [Alle]")), 2);
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/ALLE.dbf")));
+    QVERIFY_THROWS_EXCEPTION(DaoError, c.makeTable(QStringLiteral("SELECT * INTO [ALLE]") + in + QStringLiteral(" FROM [Alle]")));
+
+    Connection back(dir.filePath(QStringLiteral("Zurueck.db")));
+    QCOMPARE(back.run(QStringLiteral("SELECT * INTO [Zurueck] FROM [ALLE]") + in), 2);
+    QCOMPARE(back.rows(QStringLiteral("SELECT JA, KLEIN, MITTEL, LANG, GELD, EINFACH, DOPPELT, DATUM, NAME, NOTIZ, Len(BILD) FROM Zurueck")),
+             (QStringList{QStringLiteral("true|255|-32768|2147483647|12345.6789|1.5|0.1|2004-03-01T00:00:00.000|Grüße|lang|3"),
+                          QStringLiteral("false|0|7|-2147483648|-5e-04|-0.25|1e+13|1899-12-30T00:00:00.000|O'Neil|NULL|NULL")}));
+    const QString diff = compareJson(ourJson(*isam::openDbfFile(folder + QStringLiteral("/ALLE.dbf"), 7, true)),
+                                     dbfreadJson(folder + QStringLiteral("/ALLE.dbf")));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+QTEST_GUILESS_MAIN(TstIsamJetSql)
+#include "tst_isam_jetsql.moc"
