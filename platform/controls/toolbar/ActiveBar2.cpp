@@ -1478,10 +1478,14 @@ bool ActiveBar2::layoutFromJson(const QJsonObject& layout)
         || !layout.value(QStringLiteral("bands")).isArray())
         return false;
     QJsonArray bands = layout.value(QStringLiteral("bands")).toArray();
-    for (const auto& v : bands)
+    for (const auto& v : bands) {
         if (!v.isObject() || !v.toObject().value(QStringLiteral("name")).isString()
             || !v.toObject().value(QStringLiteral("tools")).isArray())
             return false;
+        for (const auto& t : v.toObject().value(QStringLiteral("tools")).toArray())
+            if (!t.isObject() || !t.toObject().value(QStringLiteral("name")).isString())
+                return false;
+    }
     bands = mergeWithDesign(bands, m_designed.value(QStringLiteral("bands")).toArray());
 
     QList<ABBand*> order;

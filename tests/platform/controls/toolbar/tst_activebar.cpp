@@ -483,6 +483,8 @@ private slots:
         QTest::newRow("fremdes Format") << QByteArray("{\"format\": \"anderes\", \"version\": 1, \"bands\": []}");
         QTest::newRow("Band ohne Werkzeuge")
             << QByteArray("{\"format\": \"Datora-Men\xc3\xbclayout\", \"version\": 1, \"bands\": [{\"name\": \"Datei\"}]}");
+        QTest::newRow("Werkzeug kein Objekt")
+            << QByteArray("{\"format\": \"Datora-Men\xc3\xbclayout\", \"version\": 1, \"bands\": [{\"name\": \"Datei\", \"tools\": [1, null]}]}");
         QTest::newRow("Bänder kein Feld") << QByteArray("{\"format\": \"Datora-Men\xc3\xbclayout\", \"version\": 1, \"bands\": 7}");
     }
     void damagedLayoutFilesKeepTheDesign()
