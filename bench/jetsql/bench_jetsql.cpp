@@ -172,6 +172,15 @@ int main(int argc, char** argv)
     compare("order_by_german", 5,
             [&] { return jetMs(db, schema, QStringLiteral("SELECT Nr, Name FROM Kunden ORDER BY Name")); },
             [&] { return shellMs(path, QStringLiteral("SELECT Nr, Name FROM Kunden ORDER BY Name COLLATE NOCASE")); });
+    {
+        // Translation alone: lexer, parser and translator on a typical statement of the windows.
+        const QString sql = QStringLiteral("SELECT  TOP 10 Kunden.Name, Kunden.Ort FROM Kunden WHERE ((Kunden.Ort = 'Bonn') AND (Name&Ort&[Strasse]) LIKE '*Mü*' AND Datum >= #03-01-2004#) ORDER BY  [Kunden].[Name] ASC");
+        QElapsedTimer t;
+        t.start();
+        const int n = 20000;
+        for (int i = 0; i < n; ++i) (void)jetsql::translate(sql, schema);
+        std::printf("jetsql_translate_statement %.1f us\n", double(t.nsecsElapsed()) / 1e3 / n);
+    }
     sqlite3_close(db);
     return 0;
 }
