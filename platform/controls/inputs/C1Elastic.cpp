@@ -8,13 +8,6 @@
 #include <QPainter>
 #include <qdrawutil.h>
 
-namespace {
-int knopfCode(Qt::MouseButton b) { return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0; }
-int umschaltCode(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-}
-} // namespace
 
 C1Elastic::C1Elastic(QWidget* parent)
     : QFrame(parent)
@@ -200,12 +193,12 @@ void C1Elastic::paintEvent(QPaintEvent* e)
 
 void C1Elastic::mousePressEvent(QMouseEvent* e)
 {
-    emit MouseDown(knopfCode(e->button()), umschaltCode(e->modifiers()), PixelZuTwips(int(e->position().x())),
+    emit MouseDown(MausKnopfCode(e->button()), UmschaltCode(e->modifiers()), PixelZuTwips(int(e->position().x())),
                    PixelZuTwips(int(e->position().y())));
 }
 
 void C1Elastic::mouseReleaseEvent(QMouseEvent* e)
 {
-    emit MouseUp(knopfCode(e->button()), umschaltCode(e->modifiers()), PixelZuTwips(int(e->position().x())),
+    emit MouseUp(MausKnopfCode(e->button()), UmschaltCode(e->modifiers()), PixelZuTwips(int(e->position().x())),
                  PixelZuTwips(int(e->position().y())));
 }

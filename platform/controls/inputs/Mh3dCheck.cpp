@@ -10,13 +10,6 @@
 #include <QStyleOptionFocusRect>
 #include <qdrawutil.h>
 
-namespace {
-QColor farbe(quint32 ole, const QColor& sonst)
-{
-    const QColor c = OleFarbeZuQColor(ole);
-    return c.isValid() ? c : sonst;
-}
-} // namespace
 
 Mh3dCheck::Mh3dCheck(QWidget* parent)
     : QWidget(parent)
@@ -58,15 +51,15 @@ void Mh3dCheck::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QPalette pal = palette();
-    p.fillRect(rect(), farbe(m_back, pal.color(QPalette::Button)));
+    p.fillRect(rect(), OleFarbeOder(m_back, pal.color(QPalette::Button)));
     const QRect box = boxRechteck();
     const bool an = isEnabled();
-    const QColor innen = m_wert == 2 ? pal.color(QPalette::Button) : farbe(m_fill, pal.color(QPalette::Base));
+    const QColor innen = m_wert == 2 ? pal.color(QPalette::Button) : OleFarbeOder(m_fill, pal.color(QPalette::Base));
     qDrawShadePanel(&p, box, pal, true, 2, nullptr);
     p.fillRect(box.adjusted(2, 2, -2, -2), an ? innen : pal.color(QPalette::Button));
     if (m_wert != 0) {
         // The check mark, grey for the third state.
-        QPen stift(m_wert == 2 || !an ? pal.color(QPalette::Dark) : farbe(m_text, pal.color(QPalette::ButtonText)));
+        QPen stift(m_wert == 2 || !an ? pal.color(QPalette::Dark) : OleFarbeOder(m_text, pal.color(QPalette::ButtonText)));
         stift.setWidthF(std::max(1.5, box.width() / 7.0));
         p.setPen(stift);
         p.setRenderHint(QPainter::Antialiasing);
@@ -84,7 +77,7 @@ void Mh3dCheck::paintEvent(QPaintEvent*)
     flags |= m_ausrichtung == 1 ? Qt::AlignRight : m_ausrichtung == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
     if (m_mehrzeilig)
         flags |= Qt::TextWordWrap;
-    p.setPen(an ? farbe(m_text, pal.color(QPalette::ButtonText)) : pal.color(QPalette::Disabled, QPalette::Text));
+    p.setPen(an ? OleFarbeOder(m_text, pal.color(QPalette::ButtonText)) : pal.color(QPalette::Disabled, QPalette::Text));
     QRect belegt;
     p.drawText(text, flags, m_caption, &belegt);
     if (hasFocus()) {

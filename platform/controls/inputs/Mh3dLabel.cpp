@@ -8,18 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace {
-QColor farbe(quint32 ole, const QColor& sonst)
-{
-    const QColor c = OleFarbeZuQColor(ole);
-    return c.isValid() ? c : sonst;
-}
-int knopfCode(Qt::MouseButton b) { return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0; }
-int umschaltCode(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-}
-} // namespace
 
 Mh3dLabel::Mh3dLabel(QWidget* parent)
     : QFrame(parent)
@@ -72,21 +60,21 @@ void Mh3dLabel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QPalette pal = palette();
-    const QColor innen = farbe(m_back, pal.color(QPalette::Button));
+    const QColor innen = OleFarbeOder(m_back, pal.color(QPalette::Button));
     const QRect r = rect();
     if (m_rand == 2) {
-        p.fillRect(r, farbe(m_fill, pal.color(QPalette::Window)));
+        p.fillRect(r, OleFarbeOder(m_fill, pal.color(QPalette::Window)));
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath pfad;
         pfad.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         p.fillPath(pfad, innen);
-        p.setPen(farbe(m_vorder, pal.color(QPalette::WindowText)));
+        p.setPen(OleFarbeOder(m_vorder, pal.color(QPalette::WindowText)));
         p.drawPath(pfad);
         p.setRenderHint(QPainter::Antialiasing, false);
     } else {
         p.fillRect(r, innen);
         if (m_rand == 1) {
-            p.setPen(farbe(m_vorder, pal.color(QPalette::WindowText)));
+            p.setPen(OleFarbeOder(m_vorder, pal.color(QPalette::WindowText)));
             p.drawRect(r.adjusted(0, 0, -1, -1));
         }
     }
@@ -108,13 +96,13 @@ void Mh3dLabel::paintEvent(QPaintEvent*)
         p.setPen(hoch ? pal.color(QPalette::Dark) : pal.color(QPalette::Light));
         p.drawText(text.translated(d, d), flags, t);
     }
-    p.setPen(isEnabled() ? farbe(m_textFarbe, pal.color(QPalette::WindowText)) : pal.color(QPalette::Disabled, QPalette::Text));
+    p.setPen(isEnabled() ? OleFarbeOder(m_textFarbe, pal.color(QPalette::WindowText)) : pal.color(QPalette::Disabled, QPalette::Text));
     p.drawText(text, flags, t);
 }
 
 void Mh3dLabel::mousePressEvent(QMouseEvent* e)
 {
-    emit MouseDown(knopfCode(e->button()), umschaltCode(e->modifiers()), PixelZuTwips(int(e->position().x())),
+    emit MouseDown(MausKnopfCode(e->button()), UmschaltCode(e->modifiers()), PixelZuTwips(int(e->position().x())),
                    PixelZuTwips(int(e->position().y())));
 }
 

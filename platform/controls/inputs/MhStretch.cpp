@@ -6,13 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace {
-int knopfCode(Qt::MouseButton b) { return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0; }
-int umschaltCode(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-}
-} // namespace
 
 MhStretch::MhStretch(QWidget* parent)
     : QWidget(parent)
@@ -169,7 +162,7 @@ void MhStretch::mouseReleaseEvent(QMouseEvent* e)
         emit Resize();
     }
     const QPointF p = e->position();
-    emit MouseUp(knopfCode(e->button()), umschaltCode(e->modifiers()), PixelZuTwips(int(p.x())), PixelZuTwips(int(p.y())));
+    emit MouseUp(MausKnopfCode(e->button()), UmschaltCode(e->modifiers()), PixelZuTwips(int(p.x())), PixelZuTwips(int(p.y())));
 }
 
 void MhStretch::keyPressEvent(QKeyEvent* e)

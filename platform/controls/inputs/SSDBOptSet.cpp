@@ -2,6 +2,7 @@
 
 #include "Wert.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -32,6 +33,7 @@ void SSDBOptSet::setButtonsCount(int anzahl)
     while (m_knoepfe.size() < anzahl) {
         auto* k = new QRadioButton(this);
         k->setLayoutDirection(m_seite == 1 ? Qt::RightToLeft : Qt::LeftToRight);
+        k->installEventFilter(this);
         m_gruppe->addButton(k, int(m_knoepfe.size()));
         m_layout->addWidget(k);
         m_knoepfe << k;
@@ -104,6 +106,24 @@ void SSDBOptSet::setForeColor(quint32 ole)
     OleFarbeSetzen(this, QPalette::WindowText, ole);
     for (QRadioButton* k : m_knoepfe)
         OleFarbeSetzen(k, QPalette::WindowText, ole);
+}
+
+bool SSDBOptSet::eventFilter(QObject* o, QEvent* e)
+{
+    // The set has the focus while one of its buttons has it; moving between them is no change.
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+        const bool drin = e->type() == QEvent::FocusIn;
+        QWidget* jetzt = QApplication::focusWidget();
+        const bool innen = jetzt && jetzt != o && isAncestorOf(jetzt);
+        if (drin && !m_fokus) {
+            m_fokus = true;
+            emit GotFocus();
+        } else if (!drin && m_fokus && !innen) {
+            m_fokus = false;
+            emit LostFocus();
+        }
+    }
+    return QFrame::eventFilter(o, e);
 }
 
 QVariant SSDBOptSet::BindWert() const { return Value(); }

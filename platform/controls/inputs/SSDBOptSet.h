@@ -45,6 +45,11 @@ public:
 
 signals:
     void Click();
+    void GotFocus();
+    void LostFocus();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     QList<QRadioButton*> m_knoepfe;
@@ -52,4 +57,5 @@ private:
     QButtonGroup* m_gruppe;
     QVBoxLayout* m_layout;
     int m_seite = 0;
+    bool m_fokus = false;
 };

@@ -3,9 +3,121 @@
 #include "Wert.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// The calculator: a display and keys for digits, the decimal character and the four
+// operations, worked from left to right as a pocket calculator does.
+class RechnerFeld : public QFrame {
+public:
+    RechnerFeld(TDBNumber* eingabe, QWidget* parent)
+        : QFrame(parent), m_eingabe(eingabe)
+    {
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        auto* g = new QGridLayout(this);
+        g->setContentsMargins(3, 3, 3, 3);
+        g->setSpacing(2);
+        m_anzeige = new QLabel(this);
+        m_anzeige->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_anzeige->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        m_anzeige->setMinimumWidth(120);
+        g->addWidget(m_anzeige, 0, 0, 1, 4);
+        const QString d = eingabe->Gebiet().dezimal;
+        const QStringList tasten = {"7", "8", "9", "/", "4", "5", "6", "*", "1", "2", "3", "-", "0", d, "=", "+", "C"};
+        for (int i = 0; i < tasten.size(); ++i) {
+            auto* k = new QToolButton(this);
+            k->setText(tasten[i]);
+            k->setFocusPolicy(Qt::NoFocus);
+            k->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            const QString t = tasten[i];
+            connect(k, &QToolButton::clicked, this, [this, t] { zeichen(t); });
+            g->addWidget(k, 1 + i / 4, i % 4);
+        }
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    void beginnen(double wert, bool leer)
+    {
+        m_text = leer ? QString() : VbZahlFormat(wert, QStringLiteral("General Number"), m_eingabe->Gebiet());
+        m_merk = 0;
+        m_op = QChar();
+        m_neu = true;
+        zeigen();
+    }
+    void zeichen(const QString& t)
+    {
+        const QChar dez = m_eingabe->Gebiet().dezimal;
+        if (t == QLatin1String("C")) {
+            beginnen(0, true);
+        } else if (t.size() == 1 && (t[0].isDigit() || t[0] == dez)) {
+            if (m_neu) {
+                m_text.clear();
+                m_neu = false;
+            }
+            if (t[0] != dez || !m_text.contains(dez))
+                m_text += t;
+        } else if (t == QLatin1String("=")) {
+            rechnen();
+            m_op = QChar();
+            m_eingabe->rechnerErgebnis(m_text);
+            return;
+        } else {
+            rechnen();
+            m_op = t[0];
+            m_neu = true;
+        }
+        zeigen();
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const QString t = e->text();
+        if (e->key() == Qt::Key_Escape)
+            parentWidget()->hide();
+        else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            zeichen(QStringLiteral("="));
+        else if (e->key() == Qt::Key_Backspace)
+            zeichen(QStringLiteral("C"));
+        else if (t == QLatin1String(".") || t == QLatin1String(","))
+            zeichen(QString(m_eingabe->Gebiet().dezimal));
+        else if (t.size() == 1 && QStringLiteral("0123456789+-*/=").contains(t))
+            zeichen(t);
+        else
+            QFrame::keyPressEvent(e);
+    }
+
+private:
+    double zahl() const { return VbZahlLesen(m_text, m_eingabe->Gebiet()).value_or(0); }
+    void rechnen()
+    {
+        const double b = zahl();
+        double r = b;
+        if (!m_op.isNull() && !m_neu) {
+            switch (m_op.unicode()) {
+            case '+': r = m_merk + b; break;
+            case '-': r = m_merk - b; break;
+            case '*': r = m_merk * b; break;
+            case '/': r = b == 0 ? m_merk : m_merk / b; break;
+            }
+        } else if (!m_op.isNull()) {
+            r = m_merk;
+        }
+        m_merk = r;
+        m_text = VbZahlFormat(r, QStringLiteral("General Number"), m_eingabe->Gebiet());
+    }
+    void zeigen() { m_anzeige->setText(m_text.isEmpty() ? QStringLiteral("0") : m_text); }
+    TDBNumber* m_eingabe;
+    QLabel* m_anzeige;
+    QString m_text;
+    double m_merk = 0;
+    QChar m_op;
+    bool m_neu = true;
+};
 
 TDBNumber::TDBNumber(QWidget* parent)
     : EingabeRahmen(parent)
@@ -149,6 +261,10 @@ bool TDBNumber::tasteVorher(QKeyEvent* e)
         Uebernehmen();
         return false; // the window decides what Enter does next
     }
+    if (m_klappCode != 0 && (e->key() == Qt::Key_F4 || (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier)))) {
+        RechnerOeffnen();
+        return true;
+    }
     const QString t = e->text();
     if (t.size() != 1 || !t[0].isPrint())
         return false;
@@ -164,6 +280,50 @@ bool TDBNumber::tasteVorher(QKeyEvent* e)
         return true;
     }
     return false;
+}
+
+void TDBNumber::RechnerOeffnen()
+{
+    if (m_readOnly || RechnerOffen())
+        return;
+    if (m_bearbeitet)
+        Uebernehmen();
+    if (!m_rechner) {
+        m_rechner = new QFrame(this, Qt::Popup);
+        auto* l = new QVBoxLayout(m_rechner);
+        l->setContentsMargins(0, 0, 0, 0);
+        m_rechnerFeld = new RechnerFeld(this, m_rechner);
+        l->addWidget(m_rechnerFeld);
+        m_rechner->installEventFilter(this);
+    }
+    m_rechnerFeld->beginnen(m_wert, m_null);
+    m_rechner->adjustSize();
+    m_rechner->move(mapToGlobal(QPoint(m_klappSeite == 1 ? 0 : width() - m_rechner->width(), height())));
+    m_rechner->show();
+    m_rechnerFeld->setFocus(Qt::PopupFocusReason);
+}
+
+bool TDBNumber::RechnerOffen() const { return m_rechner && m_rechner->isVisible(); }
+
+void TDBNumber::rechnerErgebnis(const QString& text)
+{
+    m_rechner->hide();
+    m_zeile->setText(text);
+    m_bearbeitet = true;
+    bearbeitetVomBenutzer();
+    Uebernehmen();
+}
+
+bool TDBNumber::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == m_rechner) {
+        if (e->type() == QEvent::Hide) {
+            m_zeile->setFocus(Qt::PopupFocusReason);
+            emit CloseUp();
+        }
+        return false;
+    }
+    return EingabeRahmen::eventFilter(o, e);
 }
 
 QVariant TDBNumber::BindWert() const { return Value(); }

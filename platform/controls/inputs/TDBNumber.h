@@ -41,16 +41,26 @@ public:
     // and the text stays for correcting) or not a number (the previous value is shown again).
     bool Uebernehmen();
     VbGebiet Gebiet() const;
+    // The calculator drop-down: it starts from the value, and "=" (or Enter) takes its result
+    // into the input as if typed (so a result out of range raises InvalidRange).
+    void RechnerOeffnen();
+    bool RechnerOffen() const;
+    QWidget* Rechner() const { return m_rechner; }
 
     bool Abschliessen() override { return Uebernehmen() || !m_bearbeitet; }
     QVariant BindWert() const override;
     void BindWertZeigen(const QVariant& wert) override;
+
+    // The calculator's result, taken as typed text.
+    void rechnerErgebnis(const QString& text);
 
 signals:
     void ValueChanged();
 
 protected:
     void spinSchritt(int richtung) override;
+    void aufklappen() override { RechnerOeffnen(); }
+    bool eventFilter(QObject* o, QEvent* e) override;
     void fokusRein() override;
     void fokusRaus() override;
     bool tasteVorher(QKeyEvent* e) override;
@@ -69,4 +79,6 @@ private:
     QString m_tausender;
     QString m_waehrung;
     bool m_bearbeitet = false;
+    QWidget* m_rechner = nullptr;
+    class RechnerFeld* m_rechnerFeld = nullptr;
 };

@@ -151,6 +151,32 @@ private slots:
         QCOMPARE(gesehen, 13);
     }
 
+    void zahlRechner()
+    {
+        auto* z = new TDBNumber;
+        Fenster f(z);
+        z->setDropDownButton(1);
+        z->setMaxValue(100);
+        z->setValue(12.0);
+        z->setFocus();
+        QTRY_VERIFY(z->Zeile()->hasFocus());
+        QTest::keyClick(z->Zeile(), Qt::Key_F4);
+        QTRY_VERIFY(z->RechnerOffen());
+        QSignalSpy zu(z, &EingabeRahmen::CloseUp);
+        QTest::keyClicks(z->Rechner()->focusWidget(), "*3,5=");
+        QTRY_VERIFY(!z->RechnerOffen());
+        QCOMPARE(z->Value(), QVariant(42.0));
+        QVERIFY(z->DataChanged());
+        QCOMPARE(zu.count(), 1);
+        // A result out of range is refused like a typed one.
+        QSignalSpy bereich(z, &EingabeRahmen::InvalidRange);
+        z->RechnerOeffnen();
+        QTRY_VERIFY(z->RechnerOffen());
+        QTest::keyClicks(z->Rechner()->focusWidget(), "+100=");
+        QCOMPARE(bereich.count(), 1);
+        QCOMPARE(z->Value(), QVariant(42.0));
+    }
+
     void datumEingabeKalenderUndLeeren()
     {
         auto* d = new TDBDate;
