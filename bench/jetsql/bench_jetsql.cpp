@@ -179,7 +179,7 @@ int main(int argc, char** argv)
         t.start();
         const int n = 20000;
         for (int i = 0; i < n; ++i) (void)jetsql::translate(sql, schema);
-        std::printf("jetsql_translate_statement %.1f us\n", double(t.nsecsElapsed()) / 1e3 / n);
+        std::printf("jetsql_translate_statement %.4f ms\n", double(t.nsecsElapsed()) / 1e6 / n);
     }
     sqlite3_close(db);
     return 0;
