@@ -271,6 +271,7 @@ private:
                      QList<QPair<int, QByteArray>>& memos, int fieldIndex);
     quint32 writeMemo(const QByteArray& data, bool binary);
     void writeRecord(qint64 rowid, const QByteArray& rec, bool existing);
+    void store(qint64 rowid, QByteArray& rec, const QList<QPair<int, QByteArray>>& memos, bool existing);
     void checkWritable() const;
     void autoBegin(bool& began);
     void writeHeaderCounts();
@@ -1187,12 +1188,9 @@ void DbfTable::autoBegin(bool& began) {
     if (began) begin();
 }
 
-qint64 DbfTable::append(const QList<Cell>& values) {
-    QMutexLocker lock(&m_mutex);
-    checkWritable();
-    QByteArray rec;
-    QList<QPair<int, QByteArray>> memos;
-    encodeRecord(values, rec, memos);
+// Writes a new record's memos and the record itself (an existing row, or the next one), all or
+// nothing; outside a transaction it is a transaction of its own.
+void DbfTable::store(qint64 rowid, QByteArray& rec, const QList<QPair<int, QByteArray>>& memos, bool existing) {
     bool began;
     autoBegin(began);
     const qint64 memoSize = m_memoSize;
@@ -1208,8 +1206,8 @@ qint64 DbfTable::append(const QList<Cell>& values) {
                 memcpy(u, t.constData(), f.length);
             }
         }
-        if (m_count >= 0xffffffffLL) throw err(3047, QStringLiteral("Die Tabelle '%1' ist voll.").arg(m_name));
-        writeRecord(m_count + 1, rec, false);
+        if (!existing && m_count >= 0xffffffffLL) throw err(3047, QStringLiteral("Die Tabelle '%1' ist voll.").arg(m_name));
+        writeRecord(rowid, rec, existing);
     } catch (...) {
         m_memo.truncate(memoSize);
         m_memoSize = memoSize;
@@ -1217,9 +1215,18 @@ qint64 DbfTable::append(const QList<Cell>& values) {
         if (began) { try { rollback(); } catch (...) {} }
         throw;
     }
-    ++m_count;
+    if (!existing) ++m_count;
     m_dirtyHeader = true;
     if (began) commit();
+}
+
+qint64 DbfTable::append(const QList<Cell>& values) {
+    QMutexLocker lock(&m_mutex);
+    checkWritable();
+    QByteArray rec;
+    QList<QPair<int, QByteArray>> memos;
+    encodeRecord(values, rec, memos);
+    store(m_count + 1, rec, memos, false);
     return m_count;
 }
 
@@ -1231,8 +1238,7 @@ void DbfTable::update(qint64 rowid, const QList<Cell>& values) {
     QList<QPair<int, QByteArray>> memos;
     encodeRecord(values, rec, memos);
     // unchanged memos keep their blocks
-    const unsigned char* old = record(rowid);
-    QByteArray oldRec(reinterpret_cast<const char*>(old), m_recLen);
+    const QByteArray oldRec(reinterpret_cast<const char*>(record(rowid)), m_recLen);
     for (int i = int(memos.size()) - 1; i >= 0; --i) {
         const NativeField& f = m_native[memos[i].first];
         Cell cur;
@@ -1242,32 +1248,7 @@ void DbfTable::update(qint64 rowid, const QList<Cell>& values) {
             memos.removeAt(i);
         }
     }
-    bool began;
-    autoBegin(began);
-    const qint64 memoSize = m_memoSize;
-    const quint32 memoNext = m_memoNext;
-    try {
-        for (const auto& [fi, data] : memos) {
-            const NativeField& f = m_native[fi];
-            const quint32 block = writeMemo(data, f.type != 'M');
-            auto* u = reinterpret_cast<unsigned char*>(rec.data()) + 1 + f.offset;
-            if (f.length == 4) putLe32(u, block);
-            else {
-                const QByteArray t = QByteArray::number(block).rightJustified(f.length, ' ');
-                memcpy(u, t.constData(), f.length);
-            }
-        }
-        rec[0] = ' ';
-        writeRecord(rowid, rec, true);
-    } catch (...) {
-        m_memo.truncate(memoSize);
-        m_memoSize = memoSize;
-        m_memoNext = memoNext;
-        if (began) { try { rollback(); } catch (...) {} }
-        throw;
-    }
-    m_dirtyHeader = true;
-    if (began) commit();
+    store(rowid, rec, memos, true);
 }
 
 void DbfTable::remove(qint64 rowid) {
