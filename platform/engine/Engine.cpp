@@ -106,7 +106,8 @@ DatabasePtr Workspace::OpenDatabase(const QString& name, bool exclusive, bool re
         db->m_name = name;
         db->m_connect = connect;
         db->m_readOnly = readOnly;
-        db->m_sqlite = openHandle(name, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+        // A connection is used by one thread at a time: no locking inside SQLite.
+        db->m_sqlite = openHandle(name, (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX);
         try {
             if (exclusive)
                 exec(db->m_sqlite, QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
