@@ -911,6 +911,8 @@ void DbfTable::checkWritable() const {
 
 QByteArray DbfTable::encodeText(const QString& s, const NativeField& f) {
     QStringEncoder enc(m_codePage.constData());
+    if (!enc.isValid())
+        throw err(3421, QStringLiteral("Die Codepage %1 der Tabelle '%2' kann nicht geschrieben werden.").arg(QString::fromLatin1(m_codePage), m_name));
     QByteArray out = enc.encode(s);
     if (enc.hasError() || out.contains('\0')) {
         // find the first character the code page cannot hold, for the message

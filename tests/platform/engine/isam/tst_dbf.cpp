@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -327,6 +328,8 @@ void TstDbf::codePageOfDriverByte() {
     QCOMPARE(codePageOfLanguageDriver(0x01), QByteArray("IBM437"));
     QCOMPARE(codePageOfLanguageDriver(0xc8), QByteArray("windows-1250"));
     QCOMPARE(codePageOfLanguageDriver(0x00), QByteArray("IBM850"));
+    for (int b = 0; b < 256; ++b)  // every name the table gives is one the converter knows
+        QVERIFY2(QStringDecoder(codePageOfLanguageDriver(uchar(b)).constData()).isValid(), codePageOfLanguageDriver(uchar(b)).constData());
 
     QTemporaryDir dir;
     {
