@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
@@ -117,8 +118,15 @@ void oeffnen(Offen& o, dao::DBEngine& engine, const QString& pfad, bool ueberEng
     }
 }
 
+QMap<QString, double>& werte()
+{
+    static QMap<QString, double> w;
+    return w;
+}
+
 void zeile(const QString& name, double wert, const char* einheit)
 {
+    werte().insert(name, wert);
     std::printf("%s %.2f %s\n", name.toUtf8().constData(), wert, einheit);
     std::fflush(stdout);
 }
@@ -218,6 +226,18 @@ int main(int argc, char** argv)
             std::fputs(kind.readAllStandardOutput().constData(), stdout);
             std::fflush(stdout);
         }
+    }
+    // The goals: first paint on the large table at most 1.5 x the small one; the jump to the end
+    // at most the engine's MoveLast plus 50 ms.
+    const qint64 klein = groessen.first(), gross = groessen.last();
+    for (const char* art : {"engine", "keyset"}) {
+        const double a = werte().value(QStringLiteral("grid_%1_erste_anzeige_%2").arg(art).arg(klein));
+        const double b = werte().value(QStringLiteral("grid_%1_erste_anzeige_%2").arg(art).arg(gross));
+        if (a > 0)
+            zeile(QStringLiteral("grid_%1_erste_anzeige_%2_je_%3").arg(art).arg(gross).arg(klein), b / a, "x");
+        zeile(QStringLiteral("grid_%1_ende_ueber_movelast_%2").arg(art).arg(gross),
+              werte().value(QStringLiteral("grid_%1_ende_%2").arg(art).arg(gross))
+                  - werte().value(QStringLiteral("grid_engine_movelast_%1").arg(gross)), "ms");
     }
     return 0;
 }

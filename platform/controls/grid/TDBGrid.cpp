@@ -1743,7 +1743,7 @@ void TDBGrid::geometrieBerechnen() const
             m_breiten[i] = std::max(4, int(std::lround(s->m_width / kTwipsProPixel)));
         } else {
             const QString erste = zeilenumbrueche(s->m_caption).section(QLatin1Char('\n'), 0, 0);
-            m_breiten[i] = std::max(kopf.horizontalAdvance(erste) + 14, 72);
+            m_breiten[i] = std::max(kopf.horizontalAdvance(erste) + 14, 88);
         }
         summe += m_breiten[i];
         letzte = int(i);

@@ -7,6 +7,7 @@
 #include "Wert.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -81,6 +82,7 @@ private slots:
     void filterBarAndPostedMessages();
     void cellStylesReplaceByPattern();
     void programWritesJoinThePendingRow();
+    void headingTipsAndPermissions();
 };
 
 void TestGrid::arrayBounds_data()
@@ -507,6 +509,46 @@ void TestGrid::programWritesJoinThePendingRow()
     taste(g, Qt::Key_Down);
     QCOMPARE(a.Value(0, 0).toString(), QString("T"));
     QCOMPARE(a.Value(0, 2).toString(), QString("folgt"));
+}
+
+void TestGrid::headingTipsAndPermissions()
+{
+    XArrayDB a = liste(3, 2);
+    TDBGrid g;
+    g.resize(300, 200);
+    g.setArray(&a);
+    g.ReBind();
+    g.columns()[0]->setCaption("Automatik\r\nwert");
+    g.setCellTips(1);
+    g.show();
+    QList<int> zeilen, spalten;
+    connect(&g, &TDBGrid::FetchCellTips, [&](int, int spalte, int zeile, QString& tip, bool) {
+        spalten << spalte;
+        zeilen << zeile;
+        tip = "In dieser Spalte\r\nkönnen Sie";
+    });
+    QHelpEvent kopf(QEvent::ToolTip, QPoint(g.columns()[1]->Width() / 15 + 30, 10), g.mapToGlobal(QPoint(0, 10)));
+    QCoreApplication::sendEvent(&g, &kopf);
+    QCOMPARE(zeilen, QList<int>({-1}));
+    QCOMPARE(spalten, QList<int>({1}));
+    QVERIFY(g.HeadLines() == 1 && g.RowHeight() > 0);
+    // Without permission to change, typing opens no editor and changes nothing.
+    g.setAllowUpdate(false);
+    tippen(g, "x");
+    QVERIFY(!g.EditActive());
+    QVERIFY(!g.DataChanged());
+    g.setAllowUpdate(true);
+    g.columns()[0]->setLocked(true);
+    tippen(g, "x");
+    QVERIFY(!g.EditActive());
+    QVERIFY(g.setCol(1));
+    tippen(g, "x");
+    QVERIFY(g.EditActive());
+    g.setSelStart(0);
+    g.setSelLength(0);
+    g.setSelText("vor");
+    QCOMPARE(g.columns()[1]->Text(), QString("vorx"));
+    QCOMPARE(g.SelStart(), 3);
 }
 
 QTEST_MAIN(TestGrid)
