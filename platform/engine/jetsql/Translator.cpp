@@ -74,6 +74,7 @@ private:
     QList<External> m_sourceExternals;
     QStringList m_baseTables;
     int m_queryDepth = 0;
+    int m_selectDepth = 0;  // 1 while the outermost SELECT is translated
     int m_exprCounter = 1000;
     const QString* m_src = nullptr;
 
@@ -854,7 +855,7 @@ Source Translator::tableSource(const TableRef& t, QString& fromSql)
     }
     s.columns = info->columns;
     s.base = !info->isQuery;
-    if (s.base && !m_baseTables.contains(t.name, Qt::CaseInsensitive)) m_baseTables << t.name;
+    if (s.base && m_selectDepth <= 1 && !m_baseTables.contains(t.name, Qt::CaseInsensitive)) m_baseTables << t.name;
     fromSql = info->sqliteName + QStringLiteral(" AS ") + s.sqlAlias;
     return s;
 }
@@ -892,9 +893,17 @@ Translator::SelResult Translator::select(const Select& s, Scope* parent, bool un
     SelResult r;
     Scope sc;
     sc.parent = parent;
+    struct DepthCount {
+        int& d;
+        explicit DepthCount(int& x) : d(x) { ++d; }
+        ~DepthCount() { --d; }
+    } depth(m_selectDepth);
     QString from;
     if (!s.from.empty()) from = fromClause(sc, s.from);
     else r.snapshot = true;
+    // Rows of a sub-select or a stored query in FROM have no key of their own.
+    for (const Source& src : sc.sources)
+        if (!src.base) r.snapshot = true;
 
     bool grouped = !s.groupBy.empty();
     // Select list, with * expanded.

@@ -487,6 +487,13 @@ private slots:
         QVERIFY(translate("SELECT Ort, Count(*) FROM Kunden GROUP BY Ort", *m_schema).snapshotOnly);
         QVERIFY(!translate("SELECT TOP 3 * FROM Kunden", *m_schema).snapshotOnly);
         QCOMPARE(translate("SELECT Nr * 2 FROM Kunden", *m_schema).columns[0].name, QStringLiteral("Ausdr1000"));
+        // base tables are those of the outer FROM; a sub-select there makes a snapshot
+        Translation w = translate("SELECT Name FROM Kunden WHERE Nr IN (SELECT KNr FROM Bestellungen)", *m_schema);
+        QCOMPARE(w.baseTables, QStringList{QStringLiteral("Kunden")});
+        QVERIFY(!w.snapshotOnly);
+        QVERIFY(translate("SELECT x.Name FROM (SELECT Name FROM Kunden) AS x", *m_schema).snapshotOnly);
+        QCOMPARE(translate("SELECT Kunden.Name FROM Kunden INNER JOIN Bestellungen ON Kunden.Nr = Bestellungen.KNr", *m_schema).baseTables,
+                 (QStringList{QStringLiteral("Kunden"), QStringLiteral("Bestellungen")}));
     }
 
     void criteria()
