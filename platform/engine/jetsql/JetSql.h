@@ -94,7 +94,7 @@ struct Translation {
     QList<External> sourceExternals;  // IN clauses of sources, in text order
     QList<ResultColumn> columns;   // output columns of Select and SelectInto
     QStringList baseTables;        // Jet names of the tables in FROM (after expanding stored queries)
-    bool snapshotOnly = false;     // DISTINCT, GROUP BY, aggregates, TOP, UNION, DISTINCTROW-free joins...: read-only result
+    bool snapshotOnly = false;     // DISTINCT, GROUP BY or aggregates, UNION, no FROM, a sub-select or stored query in FROM
     bool hasOrderBy = false;
 
     bool isAction() const { return kind != StatementKind::Select; }
