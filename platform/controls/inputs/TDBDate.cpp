@@ -92,12 +92,15 @@ bool TDBDate::Uebernehmen()
         return true;
     const QString text = m_zeile->text().trimmed();
     if (text.isEmpty()) {
+        // An input that may not be empty shows its date again.
         if (m_allowNull)
             m_wert = QDate();
+        else
+            QApplication::beep();
         m_bearbeitet = false;
         anzeigen();
         emit ValueChanged();
-        return m_allowNull;
+        return true;
     }
     const auto d = VbDatumLesen(text, m_format, VbGebiet(), Heute());
     if (!d) {
@@ -226,8 +229,10 @@ bool TDBDate::tasteVorher(QKeyEvent* e)
         }
         return true;
     }
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-        Uebernehmen();
+    // Enter takes the text; a refused one keeps the focus here (no second message on the way
+    // out).
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !Uebernehmen())
+        return true;
     return false;
 }
 

@@ -257,10 +257,10 @@ bool TDBNumber::tasteVorher(QKeyEvent* e)
 {
     if (m_readOnly)
         return false;
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        Uebernehmen();
-        return false; // the window decides what Enter does next
-    }
+    // Enter takes the text and the window decides what comes next; a refused text keeps the
+    // focus here, so the user is not told twice (once more on leaving).
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return !Uebernehmen();
     if (m_klappCode != 0 && (e->key() == Qt::Key_F4 || (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier)))) {
         RechnerOeffnen();
         return true;

@@ -106,6 +106,13 @@ private slots:
         QCOMPARE(z->Value(), QVariant(15.0));
         QCOMPARE(z->Text(), QStringLiteral("25"));
         QVERIFY(!z->Uebernehmen());
+        // Enter on a refused value raises the event once more and does not reach the window,
+        // which would move on and raise it a third time.
+        int enter = 0;
+        connect(z, &EingabeRahmen::KeyPress, this, [&](int* c) { enter += *c == 13; });
+        QTest::keyClick(z->Zeile(), Qt::Key_Return);
+        QCOMPARE(bereich.count(), 3);
+        QCOMPARE(enter, 0);
         tippen(z, "18");
         QVERIFY(z->Uebernehmen());
         QCOMPARE(z->Value(), QVariant(18.0));
