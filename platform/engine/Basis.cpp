@@ -69,6 +69,8 @@ const TextEntry kTexts[] = {
     {3303, "Das Feld oder die Tabelle '%1' ist Teil einer Beziehung und kann nicht gelöscht oder geändert werden."},
     {3314, "Das Feld '%1' kann keinen Nullwert enthalten, weil seine Eigenschaft 'Eingabe erforderlich' auf 'Ja' gesetzt ist."},
     {3315, "Das Feld '%1' darf keine leere Zeichenfolge sein."},
+    {3316, "Die Gültigkeitsregel '%1' der Tabelle '%2' verhindert diese Werte."},
+    {3317, "Die Gültigkeitsregel '%1' für das Feld '%2' verhindert einen oder mehrere Werte."},
     {3326, "Diese Datensatzgruppe kann nicht aktualisiert werden."},
     {3343, "Das Datenbankformat von '%1' wird nicht erkannt."},
     {3349, "Numerischer Feldüberlauf."},

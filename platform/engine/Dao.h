@@ -452,6 +452,13 @@ private:
     long long key() const;
     void setCurrent(long long index);
     void findIn(const QString& criteria, bool forward, long long start);
+    struct Rule {
+        QString criteria;
+        int number;
+        QString text, object, rule;
+    };
+    QList<Rule> validationRules(Database& db, const QList<int>& changed, bool adding) const;
+    void checkRules(Database& db, const QList<Rule>& rules, qint64 key) const;
     void ensureOpen() const;
     QVariant fieldValue(int column) const;
     void setFieldValue(int column, const QVariant& value);

@@ -438,6 +438,54 @@ void Recordset::CancelUpdate()
     });
 }
 
+// The validation rules that a write of these fields must keep: {criteria, number, text}.
+QList<Recordset::Rule> Recordset::validationRules(Database& db, const QList<int>& changed, bool adding) const
+{
+    QList<Rule> out;
+    if (!db.GetTableDefs().Contains(m_baseTable))
+        return out;
+    const auto td = db.GetTableDefs().Item(m_baseTable);
+    auto implied = [](const QString& field, const QString& rule) {
+        static const QStringList ops = {QStringLiteral("="), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("like "),
+                                        QStringLiteral("between "), QStringLiteral("in "), QStringLiteral("in("), QStringLiteral("is "),
+                                        QStringLiteral("not ")};
+        const QString r = rule.trimmed();
+        for (const QString& op : ops)
+            if (r.startsWith(op, Qt::CaseInsensitive))
+                return jetsql::quoteName(field) + QLatin1Char(' ') + r;
+        return jetsql::quoteName(field) + QStringLiteral(" = ") + r;
+    };
+    for (const auto& tf : td->GetFields()) {
+        if (tf->ValidationRule().trimmed().isEmpty())
+            continue;
+        bool touched = adding;
+        for (int i : changed)
+            touched = touched || m_fields.m_items[size_t(i)]->m_sourceField.compare(tf->Name(), Qt::CaseInsensitive) == 0;
+        if (touched)
+            out.append({implied(tf->Name(), tf->ValidationRule()), 3317, tf->ValidationText(), tf->Name(), tf->ValidationRule()});
+    }
+    if (!td->ValidationRule().trimmed().isEmpty())
+        out.append({td->ValidationRule(), 3316, td->ValidationText(), td->Name(), td->ValidationRule()});
+    return out;
+}
+
+void Recordset::checkRules(Database& db, const QList<Rule>& rules, qint64 key) const
+{
+    auto schema = Internal::schema(db);
+    for (const Rule& r : rules) {
+        const jetsql::Translation t = jetsql::translateWithCriteria(
+            QStringLiteral("SELECT * FROM ") + jetsql::quoteName(m_baseTable), QStringLiteral("NOT (") + r.criteria + QLatin1Char(')'), *schema);
+        const int from = topLevelFrom(t.sql);
+        if (from < 0)
+            continue;
+        Stmt s(db.handle(), QStringLiteral("SELECT count(*) FROM (%1) WHERE \"datora.key\" = ?1")
+                                .arg(t.sql.left(from) + QStringLiteral(", rowid AS \"datora.key\" ") + t.sql.mid(from)));
+        s.bindInt(1, key);
+        if (s.step() && s.int64(0) > 0)
+            failWith(DaoError(r.number, r.text.isEmpty() ? errorText(r.number, {r.rule, r.object}) : r.text));
+    }
+}
+
 void Recordset::Update()
 {
     guarded([&] {
@@ -471,41 +519,56 @@ void Recordset::Update()
             if (rc != SQLITE_DONE)
                 failWith(sqliteError(db->handle(), rc));
         };
-        if (m_editMode == dbEditInProgress) {
-            const qint64 k = key();
-            if (!changed.isEmpty()) {
-                sqlite3_stmt* st = maskUsable ? m_keys->updates.value(mask) : nullptr;
-                if (st) {
-                    sqlite3_reset(st);
-                } else {
-                    const QStringList cols = columnsSql();
-                    QStringList sets;
-                    for (int i = 0; i < cols.size(); ++i)
-                        sets << QStringLiteral("%1 = ?%2").arg(cols[i]).arg(i + 1);
-                    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(qi(m_baseTable), sets.join(QStringLiteral(", "))).arg(cols.size() + 1);
-                    st = m_keys->writeStatement(sql);
-                    if (maskUsable)
-                        m_keys->updates.insert(mask, st);
+        const bool adding = m_editMode == dbEditAdd;
+        auto write = [&] {
+            if (m_editMode == dbEditInProgress) {
+                const qint64 k = key();
+                if (!changed.isEmpty()) {
+                    sqlite3_stmt* st = maskUsable ? m_keys->updates.value(mask) : nullptr;
+                    if (st) {
+                        sqlite3_reset(st);
+                    } else {
+                        const QStringList cols = columnsSql();
+                        QStringList sets;
+                        for (int i = 0; i < cols.size(); ++i)
+                            sets << QStringLiteral("%1 = ?%2").arg(cols[i]).arg(i + 1);
+                        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(qi(m_baseTable), sets.join(QStringLiteral(", "))).arg(cols.size() + 1);
+                        st = m_keys->writeStatement(sql);
+                        if (maskUsable)
+                            m_keys->updates.insert(mask, st);
+                    }
+                    run(st, k);
+                    if (sqlite3_changes64(db->handle()) == 0)
+                        fail(3167);
                 }
-                run(st, k);
-                if (sqlite3_changes64(db->handle()) == 0)
-                    fail(3167);
+                m_lastModified = k;
+            } else {
+                const QStringList cols = columnsSql();
+                QStringList marks;
+                for (int i = 0; i < cols.size(); ++i)
+                    marks << QStringLiteral("?%1").arg(i + 1);
+                run(m_keys->writeStatement(cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(qi(m_baseTable))
+                                                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                                .arg(qi(m_baseTable), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))),
+                    0);
+                m_lastModified = sqlite3_last_insert_rowid(db->handle());
             }
-            m_lastModified = k;
+        };
+        // Validation rules of the fields and of the table: checked on the written row inside a
+        // savepoint, so a row that breaks one is taken back.
+        const auto rules = validationRules(*db, changed, adding);
+        if (rules.isEmpty()) {
+            write();
         } else {
-            const QStringList cols = columnsSql();
-            QStringList marks;
-            for (int i = 0; i < cols.size(); ++i)
-                marks << QStringLiteral("?%1").arg(i + 1);
-            run(m_keys->writeStatement(cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(qi(m_baseTable))
-                                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                            .arg(qi(m_baseTable), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))),
-                0);
-            const qint64 newKey = sqlite3_last_insert_rowid(db->handle());
+            inSavepoint(*db, [&] {
+                write();
+                checkRules(*db, rules, m_lastModified);
+            });
+        }
+        if (adding) {
             m_keys->finish();
-            m_keys->keys.push_back(newKey);
+            m_keys->keys.push_back(m_lastModified);
             ++m_keys->reached;
-            m_lastModified = newKey;
         }
         m_hasLastModified = true;
         m_editMode = dbEditNone;

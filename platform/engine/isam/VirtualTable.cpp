@@ -11,7 +11,9 @@
 #include <QMutex>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace isam {
 
@@ -30,6 +32,7 @@ struct IsamVtab {
 struct IsamCursor {
     sqlite3_vtab_cursor base{};
     qint64 row = 0;     // 0 = at the end
+    qint64 last = 0;    // the highest row id the plan asks for
     bool single = false;
     Cell cell;
 };
@@ -110,24 +113,47 @@ int disconnect(sqlite3_vtab* vt) {
     return SQLITE_OK;
 }
 
+// Plans: a row id lookup (rowid = ?), a row id range (rowid >/>=/</<= ?, how the engine pages
+// through a keyset), or a full scan; rows always come in row id order.
+enum : int { kEq = 1, kLower = 2, kLowerIncl = 4, kUpper = 8, kUpperIncl = 16 };
+
 int bestIndex(sqlite3_vtab* vt, sqlite3_index_info* info) {
     auto* v = reinterpret_cast<IsamVtab*>(vt);
+    int eq = -1, lower = -1, upper = -1;
+    int flags = 0;
     for (int i = 0; i < info->nConstraint; ++i) {
         const auto& c = info->aConstraint[i];
-        if (c.usable && c.iColumn == -1 && c.op == SQLITE_INDEX_CONSTRAINT_EQ) {
-            info->idxNum = 1;
-            info->aConstraintUsage[i].argvIndex = 1;
-            info->aConstraintUsage[i].omit = 1;
-            info->estimatedCost = 1;
-            info->estimatedRows = 1;
-            info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
-            return SQLITE_OK;
+        if (!c.usable || c.iColumn != -1) continue;
+        switch (c.op) {
+        case SQLITE_INDEX_CONSTRAINT_EQ: if (eq < 0) eq = i; break;
+        case SQLITE_INDEX_CONSTRAINT_GT: case SQLITE_INDEX_CONSTRAINT_GE:
+            if (lower < 0) { lower = i; flags |= kLower | (c.op == SQLITE_INDEX_CONSTRAINT_GE ? kLowerIncl : 0); }
+            break;
+        case SQLITE_INDEX_CONSTRAINT_LT: case SQLITE_INDEX_CONSTRAINT_LE:
+            if (upper < 0) { upper = i; flags |= kUpper | (c.op == SQLITE_INDEX_CONSTRAINT_LE ? kUpperIncl : 0); }
+            break;
+        default: break;
         }
     }
-    info->idxNum = 0;
     const qint64 n = qMax<qint64>(1, v->table->rowEstimate());
-    info->estimatedRows = n;
-    info->estimatedCost = double(n) * 2;
+    if (eq >= 0) {
+        info->idxNum = kEq;
+        info->aConstraintUsage[eq].argvIndex = 1;
+        info->aConstraintUsage[eq].omit = 1;
+        info->estimatedCost = 1;
+        info->estimatedRows = 1;
+        info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
+    } else {
+        int arg = 0;
+        if (lower >= 0) { info->aConstraintUsage[lower].argvIndex = ++arg; info->aConstraintUsage[lower].omit = 1; }
+        if (upper >= 0) { info->aConstraintUsage[upper].argvIndex = ++arg; info->aConstraintUsage[upper].omit = 1; }
+        info->idxNum = flags;
+        const qint64 rows = (lower >= 0 || upper >= 0) ? qMax<qint64>(1, n / 4) : n;
+        info->estimatedRows = rows;
+        info->estimatedCost = double(rows) * 2;
+    }
+    // rows come in row id order: an ORDER BY rowid needs no sorting
+    if (info->nOrderBy == 1 && info->aOrderBy[0].iColumn == -1 && !info->aOrderBy[0].desc) info->orderByConsumed = 1;
     return SQLITE_OK;
 }
 
@@ -143,11 +169,34 @@ int close(sqlite3_vtab_cursor* c) {
 
 IsamVtab* vtabOf(sqlite3_vtab_cursor* c) { return reinterpret_cast<IsamVtab*>(c->pVtab); }
 
+// A row id bound from a constraint value; false when the value can match no row id.
+bool rowidBound(sqlite3_value* v, bool lower, bool inclusive, qint64* out) {
+    const int t = sqlite3_value_numeric_type(v);
+    if (t == SQLITE_NULL) return false;
+    if (t != SQLITE_INTEGER && t != SQLITE_FLOAT) {
+        // text and blobs sort after every number: no row is above one, every row below one
+        if (lower) return false;
+        *out = std::numeric_limits<qint64>::max();
+        return true;
+    }
+    const double d = sqlite3_value_double(v);
+    if (t == SQLITE_INTEGER) {
+        const qint64 i = sqlite3_value_int64(v);
+        *out = lower ? (inclusive ? i : i + 1) : (inclusive ? i : i - 1);
+    } else {
+        const double r = lower ? (inclusive ? std::ceil(d) : std::floor(d) + 1) : (inclusive ? std::floor(d) : std::ceil(d) - 1);
+        *out = r > 9e18 ? std::numeric_limits<qint64>::max() : (r < -9e18 ? std::numeric_limits<qint64>::min() : qint64(r));
+    }
+    return true;
+}
+
 int filter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite3_value** argv) {
     auto* c = reinterpret_cast<IsamCursor*>(cur);
     auto* v = vtabOf(cur);
     try {
-        if (idxNum == 1 && argc == 1) {
+        c->single = false;
+        c->last = std::numeric_limits<qint64>::max();
+        if (idxNum == kEq && argc == 1) {
             c->single = true;
             const int t = sqlite3_value_numeric_type(argv[0]);
             qint64 id = 0;
@@ -155,10 +204,18 @@ int filter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite3_
             else if (t == SQLITE_FLOAT && sqlite3_value_double(argv[0]) == double(qint64(sqlite3_value_double(argv[0]))))
                 id = qint64(sqlite3_value_double(argv[0]));
             c->row = (id > 0 && v->table->hasRow(id)) ? id : 0;
-        } else {
-            c->single = false;
-            c->row = v->table->nextRow(0);
+            return SQLITE_OK;
         }
+        qint64 first = 1;
+        int arg = 0;
+        if (idxNum & kLower) {
+            if (!rowidBound(argv[arg++], true, idxNum & kLowerIncl, &first)) { c->row = 0; return SQLITE_OK; }
+        }
+        if (idxNum & kUpper) {
+            if (!rowidBound(argv[arg++], false, idxNum & kUpperIncl, &c->last)) { c->row = 0; return SQLITE_OK; }
+        }
+        c->row = first > c->last ? 0 : v->table->nextRow(qMax<qint64>(first, 1) - 1);
+        if (c->row > c->last) c->row = 0;
         return SQLITE_OK;
     } catch (const DaoError& e) {
         return fail(cur->pVtab, e);
@@ -169,6 +226,7 @@ int next(sqlite3_vtab_cursor* cur) {
     auto* c = reinterpret_cast<IsamCursor*>(cur);
     try {
         c->row = c->single ? 0 : vtabOf(cur)->table->nextRow(c->row);
+        if (c->row > c->last) c->row = 0;
         return SQLITE_OK;
     } catch (const DaoError& e) {
         return fail(cur->pVtab, e);

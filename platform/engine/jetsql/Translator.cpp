@@ -178,12 +178,21 @@ private:
     {
         TExpr e = asValue(e0);
         if (e.isNull) return QStringLiteral("NULL");
-        if (type == dbCurrency && e.isLiteral && isNumericType(e.type) && e.type != dbCurrency)
-            return scaledLiteral(e.number);
-        if (type == dbDate && e.isLiteral && e.type == dbDate) return e.sql;
-        if (e.type == type && !(isTextType(type) && size > 0)) return e.sql;
-        if (isTextType(type) && isTextType(e.type) && size <= 0) return e.sql;
-        if ((type == dbLong || type == dbDouble) && e.isLiteral && isNumericType(e.type) && e.type != dbCurrency && type == dbDouble) return e.sql;
+        if (type == dbCurrency && e.isLiteral && isNumericType(e.type) && e.type != dbCurrency) return scaledLiteral(e.number);
+        // Values that already are in the field's form go in as they are: a literal or a plain
+        // field of the same kind, any whole number into a wider whole-number field, any number
+        // but Currency into Double; computed whole numbers are range-checked.
+        const bool trusted = e.isLiteral || !e.srcField.isEmpty();
+        auto rank = [](int t) { return t == dbByte ? 1 : t == dbInteger ? 2 : t == dbLong ? 3 : 0; };
+        if (isTextType(type)) {
+            if (isTextType(e.type) && size <= 0) return e.sql;
+        } else if (type == dbDouble) {
+            if (isNumericType(e.type) && e.type != dbCurrency) return e.sql;
+        } else if (rank(type)) {
+            if (trusted && rank(e.type) && rank(e.type) <= rank(type)) return e.sql;
+        } else if (e.type == type) {
+            return e.sql;  // Boolean, Currency, Single, Date, LongBinary
+        }
         return QStringLiteral("jet_tofield(") + e.sql + QLatin1Char(',') + QString::number(e.type) + QLatin1Char(',') + QString::number(type) + QLatin1Char(',') + QString::number(size) + QLatin1Char(')');
     }
 

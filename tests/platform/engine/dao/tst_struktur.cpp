@@ -163,7 +163,17 @@ void TstStruktur::catalogRoundTrip()
     rs->Edit();
     QCOMPARE(errorOf([&] { rs->GetFields()["Nr"].SetValue(5); }), 3164);
     QCOMPARE(errorOf([&] { (*rs)["Name"].SetValue(QString()); rs->Update(); }), 3315);
+    // The field's validation rule, with its text as the message; the row stays as it was.
+    QCOMPARE(errorOf([&] { (*rs)["Name"].SetValue(QStringLiteral("x")); rs->Update(); }), 3317);
+    QCOMPARE(DBEngine::Errors().first().Description, QStringLiteral("Nicht x"));
     rs->CancelUpdate();
+    QCOMPARE(t.raw(QStringLiteral("SELECT group_concat(Name) FROM Kunden")).toString(), QStringLiteral("Meier,Müller"));
+    rs->AddNew();
+    (*rs)["Name"].SetValue(QStringLiteral("x"));
+    QCOMPARE(errorOf([&] { rs->Update(); }), 3317);
+    rs->CancelUpdate();
+    rs->MoveLast();
+    QCOMPARE(rs->RecordCount(), 2LL);
 
     // Properties that change the column rebuild the table; the rows stay.
     t.db->GetTableDefs()["Kunden"].GetFields()["Ort"].SetRequired(true);
