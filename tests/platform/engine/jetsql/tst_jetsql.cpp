@@ -414,6 +414,13 @@ private slots:
         QCOMPARE(run("INSERT INTO Leer (Nr, Preis, Datum, Aktiv) SELECT Nr, Menge, '01.03.2004', Menge FROM Kunden WHERE Nr = 1"), qint64(1));
         QCOMPARE(rows("SELECT Nr, Name, Preis, Datum, Aktiv FROM Leer ORDER BY Preis"), QStringLiteral("1|x|1.25|2004-12-24|True;1|Null|1.5|2004-03-01|True"));
         QCOMPARE(errorOf("INSERT INTO Leer (Nr) VALUES ('abc')"), 3421);
+        // a computed whole number is checked against the field's range
+        sqlite3_exec(m_db, "CREATE TABLE Klein (B BYTE, I SHORT)", nullptr, nullptr, nullptr);
+        QCOMPARE(run("INSERT INTO Klein (B, I) VALUES (255, 32767)"), qint64(1));
+        QCOMPARE(errorOf("UPDATE Klein SET I = I + 1"), 3349);
+        QCOMPARE(errorOf("UPDATE Klein SET B = B + 1"), 3349);
+        QCOMPARE(run("UPDATE Klein SET I = B"), qint64(1));
+        QCOMPARE(rows("SELECT B, I FROM Klein"), QStringLiteral("255|255"));
         QCOMPARE(errorOf("INSERT INTO Leer (Nr, Name) VALUES (1)"), 3346);
     }
 
