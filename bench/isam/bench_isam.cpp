@@ -1,7 +1,8 @@
 // Import of a 1,000,000-row DBF file into a SQLite table through the virtual table, against the
 // sqlite3 shell importing the same rows from a CSV file in one transaction.
 // Prints: isam_import_dbf_1m ms, isam_import_csv_sqlite3_1m ms, isam_import_ratio x,
-// isam_scan_dbf_1m ms (a count over the virtual table), isam_peak_rss MB.
+// isam_scan_dbf_1m ms (a count over the virtual table), isam_page_at_end_1m ms (one keyset page
+// of 256 rows at the end), isam_peak_rss MB.
 #include "Dbf.h"
 #include "Isam.h"
 
@@ -99,6 +100,23 @@ double scanDbf(const QString& folder) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// One keyset page at the end of the table, as a dynaset moves to the last rows.
+double pageAtEnd(const QString& folder) {
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    createVirtualTable(db, "temp", "src", 3, folder, "KUNDEN", true);
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rowid, NAME FROM temp.src WHERE rowid >= 999745 ORDER BY rowid LIMIT 256", -1, &st, nullptr);
+    int n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) ++n;
+    sqlite3_finalize(st);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    sqlite3_close(db);
+    return n == 256 ? ms : -1;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -128,12 +146,15 @@ int main(int argc, char** argv) {
     }
     std::vector<double> scans;
     for (int run = 0; run < 3; ++run) scans.push_back(scanDbf(folder));
+    std::vector<double> pages;
+    for (int run = 0; run < 5; ++run) pages.push_back(pageAtEnd(folder));
     QFile::remove(target);
     const double o = median(ours), s = median(shell);
     printf("isam_import_dbf_1m %.0f ms\n", o);
     printf("isam_import_csv_sqlite3_1m %.0f ms\n", s);
     printf("isam_import_ratio %.2f x\n", o / s);
     printf("isam_scan_dbf_1m %.0f ms\n", median(scans));
+    printf("isam_page_at_end_1m %.2f ms\n", median(pages));
     printf("isam_peak_rss %.1f MB\n", peakRssMb());
     return 0;
 }

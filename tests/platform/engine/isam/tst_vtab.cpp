@@ -128,6 +128,13 @@ void TstVtab::attachJoinAndLookup() {
              (QStringList{QStringLiteral("Müller|NRW"), QStringLiteral("Weiß|NRW")}));
     QCOMPARE(d.rows(QStringLiteral("SELECT NAME, NOTIZ FROM ext.KUNDEN WHERE rowid = 2")), QStringList{QStringLiteral("Schmidt|NULL")});
     QCOMPARE(d.rows(QStringLiteral("SELECT count(*) FROM ext.KUNDEN WHERE rowid = 9")), QStringList{QStringLiteral("0")});
+    // row id ranges, as a keyset is paged
+    const QList<QPair<QString, QString>> ranges{{"rowid > 1", "2,3"}, {"rowid >= 2 AND rowid < 3", "2"}, {"rowid <= 2.5", "1,2"},
+                                                {"rowid > 1.5 AND rowid <= 9", "2,3"}, {"rowid > 3", ""}, {"rowid < 'x'", "1,2,3"},
+                                                {"rowid >= 3 AND rowid <= 1", ""}};
+    for (const auto& [where, ids] : ranges)
+        QCOMPARE(d.rows(QStringLiteral("SELECT group_concat(rowid) FROM (SELECT rowid FROM ext.KUNDEN WHERE %1 ORDER BY rowid)").arg(where)).value(0)
+                     .replace(QStringLiteral("NULL"), QString()), ids);
     QCOMPARE(d.rows(QStringLiteral("SELECT typeof(NR), NR FROM ext.KUNDEN WHERE rowid = 1")), QStringList{QStringLiteral("real|1.0")});
     // a single table in the temp schema under a name of our choosing
     createVirtualTable(d.db, QStringLiteral("temp"), QStringLiteral("Adressen"), 3, dir.path(), QStringLiteral("Kunden"));
