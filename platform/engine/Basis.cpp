@@ -23,6 +23,7 @@ struct TextEntry {
 
 // Texts of the numbers this engine raises itself; the rest come from the Jet SQL library.
 const TextEntry kTexts[] = {
+    {3001, "Ungültiges Argument."},
     {3010, "Die Tabelle '%1' ist bereits vorhanden."},
     {3012, "Das Objekt '%1' ist bereits vorhanden."},
     {3020, "Update oder CancelUpdate ohne AddNew oder Edit."},
@@ -48,6 +49,7 @@ const TextEntry kTexts[] = {
     {3163, "Das Feld ist zu klein für die Datenmenge, die Sie hinzufügen wollten."},
     {3164, "Das Feld '%1' kann nicht aktualisiert werden."},
     {3167, "Der Datensatz ist gelöscht."},
+    {3170, "Installierbares ISAM nicht gefunden: Tabellen und Datenbanken anderer Formate sind über diese Verbindung noch nicht verfügbar."},
     {3173, "Für das Feld der Mastertabelle wurde kein eindeutiger Index gefunden."},
     {3191, "Das Feld '%1' ist mehrfach definiert."},
     {3200, "Der Datensatz kann nicht gelöscht oder geändert werden, da die Tabelle '%1' in Beziehung stehende Datensätze enthält."},
