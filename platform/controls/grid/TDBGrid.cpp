@@ -479,10 +479,13 @@ TDBGrid::~TDBGrid()
 
 void TDBGrid::setArray(XArrayDB* array)
 {
+    // The old source stays alive until the grid has let go of it.
+    auto neu = std::make_unique<ArrayQuelle>(array);
+    auto alt = std::move(m_arrayQuelle);
+    auto altGeteilt = std::move(m_geteilteQuelle);
     m_arrayModus = true;
-    m_arrayQuelle = std::make_unique<ArrayQuelle>(array);
-    m_geteilteQuelle.reset();
-    quelleSetzen(m_arrayQuelle.get());
+    quelleSetzen(neu.get());
+    m_arrayQuelle = std::move(neu);
 }
 
 XArrayDB* TDBGrid::Array() const
@@ -492,25 +495,28 @@ XArrayDB* TDBGrid::Array() const
 
 void TDBGrid::setDatenquelle(Zeilenquelle* quelle)
 {
+    auto alt = std::move(m_arrayQuelle);
+    auto altGeteilt = std::move(m_geteilteQuelle);
     m_arrayModus = false;
-    m_geteilteQuelle.reset();
     quelleSetzen(quelle);
-    m_arrayQuelle.reset();
 }
 
 void TDBGrid::setDatenquelle(std::shared_ptr<Zeilenquelle> quelle)
 {
+    auto alt = std::move(m_arrayQuelle);
+    auto altGeteilt = std::move(m_geteilteQuelle);
     m_arrayModus = false;
-    auto halten = quelle;
     quelleSetzen(quelle.get());
-    m_geteilteQuelle = std::move(halten);
-    m_arrayQuelle.reset();
+    m_geteilteQuelle = std::move(quelle);
 }
 
 void TDBGrid::quelleSetzen(Zeilenquelle* quelle)
 {
     const QVariant altesLesezeichen = m_quelle ? Bookmark() : QVariant();
     const int alteSpalte = m_spalte;
+    // A new data source while the user types a filter (the filter re-opens the recordset after
+    // every keystroke): the cursor stays in the filter bar.
+    const bool imFilter = m_filterActive && m_filterBar;
     editorSchliessen();
     m_quelle = quelle;
     cacheLeeren();
@@ -551,8 +557,10 @@ void TDBGrid::quelleSetzen(Zeilenquelle* quelle)
         m_spalte = std::max(0, naechsteSpalte(-1, 1));
     layoutAktualisieren();
     update();
+    if (imFilter)
+        filterEditorOeffnen(std::clamp(alteSpalte, 0, std::max(0, int(m_spalten.size()) - 1)));
     emit DataSourceChanged();
-    if (m_zeile >= 0)
+    if (m_zeile >= 0 && !imFilter)
         emit RowColChange(altesLesezeichen, alteSpalte);
 }
 

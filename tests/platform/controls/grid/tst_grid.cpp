@@ -469,9 +469,18 @@ void TestGrid::filterBarAndPostedMessages()
     g.setSelStart(100); // clamped to the end
     QCOMPARE(g.SelStart(), 2);
     QVERIFY(!g.EditActive());
+    // The posted handler re-opens the data (as the data sheet does): the cursor stays in the
+    // filter bar and typing goes on there.
+    connect(&g, &TDBGrid::PostEvent, [&](int) { g.HoldFields(); g.setArray(&a); });
+    tippen(g, "e");
+    QCoreApplication::processEvents();
+    QVERIFY(g.FilterActive());
+    QCOMPARE(g.Col(), 1);
+    tippen(g, "r");
+    QCOMPARE(g.columns()[1]->FilterText(), QString("Muer"));
     taste(g, Qt::Key_Return); // leaves the filter bar
     QVERIFY(!g.FilterActive());
-    QCOMPARE(g.columns()[1]->FilterText(), QString("Mu"));
+    QCOMPARE(g.columns()[1]->FilterText(), QString("Muer"));
 }
 
 void TestGrid::cellStylesReplaceByPattern()

@@ -9,6 +9,7 @@
 #include "Zeilenquelle.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
@@ -191,13 +192,24 @@ void TestGridGebunden::readsOnlyTheRowsShown()
         QVERIFY(g.MoveLast());
         g.grab();
         QVERIFY(zaehler.gelesen - ersteSeite <= 2 * g.VisibleRows() + 2);
-        // Scroll tips ask for the row at the slider.
+        // Dragging the scroll bar asks for the tip of the row at the slider.
         QString tip;
-        connect(&g, &TDBGrid::FetchScrollTips, [&](int c, const QVariant& lz, int, QString& t) {
+        int leiste = 0;
+        connect(&g, &TDBGrid::FetchScrollTips, [&](int c, const QVariant& lz, int l, QString& t) {
             t = g.columns()[c]->Caption() + ": " + g.columns()[c]->CellText(lz);
             tip = t;
+            leiste = l;
         });
-        emit g.FetchScrollTips(0, g.LesezeichenVonPosition(10), 2, tip);
+        QScrollBar* bar = nullptr;
+        for (QScrollBar* b : g.findChildren<QScrollBar*>())
+            if (b->orientation() == Qt::Vertical)
+                bar = b;
+        QVERIFY(bar && bar->isVisible());
+        QVERIFY(g.setCol(0));
+        bar->setSliderDown(true);
+        bar->setSliderPosition(10);
+        bar->setSliderDown(false);
+        QCOMPARE(leiste, 2);
         QCOMPARE(tip, QString("id: 12")); // row 10 holds id 12: two ids of the first 22 are gone
     }
     keyset.reset();
