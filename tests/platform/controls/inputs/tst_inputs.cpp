@@ -9,6 +9,7 @@
 #include "Wert.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -237,6 +238,32 @@ private slots:
         QCOMPARE(d->Value(), QVariant(QDate(2026, 12, 24)));
         tippen(d, "31.2.2004");
         QVERIFY(!d->Uebernehmen());
+        QCOMPARE(d->Value(), QVariant(QDate(2026, 12, 24)));
+    }
+
+    void englischesGebiet()
+    {
+        // Under an English locale the inputs take its separators and date order.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        auto zurueck = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); });
+        auto* z = new TDBNumber;
+        auto* d = new TDBDate;
+        QWidget w;
+        z->setParent(&w);
+        d->setParent(&w);
+        z->setFormat("Standard");
+        z->setValue(1234.5);
+        QCOMPARE(z->Text(), QStringLiteral("1,234.50"));
+        z->Zeile()->setText("2,500.75");
+        emit z->Zeile()->textEdited(z->Zeile()->text());
+        QVERIFY(z->Uebernehmen());
+        QCOMPARE(z->Value(), QVariant(2500.75));
+        QCOMPARE(d->Format(), QStringLiteral("m/d/yyyy"));
+        d->setValue(QDate(2004, 3, 1));
+        QCOMPARE(d->Text(), QStringLiteral("3/1/2004"));
+        d->Zeile()->setText("12/24");
+        emit d->Zeile()->textEdited(d->Zeile()->text());
+        QVERIFY(d->Uebernehmen());
         QCOMPARE(d->Value(), QVariant(QDate(2026, 12, 24)));
     }
 
