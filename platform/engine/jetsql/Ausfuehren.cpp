@@ -97,7 +97,6 @@ std::optional<TableInfo> SqliteSchema::findTable(const QString& name, const Exte
         while (sqlite3_step(all.s) == SQLITE_ROW) {
             const QString cand = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(all.s, 0)));
             if (cand.compare(name, Qt::CaseInsensitive) == 0 && !cand.startsWith(QLatin1String("sqlite_"))) {
-                TableInfo dummy;
                 return findTable(cand, external);
             }
         }

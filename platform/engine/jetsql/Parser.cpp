@@ -206,7 +206,7 @@ int typeFromName(const QString& raw)
 
 class Parser {
 public:
-    explicit Parser(const QString& sql) : m_src(sql), m_t(lex(sql)) {}
+    explicit Parser(const QString& sql) : m_t(lex(sql)) {}
 
     Statement statement()
     {
@@ -244,11 +244,9 @@ public:
     }
 
 private:
-    const QString& m_src;
     std::vector<Token> m_t;
     size_t m_i = 0;
     int m_depth = 0;
-    int m_clauseError = 3075;
 
     struct DepthGuard {
         Parser& p;
@@ -354,7 +352,6 @@ private:
                 else if (s->top != std::floor(s->top)) throw SyntaxError{3141, cur().pos, {}};
             } else break;
         }
-        m_clauseError = 3141;
         while (true) {
             SelectItem it;
             it.expr = expr();
@@ -371,7 +368,6 @@ private:
             if (acceptWord("IN")) s->intoExternal = inClause(3141);
         }
         if (acceptWord("FROM")) {
-            m_clauseError = 3131;
             s->from = fromList();
         }
         if (acceptWord("WHERE")) s->where = expr();
@@ -485,7 +481,6 @@ private:
     {
         next();
         st.kind = StatementKind::Update;
-        m_clauseError = 3144;
         st.tables = fromList();
         expectWord("SET", 3144);
         do {
@@ -515,7 +510,6 @@ private:
             }
         }
         expectWord("FROM", 3075);
-        m_clauseError = 3131;
         st.tables = fromList();
         if (acceptWord("WHERE")) st.where = expr();
     }
