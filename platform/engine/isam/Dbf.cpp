@@ -388,8 +388,6 @@ void DbfTable::parseHeader() {
         f.length = u[pos + 16];
         f.decimals = u[pos + 17];
         f.flags = m_vfp ? u[pos + 18] : 0;
-        if (f.type == 'C' && !m_vfp && f.decimals > 0 && (m_version == 0xf5 || m_version == 0x03))
-            f.length += f.decimals * 256, f.decimals = 0;  // long character fields of FoxPro/Clipper
         f.offset = offset;
         offset += f.length;
         if (f.length == 0) throw damaged(QStringLiteral("Feld '%1' hat die Länge 0").arg(QString::fromLatin1(f.name)));
@@ -399,7 +397,20 @@ void DbfTable::parseHeader() {
     }
     if (!terminated) throw damaged(QStringLiteral("das Ende der Feldliste fehlt"));
     if (m_native.isEmpty()) throw damaged(QStringLiteral("keine Felder"));
-    if (offset + 1 != m_recLen) throw damaged(QStringLiteral("die Satzlänge passt nicht zu den Feldern"));
+    if (offset + 1 != m_recLen) {
+        // Clipper and FoxPro keep the high byte of a character field longer than 255 in its
+        // decimals; take that reading only when it is the one that fits the record length
+        int longOffset = 0;
+        for (const NativeField& f : m_native)
+            longOffset += (f.type == 'C' && !m_vfp) ? f.length + f.decimals * 256 : f.length;
+        if (longOffset + 1 != m_recLen) throw damaged(QStringLiteral("die Satzlänge passt nicht zu den Feldern"));
+        offset = 0;
+        for (NativeField& f : m_native) {
+            if (f.type == 'C' && !m_vfp) f.length += f.decimals * 256, f.decimals = 0;
+            f.offset = offset;
+            offset += f.length;
+        }
+    }
     if (m_count > (fileSize - m_headerLen) / m_recLen)
         throw damaged(QStringLiteral("der Kopf nennt %1 Datensätze, die Datei enthält nur %2")
                           .arg(m_count).arg((fileSize - m_headerLen) / m_recLen));
@@ -419,7 +430,10 @@ void DbfTable::parseHeader() {
         c.name = m_decoder->decode(f.name);
         QString native = QStringLiteral("%1(%2)").arg(QLatin1Char(f.type)).arg(f.length);
         switch (f.type) {
-        case 'C': c.type = kText; c.size = f.length; break;
+        case 'C':  // Jet's text holds 255 characters: a longer character field reads as a memo
+            c.type = f.length > 255 ? kMemo : kText;
+            c.size = f.length > 255 ? 0 : f.length;
+            break;
         case 'N': case 'F':
             c.type = kDouble; c.size = 8;
             native = QStringLiteral("%1(%2,%3)").arg(QLatin1Char(f.type)).arg(f.length).arg(f.decimals);

@@ -68,6 +68,7 @@ private slots:
     void badFiles_data();
     void badFiles();
     void caseInsensitiveNames();
+    void longCharacterField();
 };
 
 void TstDbf::roundTrip_data() {
@@ -493,6 +494,35 @@ void TstDbf::caseInsensitiveNames() {
     } catch (const DaoError& e) {
         QCOMPARE(e.Number, 3078);
     }
+}
+
+// A character field of 300 characters as Clipper and FoxPro write it (high byte in the decimals).
+void TstDbf::longCharacterField() {
+    QTemporaryDir dir;
+    QByteArray b(32, '\0');
+    b[0] = 0x03;
+    b[4] = 1;                               // one record
+    b[8] = char(65); b[9] = 0;              // header: 32 + 32 + 1
+    b[10] = char(301 & 0xff); b[11] = char(301 >> 8);
+    b[29] = 0x03;
+    QByteArray d(32, '\0');
+    d.replace(0, 4, "LANG");
+    d[11] = 'C';
+    d[16] = char(300 - 256);
+    d[17] = 1;
+    b += d;
+    b += '\r';
+    b += ' ' + QByteArray(299, 'x') + 'y';
+    b += '\x1a';
+    const QString path = dir.filePath(QStringLiteral("LANG.DBF"));
+    writeAll(path, b);
+    auto t = openDbfFile(path, 5, true);
+    QCOMPARE(t->fields().first().column.type, int(kMemo));
+    QCOMPARE(t->fields().first().nativeType, QStringLiteral("C(300)"));
+    Cell c;
+    t->read(1, 0, c);
+    QCOMPARE(c.bytes.size(), 300);
+    QVERIFY(c.bytes.endsWith('y'));
 }
 
 QTEST_GUILESS_MAIN(TstDbf)
