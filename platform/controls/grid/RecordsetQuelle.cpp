@@ -2,6 +2,8 @@
 
 #include "Dao.h"
 
+#include <limits>
+
 
 
 namespace {
@@ -74,11 +76,30 @@ void RecordsetQuelle::lesenBis(qint64 zeilen)
 {
     if (!m_leser || m_vollstaendig || zeilen <= zeilenBekannt())
         return;
-    // A position behind the end fails only once the keyset has been read to its end.
-    if (!versuchen([&] { m_leser->SetAbsolutePosition(zeilen - 1); })) {
-        versuchen([&] { m_leser->MoveLast(); });
+    // Moves that stay clear of errors, so the engine's error list keeps the window's last error.
+    const bool ok = versuchen([&] {
+        if (m_leser->BOF() && m_leser->Eof()) {
+            m_vollstaendig = true; // no records at all
+            return;
+        }
+        if (zeilen == std::numeric_limits<qint64>::max()) {
+            m_leser->MoveLast();
+            m_vollstaendig = true;
+            return;
+        }
+        long long aktuell = m_leser->AbsolutePosition();
+        if (aktuell < 0) {
+            m_leser->MoveFirst();
+            aktuell = 0;
+        }
+        if (zeilen - 1 > aktuell)
+            m_leser->Move(zeilen - 1 - aktuell);
+        // Behind the end: the keyset has been read to its end.
+        if (m_leser->Eof())
+            m_vollstaendig = true;
+    });
+    if (!ok)
         m_vollstaendig = true;
-    }
 }
 
 bool RecordsetQuelle::leserAuf(qint64 zeile) const

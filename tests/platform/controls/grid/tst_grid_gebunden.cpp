@@ -146,8 +146,10 @@ void TestGridGebunden::lastRowEditedInTheFile()
         QCOMPARE(g.columns().Count(), 4);
         QVERIFY(!g.AnzahlVollstaendig()); // the first page is there before the count
         QVERIFY(g.ApproxCount() < kZeilen);
+        dao::DBEngine::ClearErrors();
         QVERIFY(g.MoveLast());
         QVERIFY(g.AnzahlVollstaendig());
+        QVERIFY(dao::DBEngine::Errors().isEmpty()); // reading on leaves the window's errors alone
         QCOMPARE(g.ApproxCount(), qint64(kZeilen));
         QCOMPARE(g.columns()["id"]->Text().toLongLong(), letzteId);
         QCOMPARE(g.columns()["name"]->Text(), abfrageText(m_pfad, QStringLiteral("SELECT name FROM kunden WHERE id = %1").arg(letzteId)));
