@@ -76,16 +76,7 @@ TableDefPtr Database::CreateTableDef(const QString& name, long attributes, const
     return td;
 }
 
-FieldPtr Database::CreateField(const QString& name, int type, int size)
-{
-    auto f = std::make_shared<Field>();
-    f->m_name = name;
-    if (type)
-        f->SetType(type);
-    if (size)
-        f->m_size = size;
-    return f;
-}
+FieldPtr Database::CreateField(const QString& name, int type, int size) { return Internal::newField(name, type, size); }
 
 RelationPtr Database::CreateRelation(const QString& name, const QString& table, const QString& foreignTable, long attributes)
 {

@@ -978,7 +978,8 @@ bool TableDef::Updatable() const
     return !db || db->Updatable();
 }
 
-FieldPtr TableDef::CreateField(const QString& name, int type, int size)
+// An unattached field, as every Create*Field makes it.
+FieldPtr Internal::newField(const QString& name, int type, int size)
 {
     auto f = std::make_shared<Field>();
     f->m_name = name;
@@ -988,6 +989,8 @@ FieldPtr TableDef::CreateField(const QString& name, int type, int size)
         f->m_size = size;
     return f;
 }
+
+FieldPtr TableDef::CreateField(const QString& name, int type, int size) { return Internal::newField(name, type, size); }
 
 IndexPtr TableDef::CreateIndex(const QString& name)
 {
@@ -1422,14 +1425,7 @@ QString Index::FieldsText() const
     return parts.join(QLatin1Char(';'));
 }
 
-FieldPtr Index::CreateField(const QString& name, int type, int size)
-{
-    auto f = std::make_shared<Field>();
-    f->m_name = name;
-    f->m_type = type;
-    f->m_size = size;
-    return f;
-}
+FieldPtr Index::CreateField(const QString& name, int type, int size) { return Internal::newField(name, type, size); }
 
 QList<Property> Index::Properties() const
 {
@@ -1601,14 +1597,7 @@ void Relation::SetTable(const QString& name) { guarded([&] { requireFree(); m_ta
 void Relation::SetForeignTable(const QString& name) { guarded([&] { requireFree(); m_foreignTable = name; }); }
 void Relation::SetAttributes(long attributes) { guarded([&] { requireFree(); m_attributes = attributes; }); }
 
-FieldPtr Relation::CreateField(const QString& name, int type, int size)
-{
-    auto f = std::make_shared<Field>();
-    f->m_name = name;
-    f->m_type = type;
-    f->m_size = size;
-    return f;
-}
+FieldPtr Relation::CreateField(const QString& name, int type, int size) { return Internal::newField(name, type, size); }
 
 QList<Property> Relation::Properties() const
 {

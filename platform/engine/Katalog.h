@@ -24,6 +24,7 @@ struct Internal {
     static QStringList physicalColumns(Database& db, const QString& table);
     static void change(Database& db, const std::function<void()>& body);
     static void prepareIndex(Database& db, TableDef& td, Index& ix);
+    static FieldPtr newField(const QString& name, int type, int size);
     static const Field* tableField(const TableDef& td, const QString& name);
     static void setTableText(TableDef& td, QString TableDef::*member, const QString& value);
     static int& opCounter(Database& db) { return db.m_opCounter; }

@@ -12,6 +12,10 @@ namespace isam {
 
 namespace {
 
+// The frame's kind for a legacy Jet file (the program's kind 1 with a Jet header), served by the
+// formats library when it is loaded.
+constexpr int kLegacyJetKind = 101;
+
 struct Attached {
     QString schema;
     int kind = 1;
@@ -133,8 +137,8 @@ QString attachExternal(sqlite3* db, const QString& path, const QString& connect,
         if (!fi.exists()) throw DaoError(3024, QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(location));
         if (isSqliteFile(key)) {
             run(db, "ATTACH DATABASE ?1 AS " + ident(schema), key);
-        } else if (hasFormat(1)) {
-            attachDatabase(db, schema, 1, key, readOnly);
+        } else if (hasFormat(kLegacyJetKind)) {
+            attachDatabase(db, schema, kLegacyJetKind, key, true);  // legacy Jet files are read only
         } else {
             throw DaoError(3049, QStringLiteral("Die Datei '%1' hat kein bekanntes Datenbankformat.").arg(location));
         }

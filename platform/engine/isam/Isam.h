@@ -50,8 +50,8 @@ void detachDatabase(sqlite3* db, const QString& schema);
 // Attaches the database that an IN clause ("IN '<path>' '<connect>'", also the bracket form with
 // DATABASE= in the connect text and an empty path) or a TableDef.Connect names, once per
 // connection and location, and returns its schema name (ext_1, ext_2, ...). Kind 1 (no prefix):
-// a SQLite file is ATTACHed as it is (a missing file gives 3024); a file of another format goes to
-// the format registered for kind 1, if any (legacy Jet), else 3049. Kinds 2 to 11 take a folder
+// a SQLite file is ATTACHed as it is (a missing file gives 3024); another file goes, read only, to
+// the legacy Jet format (frame kind 101) when the formats library has registered it, else 3049. Kinds 2 to 11 take a folder
 // (a file names its folder); 12 to 14 a workbook file. Throws DaoError.
 QString attachExternal(sqlite3* db, const QString& path, const QString& connect, bool readOnly = false);
 // The kind and location attachExternal used for a schema it made (kind 0 for other schemas).

@@ -4,7 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cstdio>
+#include <cstring>
+#include <QDataStream>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace isam::intern {
 
@@ -55,6 +64,158 @@ void writeFileAtomically(const QString& path, const QByteArray& data) {
         fail(3051, QStringLiteral("Die Datei '%1' kann nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(path), f.errorString()));
     if (f.write(data) != data.size() || !f.commit())
         fail(3051, QStringLiteral("Die Datei '%1' konnte nicht vollständig geschrieben werden: %2").arg(QDir::toNativeSeparators(path), f.errorString()));
+}
+
+// ---- work in a child process ----
+
+namespace {
+constexpr int kChildSeconds = 300;                       // a read that takes longer is taken as hung
+constexpr rlim_t kChildMemory = rlim_t(8) << 30;          // address space of the child
+
+bool writeAll(int fd, const char* p, qint64 n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, size_t(n));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= w;
+    }
+    return true;
+}
+} // namespace
+
+QByteArray isolated(const std::function<QByteArray()>& work, const QString& failure) {
+    int fds[2];
+    if (::pipe(fds) != 0) return work();  // no pipe: read in this process
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return work();
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        rlimit lim{kChildMemory, kChildMemory};
+        ::setrlimit(RLIMIT_AS, &lim);
+        rlimit core{0, 0};
+        ::setrlimit(RLIMIT_CORE, &core);
+        ::alarm(kChildSeconds);
+        QByteArray out;
+        try {
+            out = 'O' + work();
+        } catch (const DaoError& e) {
+            QDataStream ds(&out, QIODevice::WriteOnly);
+            ds << qint8('E') << qint32(e.Number) << e.Description;
+        } catch (...) {
+            ::_exit(3);
+        }
+        const qint64 n = out.size();
+        const bool ok = writeAll(fds[1], reinterpret_cast<const char*>(&n), sizeof n) && writeAll(fds[1], out.constData(), n);
+        ::_exit(ok ? 0 : 4);
+    }
+    ::close(fds[1]);
+    QByteArray in;
+    char buf[65536];
+    for (;;) {
+        const ssize_t r = ::read(fds[0], buf, sizeof buf);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        in.append(buf, r);
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    qint64 n = -1;
+    if (in.size() >= qsizetype(sizeof n)) std::memcpy(&n, in.constData(), sizeof n);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || n < 1 || in.size() != qsizetype(sizeof n) + n)
+        fail(3049, failure);
+    const QByteArray out = in.mid(sizeof n);
+    if (out[0] == 'E') {
+        QDataStream ds(out);
+        qint8 tag;
+        qint32 number;
+        QString text;
+        ds >> tag >> number >> text;
+        throw DaoError(number, text);
+    }
+    return out.mid(1);
+}
+
+QByteArray packRows(const std::vector<QList<Cell>>& rows) {
+    QByteArray out;
+    QDataStream ds(&out, QIODevice::WriteOnly);
+    ds << quint64(rows.size());
+    for (const auto& r : rows) {
+        ds << qint32(r.size());
+        for (const Cell& c : r) {
+            ds << quint8(c.kind);
+            switch (c.kind) {
+            case CellKind::Null: break;
+            case CellKind::Integer: ds << qint64(c.i); break;
+            case CellKind::Real: ds << c.d; break;
+            default: ds << c.bytes; break;
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<QList<Cell>> unpackRows(const QByteArray& bytes) {
+    std::vector<QList<Cell>> rows;
+    QDataStream ds(bytes);
+    quint64 n = 0;
+    ds >> n;
+    rows.reserve(size_t(std::min<quint64>(n, 1u << 20)));
+    for (quint64 k = 0; k < n && ds.status() == QDataStream::Ok; ++k) {
+        qint32 m = 0;
+        ds >> m;
+        QList<Cell> r;
+        r.reserve(m);
+        for (qint32 j = 0; j < m && ds.status() == QDataStream::Ok; ++j) {
+            quint8 kind = 0;
+            ds >> kind;
+            Cell c;
+            c.kind = CellKind(kind);
+            switch (c.kind) {
+            case CellKind::Null: break;
+            case CellKind::Integer: { qint64 v; ds >> v; c.i = v; break; }
+            case CellKind::Real: ds >> c.d; break;
+            default: ds >> c.bytes; break;
+            }
+            r.append(c);
+        }
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+QByteArray packFields(const QList<FieldInfo>& fields, const QStringList& extra) {
+    QByteArray out;
+    QDataStream ds(&out, QIODevice::WriteOnly);
+    ds << qint32(fields.size());
+    for (const FieldInfo& f : fields) ds << f.column.name << qint32(f.column.type) << qint32(f.column.size) << f.nativeType;
+    ds << extra;
+    return out;
+}
+
+QList<FieldInfo> unpackFields(const QByteArray& bytes, QStringList* extra) {
+    QList<FieldInfo> fields;
+    QDataStream ds(bytes);
+    qint32 n = 0;
+    ds >> n;
+    for (qint32 i = 0; i < n && ds.status() == QDataStream::Ok; ++i) {
+        FieldInfo f;
+        qint32 type = 0, size = 0;
+        ds >> f.column.name >> type >> size >> f.nativeType;
+        f.column.type = type;
+        f.column.size = size;
+        fields.append(f);
+    }
+    QStringList e;
+    ds >> e;
+    if (extra) *extra = e;
+    return fields;
 }
 
 // ---- MemoryTable ----

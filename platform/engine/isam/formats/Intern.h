@@ -4,6 +4,7 @@
 #include "IsamFormat.h"
 
 #include <QDateTime>
+#include <functional>
 #include <vector>
 
 namespace isam::intern {
@@ -21,6 +22,19 @@ double oleDateNumber(const QDate& d, const QTime& t);
 
 // Writes `data` to `path` through a temporary file in the same folder that is renamed over it.
 void writeFileAtomically(const QString& path, const QByteArray& data);
+
+// Runs `work` in a child process and gives back what it returned. The libraries that read the
+// foreign formats (mdbtools, freexl, pxlib) can crash, loop or allocate without end on a damaged
+// file; in the child that costs the child only: a crash, a limit reached (time, memory) or a
+// killed child is DaoError 3049 with `failure` as its text. A DaoError thrown by `work` comes
+// back as it was.
+QByteArray isolated(const std::function<QByteArray()>& work, const QString& failure);
+
+// Rows of cells to and from bytes (to carry them out of the child).
+QByteArray packRows(const std::vector<QList<Cell>>& rows);
+std::vector<QList<Cell>> unpackRows(const QByteArray& bytes);
+QByteArray packFields(const QList<FieldInfo>& fields, const QStringList& extra = {});
+QList<FieldInfo> unpackFields(const QByteArray& bytes, QStringList* extra = nullptr);
 
 // A table whose rows live in memory once loaded (row id = position + 1). Writes change the
 // rows; the transaction's commit hands the whole table to store(), which writes the file.
