@@ -59,6 +59,17 @@ QString TagBeschriftung(const QString& tag)
     return bar < 0 ? tag : tag.left(bar);
 }
 
+QWidget* ElementVon(QWidget* w)
+{
+    for (QWidget* v = w; v; v = v->parentWidget()) {
+        if (Bindung(v) || v->inherits("C1Tab") || v->inherits("MhStretch"))
+            return v;
+        if (v->isWindow())
+            break;
+    }
+    return w;
+}
+
 QString ElementTypName(const QWidget* w) { return QString::fromLatin1(w->metaObject()->className()); }
 
 void OleFarbeSetzen(QWidget* w, QPalette::ColorRole rolle, quint32 ole)

@@ -53,6 +53,11 @@ QString ElementTag(const QWidget* w);
 void ElementTagSetzen(QWidget* w, const QString& tag);
 QString TagBeschriftung(const QString& tag);
 
+// The element control a widget belongs to: the focus lies in the line inside a number input,
+// on a button of an option set or on the tabs of a tab strip, and the windows ask for the
+// element itself. The widget itself when it belongs to none.
+QWidget* ElementVon(QWidget* w);
+
 // The type name the windows test ("TDBNumber", "C1Elastic", ...): the class name.
 QString ElementTypName(const QWidget* w);
 

@@ -65,6 +65,8 @@ private slots:
         z->setValue(12.5);
         QCOMPARE(z->Text(), QStringLiteral("12,5 Pt"));
         QVERIFY(!z->DataChanged());
+        QCOMPARE(ElementTypName(ElementVon(z->Zeile())), QStringLiteral("TDBNumber"));
+        QCOMPARE(ElementVon(f.anderes), f.anderes);
         tippen(z, "");
         QVERIFY(z->DataChanged());
         f.anderes->setFocus();
@@ -388,6 +390,8 @@ private slots:
         }
         QCOMPARE(o->IndexSelected(), -1);
         QVERIFY(IstNull(o->Value()));
+        // The focus lies on a button; the window asks for the option set.
+        QCOMPARE(ElementTypName(ElementVon(o->Button(1))), QStringLiteral("SSDBOptSet"));
         o->BindWertZeigen("B");
         QCOMPARE(o->IndexSelected(), 1);
         QVERIFY(!o->DataChanged());
