@@ -1,6 +1,7 @@
 // The import and export statements of Jet SQL over dBASE folders: the IN forms resolved through
 // the external tables, run by the Jet SQL translator on a SQLite database.
 #include "Dbf.h"
+#include "Formate.h"
 #include "Isam.h"
 #include "IsamTestUtil.h"
 #include "JetSql.h"
@@ -30,14 +31,7 @@ struct Connection {
         isam::detachExternals(db);
         sqlite3_close_v2(db);
     }
-    qint64 run(const QString& sql) {
-        try {
-            return jetsql::runStatement(db, schema, sql);
-        } catch (const DaoError& e) {
-            qDebug("%s: %d %s", qPrintable(sql), e.Number, qPrintable(e.Description));
-            throw;
-        }
-    }
+    qint64 run(const QString& sql) { return jetsql::runStatement(db, schema, sql); }
     QStringList rows(const QString& sql) {
         QStringList out;
         jetsql::RunCallbacks cb;
@@ -47,12 +41,7 @@ struct Connection {
             out << cells.join(u'|');
             return true;
         };
-        try {
-            jetsql::runStatement(db, schema, sql, {}, cb);
-        } catch (const DaoError& e) {
-            qDebug("%s: %d %s", qPrintable(sql), e.Number, qPrintable(e.Description));
-            throw;
-        }
+        jetsql::runStatement(db, schema, sql, {}, cb);
         return out;
     }
     // A make-table statement whose target lies in another database, as the engine runs it.
@@ -108,6 +97,7 @@ class TstIsamJetSql : public QObject {
 private slots:
     void importAndExport();
     void everyTypeOutAndBack();
+    void legacyJetFileIsReadOnly();
 };
 
 // The statements the import and export window builds, on both sides, with a Windows-style path.
@@ -174,6 +164,25 @@ void TstIsamJetSql::everyTypeOutAndBack() {
     const QString diff = compareJson(ourJson(*isam::openDbfFile(folder + QStringLiteral("/ALLE.dbf"), 7, true)),
                                      dbfreadJson(folder + QStringLiteral("/ALLE.dbf")));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// IN '<file.mdb>' naming a legacy Jet file (from a Debian package): read through the formats
+// library, never written.
+void TstIsamJetSql::legacyJetFileIsReadOnly() {
+    const QString mdb = QStringLiteral("/usr/share/doc/mrtg-contrib/examples/contrib/monitor/Monitor.mdb");
+    QVERIFY2(QFileInfo::exists(mdb), "run scripts/setup");
+    isam::registerFormate();
+    QTemporaryDir dir;
+    Connection c(dir.filePath(QStringLiteral("Daten.db")));
+    const QString in = QStringLiteral(" IN ") + quoted(mdb);
+    QCOMPARE(c.run(QStringLiteral("SELECT * INTO [Kopie] FROM [Monitor_Authenticate]") + in),
+             c.rows(QStringLiteral("SELECT Count(*) FROM [Monitor_Authenticate]") + in).value(0).toLongLong());
+    try {
+        c.run(QStringLiteral("DELETE * FROM [Monitor_Authenticate]") + in);
+        QFAIL("wrote to a Jet file");
+    } catch (const DaoError& e) {
+        QCOMPARE(e.Number, 3027);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstIsamJetSql)
