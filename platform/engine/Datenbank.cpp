@@ -42,6 +42,43 @@ private:
 };
 
 std::unique_ptr<jetsql::Schema> Internal::schema(const Database& db) { return std::make_unique<EngineSchema>(db); }
+
+// A snapshot's copy as one table (its fields), for Find on it; other names as the database has them.
+class SnapshotSchema : public EngineSchema {
+public:
+    SnapshotSchema(const Database& db, const QString& temp, const Fields& fields) : EngineSchema(db), m_temp(temp)
+    {
+        QSet<QString> taken;
+        for (const auto& f : fields) {
+            QString n = f->Name();
+            for (int i = 1; taken.contains(n.toLower()); ++i)
+                n = f->Name() + QString::number(i);
+            taken.insert(n.toLower());
+            m_columns.append({n, f->Type()});
+        }
+    }
+    std::optional<jetsql::TableInfo> findTable(const QString& name, const jetsql::External* external) const override
+    {
+        if (!external && name.compare(QLatin1String(kName), Qt::CaseInsensitive) == 0) {
+            jetsql::TableInfo info;
+            info.sqliteName = QStringLiteral("temp.") + qi(m_temp);
+            info.columns = m_columns;
+            return info;
+        }
+        return EngineSchema::findTable(name, external);
+    }
+    static constexpr const char* kName = "Momentaufnahme";
+
+private:
+    QString m_temp;
+    QList<jetsql::Column> m_columns;
+};
+
+std::unique_ptr<jetsql::Schema> Internal::snapshotSchema(const Database& db, const QString& temp, const Fields& fields, QString* select)
+{
+    *select = QStringLiteral("SELECT * FROM ") + jetsql::quoteName(QLatin1String(SnapshotSchema::kName));
+    return std::make_unique<SnapshotSchema>(db, temp, fields);
+}
 const std::vector<TableDefPtr>& Internal::tables(const Database& db) { return db.m_tableDefs.m_items; }
 const std::vector<QueryDefPtr>& Internal::queries(const Database& db) { return db.m_queryDefs.m_items; }
 
@@ -537,7 +574,18 @@ RecordsetPtr Internal::open(Database& db, const QString& sql, int type, int opti
         static int counter = 0;
         keys->tempTable = QStringLiteral("datora.snapshot.%1").arg(++counter);
         {
-            Stmt c(db.handle(), QStringLiteral("CREATE TEMP TABLE %1 AS %2").arg(qi(keys->tempTable), t.sql));
+            // Columns named as the fields (made unique), so criteria can name them (Find).
+            QStringList cols;
+            QSet<QString> taken;
+            for (const auto& c : t.columns) {
+                QString n = c.name;
+                for (int i = 1; taken.contains(n.toLower()); ++i)
+                    n = c.name + QString::number(i);
+                taken.insert(n.toLower());
+                cols << qi(n);
+            }
+            exec(db.handle(), QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(qi(keys->tempTable), cols.join(QStringLiteral(", "))));
+            Stmt c(db.handle(), QStringLiteral("INSERT INTO temp.%1 %2").arg(qi(keys->tempTable), t.sql));
             keys->bindParams(c.get());
             c.step();
         }

@@ -30,6 +30,7 @@ struct Internal {
     static int& opCounter(Database& db) { return db.m_opCounter; }
 
     static std::unique_ptr<jetsql::Schema> schema(const Database& db);
+    static std::unique_ptr<jetsql::Schema> snapshotSchema(const Database& db, const QString& temp, const Fields& fields, QString* select);
     static const std::vector<TableDefPtr>& tables(const Database& db);
     static const std::vector<QueryDefPtr>& queries(const Database& db);
     static std::function<bool()>& progress(Database& db);

@@ -670,11 +670,10 @@ QList<QList<QVariant>> Recordset::GetRows(int rows)
 void Recordset::findIn(const QString& criteria, bool forward, long long start)
 {
     auto db = database();
-    if (!m_keys->tempTable.isEmpty())
-        fail(3251);
     m_editMode = dbEditNone;
-    auto schema = Internal::schema(*db);
-    const QString select = m_type == dbOpenTable ? QStringLiteral("SELECT * FROM ") + jetsql::quoteName(m_name) : m_sql;
+    QString select = m_type == dbOpenTable ? QStringLiteral("SELECT * FROM ") + jetsql::quoteName(m_name) : m_sql;
+    // A snapshot is searched in its own copy of the rows.
+    auto schema = m_keys->tempTable.isEmpty() ? Internal::schema(*db) : Internal::snapshotSchema(*db, m_keys->tempTable, m_fields, &select);
     const jetsql::Translation t = jetsql::translateWithCriteria(select, criteria, *schema);
     const int from = topLevelFrom(t.sql);
     if (from < 0)

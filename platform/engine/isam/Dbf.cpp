@@ -271,6 +271,7 @@ private:
                      QList<QPair<int, QByteArray>>& memos, int fieldIndex);
     quint32 writeMemo(const QByteArray& data, bool binary);
     void writeRecord(qint64 rowid, const QByteArray& rec, bool existing);
+    void patchCache(qint64 pos, const char* data, qint64 n);
     void store(qint64 rowid, QByteArray& rec, const QList<QPair<int, QByteArray>>& memos, bool existing);
     void checkWritable() const;
     void autoBegin(bool& began);
@@ -1196,7 +1197,15 @@ void DbfTable::writeRecord(qint64 rowid, const QByteArray& rec, bool existing) {
             failWrite(QStringLiteral("anfügen"));
         }
     }
-    m_blockCount = 0;  // the read cache may hold the old bytes
+    patchCache(pos, rec.constData(), rec.size());  // the read cache may hold the old bytes
+}
+
+void DbfTable::patchCache(qint64 pos, const char* data, qint64 n) {
+    const qint64 start = m_headerLen + (m_blockFirst - 1) * qint64(m_recLen);
+    const qint64 end = start + m_blockCount * qint64(m_recLen);
+    if (m_blockCount <= 0 || pos + n <= start || pos >= end) return;
+    const qint64 from = qMax(pos, start), to = qMin(pos + n, end);
+    memcpy(m_block.data() + (from - start), data + (from - pos), size_t(to - from));
 }
 
 void DbfTable::autoBegin(bool& began) {
@@ -1271,12 +1280,17 @@ void DbfTable::remove(qint64 rowid) {
     QMutexLocker lock(&m_mutex);
     checkWritable();
     if (!hasRow(rowid)) throw err(3167, QStringLiteral("Der Datensatz ist bereits gelöscht."));
-    QByteArray rec(reinterpret_cast<const char*>(record(rowid)), m_recLen);
-    rec[0] = '*';
     bool began;
     autoBegin(began);
     try {
-        writeRecord(rowid, rec, true);
+        // only the delete flag changes, so only its old byte goes into the undo log
+        const qint64 pos = m_headerLen + (rowid - 1) * qint64(m_recLen);
+        m_undo << Undo{pos, QByteArray(1, ' ')};
+        if (!m_file.writeAt(pos, "*", 1)) {
+            m_undo.removeLast();
+            failWrite(QStringLiteral("löschen"));
+        }
+        patchCache(pos, "*", 1);
     } catch (...) {
         if (began) { try { rollback(); } catch (...) {} }
         throw;

@@ -69,8 +69,14 @@ void writeFileAtomically(const QString& path, const QByteArray& data) {
 // ---- work in a child process ----
 
 namespace {
-constexpr int kChildSeconds = 300;                       // a read that takes longer is taken as hung
-constexpr rlim_t kChildMemory = rlim_t(8) << 30;          // address space of the child
+constexpr int kChildSeconds = 120;                       // a read that takes longer is taken as hung
+constexpr rlim_t kChildMemory = rlim_t(4) << 30;          // address space of the child
+
+int childSeconds() {
+    // DATORA_ISAM_LIMIT_SECONDS: a shorter limit for the fuzz runs
+    const int s = qEnvironmentVariableIntValue("DATORA_ISAM_LIMIT_SECONDS");
+    return s > 0 ? s : kChildSeconds;
+}
 
 bool writeAll(int fd, const char* p, qint64 n) {
     while (n > 0) {
@@ -100,7 +106,7 @@ QByteArray isolated(const std::function<QByteArray()>& work, const QString& fail
         ::setrlimit(RLIMIT_AS, &lim);
         rlimit core{0, 0};
         ::setrlimit(RLIMIT_CORE, &core);
-        ::alarm(kChildSeconds);
+        ::alarm(unsigned(childSeconds()));
         QByteArray out;
         try {
             out = 'O' + work();

@@ -265,9 +265,17 @@ void TstRecordset::metadataAndUpdatability()
     distinct->MoveLast();
     QCOMPARE(distinct->RecordCount(), 2LL);
     QCOMPARE(distinct->GetFields()["Ort"].Value().toString(), QStringLiteral("Köln"));
+    distinct->FindFirst(QStringLiteral("Ort LIKE 'b*'"));  // Find on a read-only copy
+    QVERIFY(!distinct->NoMatch());
+    QCOMPARE(distinct->GetFields()["Ort"].Value().toString(), QStringLiteral("Bonn"));
+    distinct->FindNext(QStringLiteral("Ort LIKE 'b*'"));
+    QVERIFY(distinct->NoMatch());
     auto grouped = t->db->OpenRecordset(QStringLiteral("SELECT Ort, Sum(Betrag) AS Summe FROM Kunden GROUP BY Ort"));
     QVERIFY(!grouped->Updatable());
     QCOMPARE(grouped->GetFields()["Summe"].Type(), int(dbCurrency));
+    grouped->FindFirst(QStringLiteral("Summe > 160"));
+    QVERIFY(!grouped->NoMatch());
+    QCOMPARE(grouped->GetFields()["Ort"].Value().toString(), QStringLiteral("Bonn"));
     QCOMPARE(errorOf([&] { t->db->OpenRecordset(QStringLiteral("SELECT * FROM Fehlt")); }), 3078);
     QCOMPARE(errorOf([&] { t->db->OpenRecordset(QStringLiteral("DELETE FROM Kunden")); }), 3219);
 }
