@@ -1547,14 +1547,33 @@ void TDBGrid::zeichenEingeben(QKeyEvent* e)
         editorOeffnen(&getippt, false);
 }
 
-void TDBGrid::keyPressEvent(QKeyEvent* e)
+bool TDBGrid::anEditorWeiterleiten(QKeyEvent* e)
 {
     // While the editor is open every key is its key, also one that reached the grid itself.
-    if (QWidget* editor = m_editor ? static_cast<QWidget*>(m_editor) : static_cast<QWidget*>(m_combo)) {
-        QKeyEvent kopie(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), ushort(e->count()));
-        QCoreApplication::sendEvent(editor, &kopie);
+    QWidget* editor = m_editor ? static_cast<QWidget*>(m_editor) : static_cast<QWidget*>(m_combo);
+    if (!editor)
+        return false;
+    QKeyEvent kopie(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), ushort(e->count()));
+    QCoreApplication::sendEvent(editor, &kopie);
+    return true;
+}
+
+void TDBGrid::fokusVerlustPruefen()
+{
+    // Focus that goes to the grid's own editor stays in the grid.
+    QTimer::singleShot(0, this, [this] {
+        QWidget* f = QApplication::focusWidget();
+        if (m_fokusGemeldet && f != this && !(f && isAncestorOf(f))) {
+            m_fokusGemeldet = false;
+            emit LostFocus();
+        }
+    });
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent* e)
+{
+    if (anEditorWeiterleiten(e))
         return;
-    }
     int code = vbTaste(e);
     if (code) {
         emit KeyDown(code, vbShift(e->modifiers()));
@@ -1575,11 +1594,8 @@ void TDBGrid::keyPressEvent(QKeyEvent* e)
 
 void TDBGrid::keyReleaseEvent(QKeyEvent* e)
 {
-    if (QWidget* editor = m_editor ? static_cast<QWidget*>(m_editor) : static_cast<QWidget*>(m_combo)) {
-        QKeyEvent kopie(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), ushort(e->count()));
-        QCoreApplication::sendEvent(editor, &kopie);
+    if (anEditorWeiterleiten(e))
         return;
-    }
     int code = vbTaste(e);
     if (code && !e->isAutoRepeat())
         emit KeyUp(code, vbShift(e->modifiers()));
@@ -1630,13 +1646,7 @@ bool TDBGrid::eventFilter(QObject* o, QEvent* e)
         emit GotFocus();
     }
     if (e->type() == QEvent::FocusOut)
-        QTimer::singleShot(0, this, [this] {
-            QWidget* f = QApplication::focusWidget();
-            if (m_fokusGemeldet && f != this && !(f && isAncestorOf(f))) {
-                m_fokusGemeldet = false;
-                emit LostFocus();
-            }
-        });
+        fokusVerlustPruefen();
     if (e->type() == QEvent::KeyRelease) {
         auto* k = static_cast<QKeyEvent*>(e);
         int code = vbTaste(k);
@@ -1660,14 +1670,7 @@ void TDBGrid::focusInEvent(QFocusEvent* e)
 void TDBGrid::focusOutEvent(QFocusEvent* e)
 {
     QWidget::focusOutEvent(e);
-    // Focus that goes to the grid's own editor stays in the grid.
-    QTimer::singleShot(0, this, [this] {
-        QWidget* f = QApplication::focusWidget();
-        if (m_fokusGemeldet && f != this && !(f && isAncestorOf(f))) {
-            m_fokusGemeldet = false;
-            emit LostFocus();
-        }
-    });
+    fokusVerlustPruefen();
     update();
 }
 

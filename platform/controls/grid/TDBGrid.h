@@ -439,6 +439,8 @@ private:
     bool loeschenTaste();
     void fehlerMelden(int nummer, const QString& eigeneMeldung);
     bool tasteBehandeln(QKeyEvent* e, bool imEditor);
+    bool anEditorWeiterleiten(QKeyEvent* e);
+    void fokusVerlustPruefen();
     void zeichenEingeben(QKeyEvent* e);
 
     // geometry

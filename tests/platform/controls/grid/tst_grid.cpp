@@ -34,6 +34,16 @@ XArrayDB liste(int zeilen, int spalten, int untereZeile = 0)
     return a;
 }
 
+// Binds the grid to the array, sized, and shows it unless told not to.
+void binden(TDBGrid& g, XArrayDB& a, QSize groesse, bool zeigen = true)
+{
+    g.resize(groesse);
+    g.setArray(&a);
+    g.ReBind();
+    if (zeigen)
+        g.show();
+}
+
 struct Protokoll {
     QStringList eintraege;
     void verbinden(TDBGrid& g)
@@ -139,9 +149,7 @@ void TestGrid::bookmarkIsArrayRow()
 {
     XArrayDB a = liste(20, 2, 1); // rows 1..20, as the password table has them
     TDBGrid g;
-    g.resize(300, 200);
-    g.setArray(&a);
-    g.ReBind();
+    binden(g, a, QSize(300, 200), false);
     QCOMPARE(g.columns().Count(), 2);
     QCOMPARE(g.Bookmark().toInt(), 1);
     QVERIFY(g.setBookmark(17));
@@ -163,9 +171,7 @@ void TestGrid::valueListsAndCheckBoxes()
     a.setValue(1, 0, 0);
     a.setValue(1, 1, false);
     TDBGrid g;
-    g.resize(300, 200);
-    g.setArray(&a);
-    g.ReBind();
+    binden(g, a, QSize(300, 200), false);
     Column* groesse = g.columns()[0];
     groesse->valueItems().Add(-1, "Fix");
     groesse->valueItems().Add(0, "Var.");
@@ -187,11 +193,8 @@ void TestGrid::eventOrderOfANewRow()
 {
     XArrayDB a = liste(2, 2);
     TDBGrid g;
-    g.resize(300, 200);
-    g.setArray(&a);
     g.setAllowAddNew(true);
-    g.ReBind();
-    g.show();
+    binden(g, a, QSize(300, 200));
     QVERIFY(g.MoveLast());
     Protokoll p;
     p.verbinden(g);
@@ -214,10 +217,7 @@ void TestGrid::cancelledColumnUpdateKeepsCellInEdit()
 {
     XArrayDB a = liste(3, 2);
     TDBGrid g;
-    g.resize(300, 200);
-    g.setArray(&a);
-    g.ReBind();
-    g.show();
+    binden(g, a, QSize(300, 200));
     bool ablehnen = true;
     QVariant alterWert;
     QString neuerText;
@@ -251,10 +251,7 @@ void TestGrid::cancelledRowUpdateKeepsRowAndBuffer()
 {
     XArrayDB a = liste(3, 2);
     TDBGrid g;
-    g.resize(300, 200);
-    g.setArray(&a);
-    g.ReBind();
-    g.show();
+    binden(g, a, QSize(300, 200));
     bool ablehnen = true;
     int anfragen = 0;
     connect(&g, &TDBGrid::BeforeUpdate, [&](bool& cancel) { ++anfragen; cancel = ablehnen; });
@@ -283,11 +280,8 @@ void TestGrid::escDiscardsTheRow()
 {
     XArrayDB a = liste(2, 2);
     TDBGrid g;
-    g.resize(300, 200);
-    g.setArray(&a);
     g.setAllowAddNew(true);
-    g.ReBind();
-    g.show();
+    binden(g, a, QSize(300, 200));
     tippen(g, "weg");
     taste(g, Qt::Key_Tab);
     QVERIFY(g.DataChanged());
@@ -311,10 +305,7 @@ void TestGrid::keyDownCanConsume()
 {
     XArrayDB a = liste(3, 2);
     TDBGrid g;
-    g.resize(300, 200);
-    g.setArray(&a);
-    g.ReBind();
-    g.show();
+    binden(g, a, QSize(300, 200));
     QList<int> oben, gedrueckt;
     connect(&g, &TDBGrid::KeyDown, [&](int& k, int) { gedrueckt << k; if (k == 40) k = 0; });
     connect(&g, &TDBGrid::KeyUp, [&](int& k, int) { oben << k; });
@@ -330,10 +321,7 @@ void TestGrid::marksComeBackInMarkingOrder()
 {
     XArrayDB a = liste(6, 2);
     TDBGrid g;
-    g.resize(300, 300);
-    g.setArray(&a);
-    g.ReBind();
-    g.show();
+    binden(g, a, QSize(300, 300));
     QSignalSpy auswahl(&g, &TDBGrid::SelChange);
     auto selektor = [&](int zeile, Qt::KeyboardModifiers m) {
         // the record selector of a visible row
@@ -360,10 +348,8 @@ void TestGrid::deleteSelectedInMarkingOrderAndCancel()
 {
     XArrayDB a = liste(5, 1);
     TDBGrid g;
-    g.resize(300, 300);
-    g.setArray(&a);
     g.setAllowDelete(true);
-    g.ReBind();
+    binden(g, a, QSize(300, 300), false);
     QStringList gesehen;
     int ablehnenBei = -1;
     connect(&g, &TDBGrid::BeforeDelete, [&](bool& cancel) {
@@ -394,11 +380,8 @@ void TestGrid::deleteKeyWithSeveralMarksRaises6159()
 {
     XArrayDB a = liste(4, 1);
     TDBGrid g;
-    g.resize(300, 300);
-    g.setArray(&a);
     g.setAllowDelete(true);
-    g.ReBind();
-    g.show();
+    binden(g, a, QSize(300, 300));
     int antwortSetzen = 0;
     QList<int> fehler;
     connect(&g, &TDBGrid::Error, [&](int nummer, int& antwort) { fehler << nummer; antwort = antwortSetzen; });
@@ -448,11 +431,8 @@ void TestGrid::filterBarAndPostedMessages()
 {
     XArrayDB a = liste(3, 2);
     TDBGrid g;
-    g.resize(300, 200);
-    g.setArray(&a);
     g.setFilterBar(true);
-    g.ReBind();
-    g.show();
+    binden(g, a, QSize(300, 200));
     QSignalSpy aenderung(&g, &TDBGrid::FilterChange);
     QList<int> nachrichten;
     connect(&g, &TDBGrid::FilterChange, [&] { g.PostMsg(1); });
@@ -503,10 +483,7 @@ void TestGrid::programWritesJoinThePendingRow()
     // editor) makes them part of the same save.
     XArrayDB a = liste(2, 3);
     TDBGrid g;
-    g.resize(400, 200);
-    g.setArray(&a);
-    g.ReBind();
-    g.show();
+    binden(g, a, QSize(400, 200));
     connect(&g, &TDBGrid::BeforeColUpdate, [&](int c, const QVariant&, bool&) {
         if (c == 0)
             g.columns()[2]->setValue(QStringLiteral("folgt"));
@@ -524,9 +501,7 @@ void TestGrid::headingTipsAndPermissions()
 {
     XArrayDB a = liste(3, 2);
     TDBGrid g;
-    g.resize(300, 200);
-    g.setArray(&a);
-    g.ReBind();
+    binden(g, a, QSize(300, 200), false);
     g.columns()[0]->setCaption("Automatik\r\nwert");
     g.setCellTips(1);
     g.show();

@@ -34,31 +34,23 @@ bool fixtureSchreiben(const QString& pfad)
     return ok;
 }
 
-qint64 abfrageZahl(const QString& pfad, const QString& sql)
+// The first value of a query on a connection of its own.
+QVariant abfrage(const QString& pfad, const QString& sql)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(pfad.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* s = nullptr;
-    qint64 n = -1;
+    QVariant wert;
     if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-        n = sqlite3_column_int64(s, 0);
+        wert = sqlite3_column_type(s, 0) == SQLITE_INTEGER
+            ? QVariant(qint64(sqlite3_column_int64(s, 0)))
+            : QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))));
     sqlite3_finalize(s);
     sqlite3_close(db);
-    return n;
+    return wert;
 }
-
-QString abfrageText(const QString& pfad, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(pfad.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* s = nullptr;
-    QString t;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-        t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return t;
-}
+qint64 abfrageZahl(const QString& pfad, const QString& sql) { return abfrage(pfad, sql).toLongLong(); }
+QString abfrageText(const QString& pfad, const QString& sql) { return abfrage(pfad, sql).toString(); }
 
 // Counts the rows the grid reads.
 class ZaehlendeQuelle : public Zeilenquelle {
