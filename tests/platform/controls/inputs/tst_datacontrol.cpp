@@ -140,6 +140,15 @@ private slots:
         m_seit->setDataChanged(true);
         QVERIFY(m_data->UpdateRecord());
         QVERIFY(IstNull(ausDatei("Betrag", 1)));
+        // A date typed into the input reaches the field as that date.
+        m_seit->Zeile()->setText("5.5.05");
+        emit m_seit->Zeile()->textEdited(m_seit->Zeile()->text());
+        m_seit->setDataChanged(true);
+        QVERIFY(m_data->UpdateRecord());
+        QCOMPARE(ausDatei("Seit", 1).toDate(), QDate(2005, 5, 5));
+        m_seit->BindWertZeigen(NullWert());
+        m_seit->setDataChanged(true);
+        QVERIFY(m_data->UpdateRecord());
         QVERIFY(IstNull(ausDatei("Seit", 1)));
         QCOMPARE(ausDatei("Name", 1), QVariant(QStringLiteral("Meier")));
     }
