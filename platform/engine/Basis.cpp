@@ -477,6 +477,22 @@ QString TypeName(int type)
 }
 
 // ---------------------------------------------------------------------------------------------
+void Keyset::detach()
+{
+    for (sqlite3_stmt* w : std::as_const(writes))
+        sqlite3_finalize(w);
+    writes.clear();
+    updates.clear();
+    sqlite3_finalize(pending);
+    sqlite3_finalize(values);
+    pending = values = nullptr;
+    complete = true;
+    if (!tempTable.isEmpty() && db)
+        sqlite3_exec(db, ("DROP TABLE IF EXISTS temp." + qi(tempTable)).toUtf8().constData(), nullptr, nullptr, nullptr);
+    tempTable.clear();
+    db = nullptr;
+}
+
 Keyset::~Keyset()
 {
     for (sqlite3_stmt* w : std::as_const(writes))

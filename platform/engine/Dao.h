@@ -559,6 +559,10 @@ class Databases : public Collection<Database> {
 
 class Workspace {
 public:
+    Workspace() = default;
+    ~Workspace();
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
     QString Name() const { return m_name; }
     // connect: "" for a Datora (SQLite) database; ";pwd=..." is accepted (a SQLite database has
     // no password). A legacy Jet file or an external format gives an engine error for now.

@@ -87,6 +87,7 @@ struct Keyset {
     QHash<QString, sqlite3_stmt*> writes;
     QHash<quint64, sqlite3_stmt*> updates;  // the same UPDATE statements by the set of changed columns (owned by `writes`)  // prepared UPDATE/INSERT/DELETE of the recordsets by SQL text
     sqlite3_stmt* writeStatement(const QString& sql);
+    void detach();  // the database closes: statements finalized, no further reading
     bool fetch(size_t count);  // reads until at least `count` keys are known; false when shorter
     void finish() { fetch(size_t(-1)); }
     long long indexOf(qint64 key);  // completes the keyset as far as needed; -1 when absent

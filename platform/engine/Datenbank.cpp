@@ -129,13 +129,11 @@ void Database::Close()
 {
     if (!m_sqlite)
         return;
+    // Recordsets that outlive the database let go of their statements now.
+    for (auto& weak : m_keysets)
+        if (auto k = weak.lock())
+            k->detach();
     m_keysets.clear();
-    for (auto& td : m_tableDefs.m_items)
-        td->m_db.reset();
-    for (auto& r : m_relations.m_items)
-        r->m_db.reset();
-    for (auto& q : m_queryDefs.m_items)
-        q->m_db.reset();
     // An open transaction of this database is taken back (statements still open make the
     // handle a zombie that SQLite closes with the last of them).
     if (!sqlite3_get_autocommit(m_sqlite))

@@ -172,6 +172,12 @@ DatabasePtr Workspace::CreateDatabase(const QString& name, const QString& locale
     });
 }
 
+Workspace::~Workspace()
+{
+    for (const auto& db : m_databases.m_items)
+        db->m_workspace = nullptr;
+}
+
 void Workspace::forget(Database* db)
 {
     auto& items = m_databases.m_items;

@@ -925,6 +925,11 @@ void DbfTable::checkWritable() const {
 }
 
 QByteArray DbfTable::encodeText(const QString& s, const NativeField& f) {
+    // ASCII is the same in every code page a DBF names
+    bool ascii = true;
+    for (QChar c : s)
+        if (c.unicode() >= 0x80 || c.unicode() == 0) { ascii = false; break; }
+    if (ascii) return s.toLatin1();
     QStringEncoder enc(m_codePage.constData());
     if (!enc.isValid())
         throw err(3421, QStringLiteral("Die Codepage %1 der Tabelle '%2' kann nicht geschrieben werden.").arg(QString::fromLatin1(m_codePage), m_name));
@@ -1180,8 +1185,8 @@ void DbfTable::failWrite(const QString& what) {
 void DbfTable::writeRecord(qint64 rowid, const QByteArray& rec, bool existing) {
     const qint64 pos = m_headerLen + (rowid - 1) * qint64(m_recLen);
     if (existing) {
-        QByteArray old(m_recLen, Qt::Uninitialized);
-        if (!m_file.readAt(pos, old.data(), m_recLen)) failWrite(QStringLiteral("lesen"));
+        // the old bytes come from the read cache, which a scan over the table has filled
+        const QByteArray old(reinterpret_cast<const char*>(record(rowid)), m_recLen);
         m_undo << Undo{pos, old};
         if (!m_file.writeAt(pos, rec.constData(), rec.size())) {
             m_file.writeAt(pos, old.constData(), old.size());

@@ -4,6 +4,7 @@
 #include "Formate.h"
 #include "Intern.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -172,6 +173,34 @@ bool cellAt(const Xl& xl, const FormulaMap* formulas, unsigned int row, unsigned
     return v.type != FREEXL_CELL_NULL;
 }
 
+// The BIFF version and sheet names, read in a child process (freexl may crash on a damaged file).
+struct BookInfo {
+    int version = 0;
+    QStringList names;
+};
+
+QString damagedText(const QString& path) {
+    return QStringLiteral("Die Excel-Arbeitsmappe '%1' ist beschädigt und kann nicht gelesen werden.").arg(native(path));
+}
+
+BookInfo bookInfo(const QString& path) {
+    if (!QFileInfo(path).isFile()) fail(3024, QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(native(path)));
+    const QByteArray b = intern::isolated([&] {
+        Xl xl;
+        openXl(path, xl);
+        QByteArray out;
+        QDataStream ds(&out, QIODevice::WriteOnly);
+        ds << qint32(xlInfo(xl, FREEXL_BIFF_VERSION)) << sheetNames(path, xl);
+        return out;
+    }, damagedText(path));
+    BookInfo info;
+    QDataStream ds(b);
+    qint32 v = 0;
+    ds >> v >> info.names;
+    info.version = v;
+    return info;
+}
+
 bool validSheetName(const QString& n) {
     if (n.trimmed().isEmpty() || n.size() > 31) return false;
     for (QChar c : n)
@@ -186,8 +215,28 @@ public:
         m_name = std::move(name);
     }
 
-    // The columns of an existing sheet: names from the first row, types from the cells below.
-    void readSheet();
+    // Reads an existing sheet (in a child process): the columns, names from the first row and
+    // types from the cells below, and the rows.
+    void readSheet() {
+        const QByteArray b = intern::isolated([this] {
+            readColumns();
+            m_state = {};
+            load();
+            QByteArray out;
+            QDataStream ds(&out, QIODevice::WriteOnly);
+            ds << intern::packFields(m_fields) << intern::packRows(m_state.rows);
+            return out;
+        }, damagedText(m_path));
+        QDataStream ds(b);
+        QByteArray fields, rows;
+        ds >> fields >> rows;
+        m_fields = intern::unpackFields(fields);
+        m_state = {};
+        m_state.rows = intern::unpackRows(rows);
+        for (auto& r : m_state.rows) r.resize(m_fields.size());
+        m_state.live.assign(m_state.rows.size(), 1);
+        m_loaded = true;
+    }
 
     void setNew(QList<FieldInfo> fields) {
         m_fields = std::move(fields);
@@ -259,6 +308,7 @@ protected:
     void store() override;
 
 private:
+    void readColumns();
     static QString dateFromXl(int type, const char* text) {
         QString s = QString::fromUtf8(text);
         if (type == FREEXL_CELL_TIME) return s.size() == 8 ? QStringLiteral("1899-12-30 ") + s : s;
@@ -293,7 +343,7 @@ private:
     bool m_new = false;
 };
 
-void ExcelTable::readSheet() {
+void ExcelTable::readColumns() {
     Xl xl;
     openXl(m_path, xl);
     if (freexl_select_active_worksheet(xl.h, quint16(m_sheet)) != FREEXL_OK)
@@ -422,11 +472,7 @@ public:
 
     QStringList tableNames() override {
         QStringList names;
-        if (QFileInfo::exists(m_path)) {
-            Xl xl;
-            openXl(m_path, xl);
-            names = sheetNames(m_path, xl);
-        }
+        if (QFileInfo::exists(m_path)) names = bookInfo(m_path).names;
         for (auto it = m_open.begin(); it != m_open.end(); ++it)
             if (auto t = it.value().lock(); t && static_cast<ExcelTable*>(t.get())->isNew()) names << t->name();
         names.removeDuplicates();
@@ -437,11 +483,7 @@ public:
         const QString key = name.toCaseFolded();
         if (auto t = m_open.value(key).lock()) return t;
         QStringList names;
-        if (QFileInfo::exists(m_path)) {
-            Xl xl;
-            openXl(m_path, xl);
-            names = sheetNames(m_path, xl);
-        }
+        if (QFileInfo::exists(m_path)) names = bookInfo(m_path).names;
         // Jet names a sheet "Name$"; both spellings are taken
         QString wanted = name;
         if (wanted.endsWith(u'$')) wanted.chop(1);
@@ -495,12 +537,10 @@ public:
             fail(3027, QStringLiteral("Eine Datei von Excel %1 fasst nur ein Tabellenblatt; '%2' hat schon eines.")
                            .arg(m_kind == 12 ? u"3.0" : u"4.0", native(m_path)));
         if (m_kind == 14 && exists) {
-            Xl xl;
-            openXl(m_path, xl);
-            if (xlInfo(xl, FREEXL_BIFF_VERSION) != 5)
+            const int v = bookInfo(m_path).version;
+            if (v != 5)
                 fail(3027, QStringLiteral("Datora fügt Tabellenblätter nur Arbeitsmappen von Excel 5.0 hinzu; '%1' ist eine Datei von Excel %2.")
-                               .arg(native(m_path))
-                               .arg(xlInfo(xl, FREEXL_BIFF_VERSION) == 8 ? QStringLiteral("97 oder später") : QString::number(xlInfo(xl, FREEXL_BIFF_VERSION)) + QStringLiteral(".0")));
+                               .arg(native(m_path), v == 8 ? QStringLiteral("97 oder später") : QString::number(v) + QStringLiteral(".0")));
         }
         auto t = std::make_shared<ExcelTable>(m_kind, m_path, sheetName, -1, false);
         t->setNew(fields);
@@ -526,8 +566,7 @@ std::shared_ptr<Database> openExcelWorkbook(int kind, const QString& file, bool 
     if (!fi.exists() && !fi.absoluteDir().exists())
         fail(3044, QStringLiteral("'%1' ist kein gültiger Pfad.").arg(native(fi.absolutePath())));
     if (fi.exists()) {
-        Xl xl;
-        openXl(fi.absoluteFilePath(), xl);  // a file that is no workbook fails here, not at the first table
+        bookInfo(fi.absoluteFilePath());  // a file that is no workbook fails here, not at the first table
     } else if (readOnly) {
         fail(3024, QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(native(path)));
     }

@@ -8,6 +8,7 @@
 #include "Formate.h"
 #include "Intern.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -195,7 +196,51 @@ public:
         m_name = std::move(name);
     }
 
-    // Reads the header of an existing table (fields, key, code page).
+    // Reads an existing table: its header (fields, key, code page) and its rows, in a child
+    // process (pxlib loops or crashes on some damaged files).
+    void openTable() {
+        const QByteArray b = intern::isolated([this] {
+            openHeader();
+            m_state = {};
+            load();
+            QByteArray out;
+            QDataStream ds(&out, QIODevice::WriteOnly);
+            ds << intern::packFields(m_fields) << qint32(m_codePage) << m_keyed << qint64(m_records) << qint8(m_versionByte) << m_unwritable;
+            ds << qint32(m_pxFields.size());
+            for (const PxField& f : m_pxFields) ds << f.name << qint8(f.type) << qint32(f.len) << qint32(f.dc);
+            ds << intern::packRows(m_state.rows);
+            return out;
+        }, QStringLiteral("Die Paradox-Tabelle '%1' ist beschädigt und kann nicht gelesen werden.").arg(QDir::toNativeSeparators(m_path)));
+        QDataStream ds(b);
+        QByteArray fields, rows;
+        qint32 cp = 0, n = 0;
+        qint64 records = 0;
+        qint8 version = 0;
+        ds >> fields >> cp >> m_keyed >> records >> version >> m_unwritable >> n;
+        m_fields = intern::unpackFields(fields);
+        m_codePage = cp;
+        m_records = records;
+        m_versionByte = char(version);
+        m_pxFields.clear();
+        for (qint32 i = 0; i < n && ds.status() == QDataStream::Ok; ++i) {
+            PxField f;
+            qint8 type = 0;
+            qint32 len = 0, dc = 0;
+            ds >> f.name >> type >> len >> dc;
+            f.type = char(type);
+            f.len = len;
+            f.dc = dc;
+            m_pxFields.push_back(f);
+        }
+        ds >> rows;
+        m_state = {};
+        m_state.rows = intern::unpackRows(rows);
+        for (auto& r : m_state.rows) r.resize(m_fields.size());
+        m_state.live.assign(m_state.rows.size(), 1);
+        m_loaded = true;
+    }
+
+    // The header of an existing table (fields, key, code page).
     void openHeader() {
         PxDoc px;
         if (!px.doc) fail(3049, QStringLiteral("Die Paradox-Bibliothek konnte nicht gestartet werden."));
@@ -646,7 +691,7 @@ public:
         if (path.isEmpty())
             fail(3078, QStringLiteral("Die Tabelle '%1' wurde im Paradox-Ordner '%2' nicht gefunden.").arg(name, QDir::toNativeSeparators(m_folder)));
         auto t = std::make_shared<ParadoxTable>(m_kind, m_folder, path, QFileInfo(path).completeBaseName(), m_readOnly, false);
-        t->openHeader();
+        t->openTable();
         m_open.insert(key, t);
         return t;
     }

@@ -15,6 +15,7 @@ private slots:
     void find();
     void metadataAndUpdatability();
     void parametersAndRequery();
+    void closedDatabase();
 
 private:
     std::unique_ptr<TestDb> t;
@@ -304,6 +305,28 @@ void TstRecordset::parametersAndRequery()
     t->reopen();
     QCOMPARE(t->db->GetQueryDefs()["nachort"].Type(), int(dbQSelect));
     QCOMPARE(errorOf([&] { t->db->OpenRecordset(QStringLiteral("NachOrt")); }), 3061);
+}
+
+// Objects that outlive their database or engine answer 3420 instead of crashing.
+void TstRecordset::closedDatabase()
+{
+    auto rs = t->db->OpenRecordset(QStringLiteral("SELECT DISTINCT Ort FROM Kunden"));
+    auto dyn = t->db->OpenRecordset(QStringLiteral("Kunden"));
+    auto td = t->db->GetTableDefs().Item(QStringLiteral("Kunden"));
+    auto field = dyn->GetFields().Item(QStringLiteral("Nr"));
+    t->db->Close();
+    QCOMPARE(errorOf([&] { rs->MoveNext(); }), 3420);
+    QCOMPARE(errorOf([&] { field->Value(); }), 3420);
+    QCOMPARE(errorOf([&] { td->RecordCount(); }), 3420);
+    QCOMPARE(errorOf([&] { t->db->OpenRecordset(QStringLiteral("Kunden")); }), 3420);
+    auto engine = std::make_unique<DBEngine>();
+    auto db = engine->Workspaces(0).OpenDatabase(t->path);
+    auto rs2 = db->OpenRecordset(QStringLiteral("Kunden"));
+    engine.reset();
+    QCOMPARE(rs2->GetFields()["Nr"].Value().toInt(), 1);
+    db->Close();
+    rs.reset();
+    dyn.reset();
 }
 
 QTEST_GUILESS_MAIN(TstRecordset)
