@@ -32,6 +32,20 @@ public:
     void ColumnsClear();
     // The list: rows of cells, column by column as the columns stand.
     void setArray(const QList<QVariantList>& zeilen);
+    // Takes the rows of an array object with free bounds (the grid's XArrayDB: LowerBound and
+    // UpperBound of dimension 1 rows and 2 columns, Value by row and column).
+    template <class Feld>
+    void ArrayBinden(const Feld& feld)
+    {
+        QList<QVariantList> zeilen;
+        for (int z = feld.LowerBound(1); z <= feld.UpperBound(1); ++z) {
+            QVariantList zeile;
+            for (int s = feld.LowerBound(2); s <= feld.UpperBound(2); ++s)
+                zeile << feld.Value(z, s);
+            zeilen << zeile;
+        }
+        setArray(zeilen);
+    }
     int Rows() const { return int(m_zeilen.size()); }
     QVariant Cell(int zeile, int spalte) const;
 

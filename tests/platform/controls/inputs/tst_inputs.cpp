@@ -355,6 +355,26 @@ private slots:
         QVERIFY(!c->Cell(0, 2).isValid());
     }
 
+    void comboAusArrayObjekt()
+    {
+        // An array object with rows 1 to 2 and columns 0 to 1, as fixed values arrive.
+        struct Feld {
+            int LowerBound(int d) const { return d == 1 ? 1 : 0; }
+            int UpperBound(int d) const { return d == 1 ? 2 : 1; }
+            QVariant Value(int z, int s) const { return s == 0 ? QVariant(z * 10) : QVariant(QStringLiteral("Wert %1").arg(z)); }
+        };
+        TDBCombo c;
+        c.ColumnsAdd(0, {"Code", 600, false, 0, ""});
+        c.ColumnsAdd(1, {"Text", 2000, true, 0, ""});
+        c.setBoundColumn("Code");
+        c.setListField("Text");
+        c.ArrayBinden(Feld());
+        QCOMPARE(c.Rows(), 2);
+        c.BindWertZeigen(20);
+        QCOMPARE(c.Text(), QStringLiteral("Wert 2"));
+        QCOMPARE(c.BoundText(), QVariant(20));
+    }
+
     void comboNurListe()
     {
         auto* c = new TDBCombo;
