@@ -75,6 +75,7 @@ private:
     QStringList m_baseTables;
     int m_queryDepth = 0;
     int m_selectDepth = 0;  // 1 while the outermost SELECT is translated
+    QSet<QString>* m_usedSources = nullptr;  // while a select list is translated: the sources it reads
     int m_exprCounter = 1000;
     const QString* m_src = nullptr;
 
@@ -214,6 +215,7 @@ private:
     TExpr columnExpr(const Source& s, int idx)
     {
         TExpr t;
+        if (m_usedSources) m_usedSources->insert(s.sqlAlias);
         t.sql = s.sqlAlias + QLatin1Char('.') + quoteIdent(s.columns[idx].name);
         t.type = s.columns[idx].type;
         if (s.base) { t.srcTable = s.jetName; t.srcField = s.columns[idx].name; }
@@ -920,6 +922,9 @@ Translator::SelResult Translator::select(const Select& s, Scope* parent, bool un
     QStringList names;
     QList<QStringList> bare;
     QList<const Expr*> itemExprs;
+    QSet<QString> usedSources;
+    QSet<QString>* savedUsed = m_usedSources;
+    m_usedSources = &usedSources;
     for (const SelectItem& it : s.items) {
         if (it.expr->kind == ExprKind::Star) {
             const QString& q = it.expr->qualifier;
@@ -955,6 +960,7 @@ Translator::SelResult Translator::select(const Select& s, Scope* parent, bool un
         else names << QStringLiteral("Ausdr%1").arg(m_exprCounter++);
         if (!it.alias.isEmpty()) sc.aliases.push_back({it.alias, t});
     }
+    m_usedSources = savedUsed;
     // Duplicate plain names (A.Name, B.Name) are named after their table, as Jet does.
     for (int i = 0; i < names.size(); ++i) {
         for (int j = 0; j < names.size(); ++j) {
@@ -1033,6 +1039,21 @@ Translator::SelResult Translator::select(const Select& s, Scope* parent, bool un
             bool in = false;
             for (const TExpr& it : items) if (it.sql == col) in = true;
             if (!in) throw makeError(3093);
+        }
+    }
+
+    // DISTINCTROW over a join: each row of the tables whose fields are shown comes once.
+    if (s.distinctRow && !s.distinct && !grouped && sc.sources.size() > 1) {
+        QStringList keys;
+        bool keyed = true;
+        for (const Source& src : sc.sources) {
+            if (!usedSources.contains(src.sqlAlias)) continue;
+            keyed = keyed && src.base;
+            keys << src.sqlAlias + QStringLiteral(".rowid");
+        }
+        if (keyed && !keys.isEmpty() && keys.size() < qsizetype(sc.sources.size())) {
+            groupSql = keys;
+            r.snapshot = true;
         }
     }
 

@@ -133,6 +133,9 @@ private slots:
         QTest::newRow("distinct top percent") << "SELECT DISTINCT TOP 50 PERCENT [Ort] From Kunden ORDER BY Ort" << "Aachen;Bonn";
         QTest::newRow("distinct ignores case") << "SELECT DISTINCT Ort FROM Kunden WHERE Ort LIKE 'b*'" << "Bonn";
         QTest::newRow("distinctrow") << "SELECT DISTINCTROW Name FROM Kunden WHERE Nr < 3 ORDER BY Nr" << "Müller;meier";
+        QTest::newRow("distinctrow over a join") << "SELECT DISTINCTROW Kunden.* FROM Kunden INNER JOIN Bestellungen ON Kunden.Nr = Bestellungen.KNr ORDER BY Kunden.Nr" << "1|Müller|Bonn|53111 Bonn|12.5|2004-03-01|True|1.5|Null;2|meier|München|80331 München|9.99|2004-03-01 10:30:00|False|2|O'Neil";
+        QTest::newRow("distinctrow keeps equal rows of other records") << "SELECT DISTINCTROW Kunden.Aktiv FROM Kunden INNER JOIN Bestellungen ON Kunden.Nr = Bestellungen.KNr" << "True;False";
+        QTest::newRow("join without distinctrow repeats") << "SELECT Kunden.Nr FROM Kunden INNER JOIN Bestellungen ON Kunden.Nr = Bestellungen.KNr ORDER BY Kunden.Nr" << "1;1;2";
         // WHERE forms
         QTest::newRow("concat like") << "SELECT Nr FROM Kunden WHERE (Name&Ort&[PLZ Ort]) LIKE '*Mü*' ORDER BY Nr" << "1;2";
         QTest::newRow("concat null as empty") << "SELECT Name & Notiz & '!' FROM Kunden WHERE Nr = 1" << "Müller!";
