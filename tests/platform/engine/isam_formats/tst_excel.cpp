@@ -406,6 +406,23 @@ void TstExcel::badFiles() {
     QCOMPARE(daoErrorOf([&] { biff::readCompound(broken); }), 3049);
     QCOMPARE(daoErrorOf([&] { biff::addSheet5(good.left(1024), biff::Sheet{}); }), 3049);
     QCOMPARE(daoErrorOf([&] { openExcelWorkbook(14, dir.filePath(QStringLiteral("fehlt/x.xls")), false); }), 3044);
+    // four bytes changed in a sample that freexl itself crashes on (found by mutating the file):
+    // the read runs apart from the program, which gets an engine error
+    QByteArray crash = readFile(kSamples + QStringLiteral("Test97.xls"));
+    QVERIFY(crash.size() > 8452);
+    crash[515] = char(0x5a);
+    crash[2150] = char(0x2c);
+    crash[4970] = char(0x78);
+    crash[8452] = char(0x87);
+    const QString crashing = write(QStringLiteral("absturz.xls"), crash);
+    QString text;
+    try {
+        openExcelWorkbook(14, crashing, true);
+    } catch (const DaoError& e) {
+        QCOMPARE(e.Number, 3049);
+        text = e.Description;
+    }
+    QVERIFY2(text.contains(QStringLiteral("beschädigt")), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TstExcel)

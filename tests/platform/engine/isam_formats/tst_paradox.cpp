@@ -2,6 +2,7 @@
 #include "Formate.h"
 
 #include <QCryptographicHash>
+#include <cstring>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,6 +77,25 @@ void writeKeyedTable(const QString& path) {
     PX_delete(doc);
 }
 
+// A table made by pxlib with a counter field, and one with a BCD field.
+void writeForeignTables(const QString& dir) {
+    for (const char* name : {"ZAEHLER.DB", "BCD.DB"}) {
+        const bool bcd = std::strcmp(name, "BCD.DB") == 0;
+        pxdoc_t* doc = PX_new();
+        auto* f = static_cast<pxfield_t*>(doc->malloc(doc, 2 * sizeof(pxfield_t), "t"));
+        f[0] = {PX_strdup(doc, "Nr"), char(bcd ? pxfBCD : pxfAutoInc), bcd ? 17 : 4, bcd ? 2 : 0};
+        f[1] = {PX_strdup(doc, "Name"), pxfAlpha, 10, 0};
+        QVERIFY(PX_create_file(doc, f, 2, QFile::encodeName(dir + u'/' + QLatin1String(name)).constData(), pxfFileTypNonIndexDB) == 0);
+        QByteArray rec(PX_get_recordsize(doc), '\0');
+        if (!bcd) PX_put_data_long(doc, rec.data(), 4, 41);
+        char text[] = "alt";
+        PX_put_data_alpha(doc, rec.data() + f[0].px_flen, 10, text);
+        PX_put_record(doc, rec.data());
+        PX_close(doc);
+        PX_delete(doc);
+    }
+}
+
 } // namespace
 
 class TstParadox : public QObject {
@@ -85,6 +105,7 @@ private slots:
     void roundTrip();
     void updateDeleteAndTransactions();
     void keyedTableIsReadOnly();
+    void tablesOfOthers();
     void refusals();
     void badFiles();
 };
@@ -202,6 +223,28 @@ void TstParadox::keyedTableIsReadOnly() {
     QCOMPARE(daoErrorOf([&] { t->append({Cell::integer(8), Cell::text(QStringLiteral("Acht"))}); }), 3027);
     QCOMPARE(daoErrorOf([&] { t->remove(1); }), 3027);
     QCOMPARE(fileHash(dir.filePath(QStringLiteral("SCHLUES.DB"))), before);
+}
+
+void TstParadox::tablesOfOthers() {
+    QTemporaryDir dir;
+    writeForeignTables(dir.path());
+    auto db = openParadoxFolder(11, dir.path(), false);
+    // an empty counter field gets the next number
+    auto z = db->openTable(QStringLiteral("Zaehler"));
+    QCOMPARE(z->fields()[0].nativeType, QStringLiteral("+"));
+    z->begin();
+    z->append({Cell::null(), Cell::text(QStringLiteral("neu"))});
+    z->commit();
+    QStringList seen;
+    for (const auto& r : readAll(*openParadoxFolder(11, dir.path(), true)->openTable(QStringLiteral("ZAEHLER")))) seen << show(r).join(u',');
+    QCOMPARE(seen, (QStringList{QStringLiteral("41,\"alt\""), QStringLiteral("42,\"neu\"")}));
+    // a field type we cannot write makes the table read-only
+    auto b = db->openTable(QStringLiteral("bcd"));
+    QString why;
+    QVERIFY(!b->writable(&why));
+    QVERIFY2(why.contains(QStringLiteral("#")), qPrintable(why));
+    QCOMPARE(daoErrorOf([&] { b->append({Cell::null(), Cell::null()}); }), 3027);
+    QCOMPARE(readAll(*b).size(), 1);
 }
 
 void TstParadox::refusals() {
