@@ -128,7 +128,11 @@ int main(int argc, char** argv)
         return 0;
     }
     const QString million = fixture(QStringLiteral("engine-1m.mdb"), 1000000, true);
-    {
+    // "--only renumber" (or movelast, peak, open) runs one part, for profiling.
+    const QString only = args.value(1) == QLatin1String("--only") ? args.value(2) : QString();
+    auto part = [&](const char* name) { return only.isEmpty() || only == QLatin1String(name); };
+    const int runs = only.isEmpty() ? 3 : 1;
+    if (part("movelast")) {
         DBEngine engine;
         auto db = engine.Workspaces(0).OpenDatabase(million, false, true);
         openAndMoveLast(*db);  // warm the page cache
@@ -142,17 +146,17 @@ int main(int argc, char** argv)
         print("shell_rowid_scan_1m", median(shell), "ms");
         print("dynaset_movelast_ratio", median(mine) / median(shell), "x");
     }
-    {
+    if (part("peak")) {
         QProcess p;
         p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak"), million});
         p.waitForFinished(-1);
         print("dynaset_peak_1m", p.readAllStandardOutput().trimmed().toDouble(), "MB");
     }
-    {
+    if (part("renumber")) {
         // Count-up renumbering on a copy of the file, record by record in one transaction.
-        std::vector<double> mine, shell;
+        std::vector<double> mine, shell, floor;
         const QString copy = cacheDir() + QStringLiteral("/engine-1m-work.mdb");
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < runs; ++i) {
             QFile::remove(copy);
             QFile::copy(million, copy);
             {
@@ -178,13 +182,36 @@ int main(int argc, char** argv)
             QFile::remove(copy);
             QFile::copy(million, copy);
             shell.push_back(shellMs(copy, QStringLiteral("UPDATE t SET nr = rowid + 4")));
+            // SQLite's own floor for the same record-by-record work: one prepared UPDATE by rowid
+            // a row, in one transaction, straight on the C interface.
+            QFile::remove(copy);
+            QFile::copy(million, copy);
+            sqlite3* h = nullptr;
+            sqlite3_open_v2(copy.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(h, "UPDATE t SET nr = ?1 WHERE rowid = ?2", -1, &st, nullptr);
+            QElapsedTimer t;
+            t.start();
+            sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+            for (qint64 r = 1; r <= 1000000; ++r) {
+                sqlite3_bind_int64(st, 1, r + 4);
+                sqlite3_bind_int64(st, 2, r);
+                sqlite3_step(st);
+                sqlite3_reset(st);
+            }
+            sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+            floor.push_back(double(t.nsecsElapsed()) / 1e6);
+            sqlite3_finalize(st);
+            sqlite3_close(h);
         }
         QFile::remove(copy);
         print("renumber_records_1m", median(mine), "ms");
         print("shell_update_1m", median(shell), "ms");
         print("renumber_records_ratio", median(mine) / median(shell), "x");
+        print("sqlite_row_updates_1m", median(floor), "ms");
+        print("sqlite_row_updates_ratio", median(floor) / median(shell), "x");
     }
-    {
+    if (part("open")) {
         const QString big = fixture(QStringLiteral("engine-10m.mdb"), 10000000, false);
         const QString small = fixture(QStringLiteral("engine-1k.mdb"), 1000, false);
         auto openMs = [](const QString& path) {

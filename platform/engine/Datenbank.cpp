@@ -464,8 +464,17 @@ RecordsetPtr Database::OpenRecordset(const QString& source, int type, int option
         if (!m_sqlite)
             fail(3420);
         const QString s = source.trimmed();
-        if (m_tableDefs.Contains(s))
-            return Internal::openTable(*this, *m_tableDefs.Item(s), type, options);
+        if (m_tableDefs.Contains(s)) {
+            const TableDefPtr td = m_tableDefs.Item(s);
+            try {
+                return Internal::openTable(*this, *td, type, options);
+            } catch (const DaoError&) {
+                // A table without rowids (WITHOUT ROWID, made by another tool) opens as a copy.
+                if (!td->Connect().isEmpty())
+                    throw;
+                return Internal::open(*this, QStringLiteral("SELECT * FROM ") + jetsql::quoteName(td->Name()), dbOpenSnapshot, options, nullptr, td->Name());
+            }
+        }
         if (m_queryDefs.Contains(s)) {
             auto q = m_queryDefs.Item(s);
             return q->OpenRecordset(type == dbOpenTable ? dbOpenDynaset : type, options);

@@ -302,6 +302,7 @@ private:
     QString m_readOnlyReason;
     QByteArray m_codePage;
     std::optional<QStringDecoder> m_decoder;
+    std::optional<QStringEncoder> m_encoder;
 
     // read cache: a block of consecutive records
     QByteArray m_block;
@@ -930,11 +931,14 @@ QByteArray DbfTable::encodeText(const QString& s, const NativeField& f) {
     for (QChar c : s)
         if (c.unicode() >= 0x80 || c.unicode() == 0) { ascii = false; break; }
     if (ascii) return s.toLatin1();
-    QStringEncoder enc(m_codePage.constData());
+    if (!m_encoder) m_encoder.emplace(m_codePage.constData(), QStringConverter::Flag::Stateless);
+    QStringEncoder& enc = *m_encoder;
     if (!enc.isValid())
         throw err(3421, QStringLiteral("Die Codepage %1 der Tabelle '%2' kann nicht geschrieben werden.").arg(QString::fromLatin1(m_codePage), m_name));
     QByteArray out = enc.encode(s);
-    if (enc.hasError() || out.contains('\0')) {
+    const bool failed = enc.hasError();
+    if (failed) m_encoder.reset();  // the error flag stays with the converter
+    if (failed || out.contains('\0')) {
         // find the first character the code page cannot hold, for the message
         for (QChar c : s) {
             QStringEncoder one(m_codePage.constData());
@@ -1028,7 +1032,7 @@ void DbfTable::encodeField(const NativeField& f, int type, const Cell& v, unsign
             if (type == kSingle) d = double(float(d));
             // exact fixed-point text when it fits, else the shortest exact text
             t = QByteArray::number(d, 'f', f.decimals);
-            if (QByteArray::number(t.toDouble(), 'g', 17) != QByteArray::number(d, 'g', 17) || t.size() > n) {
+            if (strtod(t.constData(), nullptr) != d || t.size() > n) {
                 t = QString::number(d, 'f', QLocale::FloatingPointShortest).toLatin1();
                 if (t.size() > n) t = QString::number(d, 'g', QLocale::FloatingPointShortest).toLatin1();
             }

@@ -70,7 +70,6 @@ public:
 private:
     const Schema& m_schema;
     QList<Parameter> m_params;
-    int m_declaredCount = 0;
     QList<External> m_sourceExternals;
     QStringList m_baseTables;
     int m_queryDepth = 0;
@@ -117,8 +116,8 @@ private:
     }
     const Parameter* declaredParam(const QString& name) const
     {
-        for (int i = 0; i < m_declaredCount; ++i)
-            if (m_params[i].name.compare(name, Qt::CaseInsensitive) == 0) return &m_params[i];
+        for (const Parameter& p : m_params)
+            if (p.declared && p.name.compare(name, Qt::CaseInsensitive) == 0) return &p;
         return nullptr;
     }
     TExpr paramRef(const QString& name)
@@ -581,12 +580,17 @@ private:
     QString joinSql(Scope& sc, const TableRef& t);
     Source tableSource(const TableRef& t, QString& fromSql);
     QString expandStar(const Expr& e, Scope& sc, QList<TExpr>& out, QStringList& names);
+    // Declarations go before the implicit parameters; those of a stored query met later go
+    // behind, since the slots handed out so far must stay where they are.
     void declare(const std::vector<ParamDecl>& ps)
     {
         for (const auto& p : ps) {
             if (declaredParam(p.name)) continue;
-            m_params.insert(m_declaredCount, Parameter{p.name, p.type, true});
-            ++m_declaredCount;
+            bool implicitSameName = false;
+            for (Parameter& q : m_params)
+                if (q.name.compare(p.name, Qt::CaseInsensitive) == 0) { q.declared = true; q.type = p.type; implicitSameName = true; }
+            if (implicitSameName) continue;
+            m_params.push_back(Parameter{p.name, p.type, true});
         }
     }
     Translation action(Statement& st);

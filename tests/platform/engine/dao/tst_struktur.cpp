@@ -385,14 +385,20 @@ void TstStruktur::fileOfTheSqliteShell()
     shell.waitForStarted();
     shell.write("CREATE TABLE kunde(id INTEGER PRIMARY KEY, name VARCHAR(30) NOT NULL, betrag REAL, seit DATE, notiz);"
                 "CREATE UNIQUE INDEX kunde_name ON kunde(name);"
-                "INSERT INTO kunde(name, betrag, seit, notiz) VALUES('Meier', 1.5, '2020-05-01', 'x'), ('Roth', NULL, NULL, 7);\n");
+                "INSERT INTO kunde(name, betrag, seit, notiz) VALUES('Meier', 1.5, '2020-05-01', 'x'), ('Roth', NULL, NULL, 7);"
+                "CREATE TABLE schluessel(k TEXT PRIMARY KEY, v INTEGER) WITHOUT ROWID; INSERT INTO schluessel VALUES('b', 2), ('a', 1);\n");
     shell.closeWriteChannel();
     QVERIFY(shell.waitForFinished());
     QCOMPARE(shell.exitCode(), 0);
 
     DBEngine engine;
     auto db = engine.Workspaces(0).OpenDatabase(path);
-    QCOMPARE(db->GetTableDefs().Count(), 1);
+    QCOMPARE(db->GetTableDefs().Count(), 2);
+    // A table without rowids opens as a read-only copy.
+    auto keyed = db->OpenRecordset(QStringLiteral("schluessel"));
+    QVERIFY(!keyed->Updatable());
+    keyed->MoveLast();
+    QCOMPARE(keyed->RecordCount(), 2LL);
     const auto& f = db->GetTableDefs()["Kunde"].GetFields();
     QCOMPARE(f["id"].Type(), int(dbLong));
     QVERIFY(f["id"].Attributes() & dbAutoIncrField);
