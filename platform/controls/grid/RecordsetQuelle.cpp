@@ -94,9 +94,12 @@ void RecordsetQuelle::lesenBis(qint64 zeilen)
         }
         if (zeilen - 1 > aktuell)
             m_leser->Move(zeilen - 1 - aktuell);
-        // Behind the end: the keyset has been read to its end.
-        if (m_leser->Eof())
+        // Behind the end: the keyset has been read to its end, and the last record counts as
+        // reached, so the record count is exact.
+        if (m_leser->Eof()) {
+            m_leser->MoveLast();
             m_vollstaendig = true;
+        }
     });
     if (!ok)
         m_vollstaendig = true;

@@ -232,6 +232,10 @@ void TestGridGebunden::newRowAndDeleteThroughTheRecordset()
         g.setAllowDelete(true);
         g.setDatenquelle(quelle);
         g.show();
+        g.grab(); // painting reads on: all three rows are known, and the new-row line follows them
+        QVERIFY(g.AnzahlVollstaendig());
+        QCOMPARE(g.ApproxCount(), 3);
+        QCOMPARE(rs->RecordCount(), 3LL);
         QVERIFY(g.setBookmark(g.LesezeichenVonPosition(1)));
         QCOMPARE(rs->AbsolutePosition(), 1LL); // the recordset follows the current row
         QVERIFY(g.NeueZeileBeginnen());
