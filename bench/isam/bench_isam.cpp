@@ -2,7 +2,8 @@
 // sqlite3 shell importing the same rows from a CSV file in one transaction.
 // Prints: isam_import_dbf_1m ms, isam_import_csv_sqlite3_1m ms, isam_import_ratio x,
 // isam_scan_dbf_1m ms (a count over the virtual table), isam_page_at_end_1m ms (one keyset page
-// of 256 rows at the end), isam_peak_rss MB.
+// of 256 rows at the end), isam_update_all_1m / isam_delete_all_1m ms (one statement over every
+// row of a copy, in one transaction), isam_peak_rss MB.
 #include "Dbf.h"
 #include "Isam.h"
 
@@ -117,6 +118,27 @@ double pageAtEnd(const QString& folder) {
     return n == 256 ? ms : -1;
 }
 
+// A global UPDATE and a DELETE of every row on a copy of the file, each in one transaction.
+std::pair<double, double> writeAll(const QString& folder, const QString& cache) {
+    const QString copy = cache + "/isam-write";
+    QDir(copy).removeRecursively();
+    QDir().mkpath(copy);
+    QFile::copy(folder + "/KUNDEN.dbf", copy + "/KUNDEN.dbf");
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    createVirtualTable(db, "temp", "t", 3, copy, "KUNDEN");
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_exec(db, "UPDATE t SET ORT = 'Bonn', BETRAG = BETRAG + 1 WHERE NR > 0", nullptr, nullptr, nullptr);
+    const double update = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    sqlite3_exec(db, "DELETE FROM t", nullptr, nullptr, nullptr);
+    const double del = double(timer.nsecsElapsed()) / 1e6;
+    sqlite3_close(db);
+    QDir(copy).removeRecursively();
+    return {update, del};
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -148,6 +170,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run < 3; ++run) scans.push_back(scanDbf(folder));
     std::vector<double> pages;
     for (int run = 0; run < 5; ++run) pages.push_back(pageAtEnd(folder));
+    const auto [update, del] = writeAll(folder, cache);
     QFile::remove(target);
     const double o = median(ours), s = median(shell);
     printf("isam_import_dbf_1m %.0f ms\n", o);
@@ -155,6 +178,8 @@ int main(int argc, char** argv) {
     printf("isam_import_ratio %.2f x\n", o / s);
     printf("isam_scan_dbf_1m %.0f ms\n", median(scans));
     printf("isam_page_at_end_1m %.2f ms\n", median(pages));
+    printf("isam_update_all_1m %.0f ms\n", update);
+    printf("isam_delete_all_1m %.0f ms\n", del);
     printf("isam_peak_rss %.1f MB\n", peakRssMb());
     return 0;
 }
