@@ -585,12 +585,11 @@ private:
     void declare(const std::vector<ParamDecl>& ps)
     {
         for (const auto& p : ps) {
-            if (declaredParam(p.name)) continue;
-            bool implicitSameName = false;
-            for (Parameter& q : m_params)
-                if (q.name.compare(p.name, Qt::CaseInsensitive) == 0) { q.declared = true; q.type = p.type; implicitSameName = true; }
-            if (implicitSameName) continue;
-            m_params.push_back(Parameter{p.name, p.type, true});
+            // A name already in use keeps its slot and the form it was used in.
+            bool known = false;
+            for (const Parameter& q : m_params)
+                if (q.name.compare(p.name, Qt::CaseInsensitive) == 0) known = true;
+            if (!known) m_params.push_back(Parameter{p.name, p.type, true});
         }
     }
     Translation action(Statement& st);

@@ -374,6 +374,13 @@ private slots:
         QCOMPARE(rows("SELECT Name FROM Bonner ORDER BY Nr"), QStringLiteral("Müller;Zander"));
         QCOMPARE(rows("SELECT Count(*) FROM MitParameter", {9.99}), QStringLiteral("2"));
         QCOMPARE(errorOf("SELECT * FROM Kreis"), 3078);
+        // a stored query's declaration met after an implicit parameter keeps the slots in order
+        Translation later = translate("SELECT Nr FROM Kunden WHERE Ort = [Welcher Ort] AND Nr IN (SELECT Nr FROM MitParameter)", *m_schema);
+        QCOMPARE(later.parameters.size(), 2);
+        QCOMPARE(later.parameters[0].name, QStringLiteral("Welcher Ort"));
+        QCOMPARE(later.parameters[1].name, QStringLiteral("Mindest"));
+        QCOMPARE(rows("SELECT Nr FROM Kunden WHERE Ort = [Welcher Ort] AND Nr IN (SELECT Nr FROM MitParameter) ORDER BY Nr", {QStringLiteral("bonn"), 5.0}),
+                 QStringLiteral("1"));
         Translation t = translate("SELECT b.Name FROM Bonner AS b", *m_schema);
         QCOMPARE(t.columns.size(), 1);
         QCOMPARE(t.columns[0].name, QStringLiteral("Name"));
