@@ -2248,7 +2248,9 @@ void TDBGrid::paintEvent(QPaintEvent*)
             p.drawLine(r.bottomLeft(), r.bottomRight());
             QRect innen = r.adjusted(0, 0, -1, -1);
             bildZeichnen(innen, bild, bildPosition);
-            if (s->m_valueItems.Presentation == dbgCheckBox) {
+            if (s->m_valueItems.Presentation == dbgCheckBox && neueZeile && IstEmpty(wert)) {
+                // nothing typed on the new-row line yet: no box
+            } else if (s->m_valueItems.Presentation == dbgCheckBox) {
                 QStyleOptionButton opt;
                 opt.initFrom(this);
                 const int k = std::min(innen.height() - 2, 13);
