@@ -321,14 +321,23 @@ protected:
 
     Row prepare(const QList<Cell>& values) const override {
         Row r = MemoryTable::prepare(values);
-        QStringEncoder enc(codecName(m_codePage).constData());
         for (int i = 0; i < r.size(); ++i) {
             const PxField& f = m_pxFields[size_t(i)];
             Cell& c = r[i];
             if (c.isNull()) continue;
+            QStringEncoder enc(codecName(m_codePage).constData());
+            if ((f.type == pxfMemoBLOb || f.type == pxfFmtMemoBLOb) && c.kind == CellKind::Text) {
+                (void)enc.encode(QString::fromUtf8(c.bytes));
+                if (enc.hasError())
+                    fail(3421, QStringLiteral("Der Text im Feld '%1' enthält Zeichen, die die Codepage %2 der Paradox-Tabelle nicht kennt.")
+                                   .arg(m_fields[i].column.name).arg(m_codePage));
+            }
             if (f.type == pxfAlpha) {
                 const QString s = c.kind == CellKind::Text ? QString::fromUtf8(c.bytes) : cellText(c);
                 const QByteArray b = enc.encode(s);
+                if (enc.hasError())
+                    fail(3421, QStringLiteral("Der Text '%1' (Feld '%2') enthält Zeichen, die die Codepage %3 der Paradox-Tabelle nicht kennt.")
+                                   .arg(s.left(40), m_fields[i].column.name).arg(m_codePage));
                 if (b.size() > f.len)
                     fail(3163, QStringLiteral("Der Wert für das Feld '%1' ist länger als die Feldgröße %2.").arg(m_fields[i].column.name).arg(f.len));
                 c = Cell::text(s);

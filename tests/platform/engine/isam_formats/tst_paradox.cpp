@@ -96,6 +96,21 @@ void writeForeignTables(const QString& dir) {
     }
 }
 
+// A table in the DOS code page 850, as the DOS versions of Paradox wrote them.
+void writeDosTable(const QString& path) {
+    pxdoc_t* doc = PX_new();
+    auto* f = static_cast<pxfield_t*>(doc->malloc(doc, sizeof(pxfield_t), "t"));
+    f[0] = {PX_strdup(doc, "Name"), pxfAlpha, 10, 0};
+    QVERIFY(PX_create_file(doc, f, 1, QFile::encodeName(path).constData(), pxfFileTypNonIndexDB) == 0);
+    doc->px_head->px_doscodepage = 850;
+    QByteArray rec(PX_get_recordsize(doc), '\0');
+    char text[] = "\x8e\x81\xe1";  // "Äüß" in code page 850
+    PX_put_data_alpha(doc, rec.data(), 10, text);
+    PX_put_record(doc, rec.data());
+    PX_close(doc);
+    PX_delete(doc);
+}
+
 } // namespace
 
 class TstParadox : public QObject {
@@ -245,6 +260,18 @@ void TstParadox::tablesOfOthers() {
     QVERIFY2(why.contains(QStringLiteral("#")), qPrintable(why));
     QCOMPARE(daoErrorOf([&] { b->append({Cell::null(), Cell::null()}); }), 3027);
     QCOMPARE(readAll(*b).size(), 1);
+    // text in the table's own code page, both ways
+    writeDosTable(dir.filePath(QStringLiteral("DOS.DB")));
+    auto d = db->openTable(QStringLiteral("DOS"));
+    QCOMPARE(show(readAll(*d).value(0)), QStringList{QStringLiteral("\"Äüß\"")});
+    d->begin();
+    d->append({Cell::text(QStringLiteral("Öl"))});
+    QCOMPARE(daoErrorOf([&] { d->append({Cell::text(QStringLiteral("€"))}); }), 3421);
+    d->commit();
+    QFile raw(dir.filePath(QStringLiteral("DOS.DB")));
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QVERIFY(raw.readAll().contains(QByteArray("\x99l")));  // "Öl" in code page 850
+    QCOMPARE(readAll(*openParadoxFolder(11, dir.path(), true)->openTable(QStringLiteral("dos"))).size(), 2);
 }
 
 void TstParadox::refusals() {
