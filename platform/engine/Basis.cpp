@@ -83,8 +83,6 @@ const TextEntry kTexts[] = {
     {3426, "Die Aktion wurde abgebrochen; die Änderungen wurden zurückgenommen."},
     {3464, "Datentypenkonflikt im Kriterienausdruck."},
     {3467, "Das Element wurde in der Auflistung nicht gefunden."},
-    {3607, "Die Datei '%1' ist eine Datenbank im alten Jet-Format. Sie kann in dieser Version noch nicht gelesen werden; "
-           "eine Umwandlung in eine Datenbank dieses Programms ist vorgesehen."},
 };
 } // namespace
 

@@ -75,7 +75,10 @@ void checkReadable(const QString& path)
     switch (kindOf(path)) {
     case FileKind::Missing: fail(3024, {path});
     case FileKind::Folder: fail(3044, {path});
-    case FileKind::Jet: fail(3607, {path});
+    case FileKind::Jet:
+        // Recognised, but read only through the external formats, which are not wired in yet.
+        failWith(DaoError(3343, QStringLiteral("Die Datei '%1' ist eine Datenbank im alten Jet-Format. Sie kann in dieser "
+                                               "Version noch nicht geöffnet werden.").arg(path)));
     case FileKind::Empty:
     case FileKind::Other: fail(3343, {path});
     case FileKind::Sqlite: break;

@@ -884,13 +884,21 @@ void TableDef::SetName(const QString& name)
                 exec(db->m_sqlite, QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 = %4 COLLATE NOCASE")
                                        .arg(qi(QLatin1String(table)), QLatin1String(col), qs(name), qs(old)));
             m_name = name;
+            QStringList related;
             for (auto& rel : db->m_relations.m_items) {
                 if (rel->m_table.compare(old, Qt::CaseInsensitive) == 0)
                     rel->m_table = name;
                 if (rel->m_foreignTable.compare(old, Qt::CaseInsensitive) == 0)
                     rel->m_foreignTable = name;
+                if (rel->m_table == name || rel->m_foreignTable == name)
+                    related << rel->m_table << rel->m_foreignTable;
             }
             Internal::syncTriggers(*db, *this);
+            // The other tables' relation triggers name this table in their messages.
+            related.removeDuplicates();
+            for (const QString& other : related)
+                if (other != name && db->m_tableDefs.Contains(other))
+                    Internal::syncTriggers(*db, *db->m_tableDefs.Item(other));
         });
         db->loadCatalog();
     });

@@ -266,6 +266,11 @@ protected:
             const Cell& c = r[i];
             if (c.kind == CellKind::Blob)
                 fail(3421, QStringLiteral("Binärdaten (Feld '%1') können nicht in ein Excel-Tabellenblatt geschrieben werden.").arg(m_fields[i].column.name));
+            if (c.kind == CellKind::Text && m_fields[i].column.type == kDate) {
+                QDate d; QTime t;
+                if (intern::parseDateText(c.bytes, d, t) && d < QDate(1900, 1, 1) && d != QDate(1899, 12, 30))
+                    fail(3421, QStringLiteral("Excel kennt keine Daten vor 1900 (Feld '%1': %2).").arg(m_fields[i].column.name, QString::fromUtf8(c.bytes)));
+            }
             if (c.kind == CellKind::Text && QString::fromUtf8(c.bytes).size() > biff::kMaxText)
                 fail(3163, QStringLiteral("Der Text im Feld '%1' ist länger als die %2 Zeichen, die eine Excel-Zelle fasst.")
                                .arg(m_fields[i].column.name).arg(biff::kMaxText));
@@ -409,7 +414,10 @@ biff::CellValue toBiff(const Cell& c, int type) {
             QDate d; QTime t;
             if (intern::parseDateText(c.bytes, d, t)) {
                 v.kind = t == QTime(0, 0) ? biff::CellValue::Date : biff::CellValue::DateTime;
+                // Excel counts 29 February 1900, which never was: its numbers before March 1900 are
+                // one less than the OLE numbers; it has no dates before 1900 (a time alone is on day 0)
                 v.number = intern::oleDateNumber(d, t);
+                if (d < QDate(1900, 3, 1) && d != QDate(1899, 12, 30)) v.number -= 1;
                 return v;
             }
         }

@@ -70,8 +70,8 @@ void TstDatei::fileKinds_data()
     header.append(QByteArray(84, '\xff'));
     QTest::newRow("empty file") << QByteArray() << 3343;
     QTest::newRow("text file") << QByteArray("Name;Ort\nMeier;Bonn\n") << 3343;
-    QTest::newRow("legacy jet file") << jet << 3607;
-    QTest::newRow("legacy ace file") << ace << 3607;
+    QTest::newRow("legacy jet file") << jet << 3343;
+    QTest::newRow("legacy ace file") << ace << 3343;
     QTest::newRow("sqlite header only") << header << 3049;
 }
 
@@ -91,6 +91,8 @@ void TstDatei::fileKinds()
         QVERIFY(got == 3049 || got == 3343);
     else
         QCOMPARE(got, error);
+    if (content.startsWith(QByteArray(4, '\0')) && content.size() > 100)
+        QVERIFY(DBEngine::Errors().first().Description.contains(QStringLiteral("Jet-Format")));
     QCOMPARE(hashOf(path), QCryptographicHash::hash(content, QCryptographicHash::Sha256));  // never changed
     QCOMPARE(errorOf([&] { engine.Workspaces(0).OpenDatabase(dir.filePath(QStringLiteral("fehlt.mdb"))); }), 3024);
     QCOMPARE(errorOf([&] { engine.Workspaces(0).OpenDatabase(dir.path()); }), 3044);

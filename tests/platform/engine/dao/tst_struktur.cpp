@@ -293,6 +293,11 @@ void TstStruktur::relations()
     t.db->Execute(QStringLiteral("DELETE FROM Kunden WHERE Nr = 20"), dbFailOnError);
     QCOMPARE(t.raw(QStringLiteral("SELECT count(*) FROM Notizen")).toLongLong(), 0LL);
     QCOMPARE(t.db->RecordsAffected(), 1LL);
+    // Renaming a table of the relation keeps it enforced under the new name.
+    t.db->GetTableDefs()["Kunden"].SetName(QStringLiteral("Kunden2"));
+    QCOMPARE(t.db->GetRelations()["KundenAufträge"].Table(), QStringLiteral("Kunden2"));
+    QCOMPARE(errorOf([&] { t.addRow(QStringLiteral("Aufträge"), {{QStringLiteral("ANr"), 5}, {QStringLiteral("KNr"), 9}}); }), 3201);
+    QVERIFY(DBEngine::Errors().first().Description.contains(QStringLiteral("Kunden2")));
     // Deleting the relation removes its index and its checks.
     t.db->GetRelations().Delete(QStringLiteral("KundenAufträge"));
     QVERIFY(!t.db->GetTableDefs()["Aufträge"].GetIndexes().Contains(QStringLiteral("KundenAufträge")));
