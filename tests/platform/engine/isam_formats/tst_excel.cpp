@@ -296,6 +296,26 @@ void TstExcel::refusals() {
     r->rollback();
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("nie.xls"))));
     QCOMPARE(readFile(b3), b3bytes);
+    // dates: Excel's day numbers before March 1900 (it counts a 29 February 1900), none before 1900
+    // (xlrd refuses to read the numbers before March 1900, as ambiguous: freexl reads them)
+    const QString dates = dir.filePath(QStringLiteral("daten.xls"));
+    writeSheet(14, dates, QStringLiteral("D"), {{QStringLiteral("Tag"), kDate, 0}},
+               {{Cell::text(QStringLiteral("1900-03-01 12:00:00"))}, {Cell::text(QStringLiteral("1999-12-31"))}});
+    const QJsonArray dr = xlrd(dates)[QStringLiteral("sheets")].toArray()[0].toObject()[QStringLiteral("rows")].toArray();
+    QCOMPARE(dr.size(), 3);
+    QCOMPARE(show(dr[1].toArray()[0]), QStringLiteral("#1900-03-01 12:00:00#"));
+    QCOMPARE(show(dr[2].toArray()[0]), QStringLiteral("#1999-12-31#"));
+    const QString early = dir.filePath(QStringLiteral("frueh.xls"));
+    writeSheet(14, early, QStringLiteral("D"), {{QStringLiteral("Tag"), kDate, 0}},
+               {{Cell::text(QStringLiteral("1900-01-15"))}, {Cell::text(QStringLiteral("1900-02-28 06:00:00"))}});
+    const auto back = readAll(*openExcelWorkbook(14, early, true)->openTable(QStringLiteral("D")));
+    QCOMPARE(back.size(), 2);
+    QCOMPARE(show(back[0][0]), QStringLiteral("\"1900-01-15\""));
+    QCOMPARE(show(back[1][0]), QStringLiteral("\"1900-02-28 06:00:00\""));
+    auto old = openExcelWorkbook(14, dir.filePath(QStringLiteral("alt.xls")), false)->createTable(QStringLiteral("D"), {{QStringLiteral("Tag"), kDate, 0}});
+    old->begin();
+    QCOMPARE(daoErrorOf([&] { old->append({Cell::text(QStringLiteral("1850-06-01"))}); }), 3421);
+    old->rollback();
     // read-only workbook
     QCOMPARE(daoErrorOf([&] { openExcelWorkbook(14, b5, true)->createTable(QStringLiteral("Y"), kColumns); }), 3027);
 }
