@@ -4,6 +4,11 @@
 #include "JetWerte.h"
 #include "Katalog.h"
 
+#if __has_include("Isam.h")
+#include "Isam.h"
+#define DATORA_WITH_ISAM 1
+#endif
+
 namespace dao {
 
 // ---------------------------------------------------------------------------------------------
@@ -14,7 +19,7 @@ public:
     std::optional<jetsql::TableInfo> findTable(const QString& name, const jetsql::External* external) const override
     {
         if (external && external->present)
-            return std::nullopt;  // other databases come with the external formats
+            return externalTable(name, *external);
         for (const auto& td : Internal::tables(m_db)) {
             if (td->Name().compare(name, Qt::CaseInsensitive) != 0)
                 continue;
@@ -38,6 +43,42 @@ public:
     }
 
 private:
+    // A table of another database named by an IN clause: that database is attached to the
+    // connection (once per location) and the table is looked up in it without regard to case.
+    std::optional<jetsql::TableInfo> externalTable(const QString& name, const jetsql::External& external) const
+    {
+#ifdef DATORA_WITH_ISAM
+        sqlite3* h = m_db.handle();
+        const QString schema = isam::attachExternal(h, external.path, external.connect, !m_db.Updatable());
+        const bool isamKind = isam::externalKind(h, schema) > 1;
+        QString real;
+        {
+            Stmt s(h, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE").arg(qi(schema)));
+            s.bindText(1, name);
+            if (!s.step())
+                return std::nullopt;
+            real = s.text(0);
+        }
+        jetsql::TableInfo info;
+        info.sqliteName = qi(schema) + QLatin1Char('.') + qi(real);
+        Stmt cols(h, QStringLiteral("SELECT name, type FROM pragma_table_info(?1, ?2)"));
+        cols.bindText(1, real);
+        cols.bindText(2, schema);
+        while (cols.step()) {
+            int size = 0;
+            int type = typeFromDeclared(cols.text(1), &size);
+            if (isamKind && cols.text(1).compare(QLatin1String("REAL"), Qt::CaseInsensitive) == 0)
+                type = dbSingle;  // the external formats declare Single as REAL
+            info.columns.append({cols.text(0), type});
+        }
+        return info;
+#else
+        Q_UNUSED(name);
+        Q_UNUSED(external);
+        fail(3170);
+#endif
+    }
+
     const Database& m_db;
 };
 
@@ -134,6 +175,12 @@ void Database::Close()
         if (auto k = weak.lock())
             k->detach();
     m_keysets.clear();
+#ifdef DATORA_WITH_ISAM
+    try {
+        isam::detachExternals(m_sqlite);
+    } catch (const DaoError&) {
+    }
+#endif
     // An open transaction of this database is taken back (statements still open make the
     // handle a zombie that SQLite closes with the last of them).
     if (!sqlite3_get_autocommit(m_sqlite))
@@ -202,8 +249,16 @@ void Internal::execute(Database& db, const QString& sql, const QList<QVariant>& 
         if (missing || params.size() < t.parameters.size())
             failWith(jetsql::makeError(3061, {QString::number(t.parameters.size() - int(params.size()) + 0)}));
     }
-    if (t.targetExternal.present || !t.sourceExternals.isEmpty())
+    // The other database of a make-table target is attached before the statement's savepoint
+    // (SQLite attaches outside transactions only); the new table is made inside it.
+    QString externalSchema;
+    if (t.kind == jetsql::StatementKind::SelectInto && t.targetExternal.present) {
+#ifdef DATORA_WITH_ISAM
+        externalSchema = isam::attachExternal(db.handle(), t.targetExternal.path, t.targetExternal.connect);
+#else
         fail(3170);
+#endif
+    }
     db.settleCursors();
     long long changes = 0;
     // One statement, all or nothing: a savepoint of its own, inside any open transaction.
@@ -212,7 +267,19 @@ void Internal::execute(Database& db, const QString& sql, const QList<QVariant>& 
     inSavepoint(db, [&] {
         sqlite3* h = db.handle();
         QString runSql = t.sql;
-        if (t.kind == jetsql::StatementKind::SelectInto) {
+        if (t.kind == jetsql::StatementKind::SelectInto && !externalSchema.isEmpty()) {
+#ifdef DATORA_WITH_ISAM
+            QList<isam::Column> columns;
+            for (const auto& c : t.columns)
+                columns.append({c.name, c.type ? c.type : dbMemo, c.type == dbText ? 255 : 0});
+            QList<isam::FieldInfo> made;
+            const QString target = isam::createTableIn(h, externalSchema, t.targetTable, columns, &made);
+            QStringList cols;
+            for (const auto& m : made)
+                cols << qi(m.column.name);
+            runSql = QStringLiteral("INSERT INTO %1 (%2) %3").arg(target, cols.join(QStringLiteral(", ")), t.sql);
+#endif
+        } else if (t.kind == jetsql::StatementKind::SelectInto) {
             if (db.GetTableDefs().Contains(t.targetTable))
                 fail(3010, {t.targetTable});
             auto td = db.CreateTableDef(t.targetTable);
@@ -548,7 +615,8 @@ RecordsetPtr Internal::open(Database& db, const QString& sql, int type, int opti
 
     // The one table rows are written to.
     QString base;
-    if (t.baseTables.size() == 1 && !t.snapshotOnly && type != dbOpenSnapshot && db.GetTableDefs().Contains(t.baseTables[0])
+    if (t.baseTables.size() == 1 && !t.snapshotOnly && type != dbOpenSnapshot && t.sourceExternals.isEmpty()
+        && db.GetTableDefs().Contains(t.baseTables[0])
         && db.GetTableDefs().Item(t.baseTables[0])->Connect().isEmpty())
         base = db.GetTableDefs().Item(t.baseTables[0])->Name();
 

@@ -347,6 +347,13 @@ protected:
                     fail(3421, QStringLiteral("'%1' ist kein Datum (Feld '%2').").arg(QString::fromUtf8(c.bytes), m_fields[i].column.name));
                 if (t != QTime(0, 0))
                     fail(3421, QStringLiteral("Ein Datumsfeld von Paradox %1 hält keine Uhrzeit (Feld '%2').").arg(m_kind == 9 ? u"3.x" : u"4.x", m_fields[i].column.name));
+            } else if ((f.type == pxfNumber || f.type == pxfCurrency || f.type == pxfShort || f.type == pxfLong || f.type == pxfAutoInc
+                        || f.type == pxfLogical) && (c.kind == CellKind::Text || c.kind == CellKind::Blob)) {
+                bool ok = false;
+                const double v = QString::fromUtf8(c.bytes).trimmed().toDouble(&ok);
+                if (!ok || c.kind == CellKind::Blob)
+                    fail(3421, QStringLiteral("'%1' ist keine Zahl (Feld '%2').").arg(QString::fromUtf8(c.bytes).left(40), m_fields[i].column.name));
+                c = f.type == pxfNumber ? Cell::real(v) : f.type == pxfCurrency ? Cell::real(v) : Cell::integer(qint64(std::llround(v)));
             } else if (f.type == pxfShort && c.kind == CellKind::Integer && (c.i < -32767 || c.i > 32767)) {
                 fail(3421, QStringLiteral("Der Wert %1 passt nicht in das Feld '%2' (kurze Ganzzahl).").arg(c.i).arg(m_fields[i].column.name));
             }

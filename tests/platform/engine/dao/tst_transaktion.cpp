@@ -2,6 +2,8 @@
 // RecordsAffected, make-table, stored queries by kind, the Errors collection.
 #include "Hilfe.h"
 
+#include <QDir>
+
 class TstTransaktion : public QObject {
     Q_OBJECT
 private slots:
@@ -14,6 +16,7 @@ private slots:
     void failOnErrorIsAtomic();
     void makeTableAndAppend();
     void queryKinds();
+    void otherDatabasesByInClause();
     void errorsCollection();
 
 private:
@@ -200,6 +203,31 @@ void TstTransaktion::queryKinds()
     // A temporary query is not stored.
     t->db->CreateQueryDef(QString(), QStringLiteral("SELECT * FROM T"));
     QCOMPARE(t->db->GetQueryDefs().Count(), 5);
+}
+
+// Export to and import from a dBASE folder and another database file through IN clauses.
+void TstTransaktion::otherDatabasesByInClause()
+{
+    QTemporaryDir folder;
+    const QString in = QStringLiteral(" IN '%1/' 'dBASE IV;' ").arg(folder.path());
+    t->db->Execute(QStringLiteral("SELECT Nr, Name INTO [Export]") + in + QStringLiteral("FROM T"), dbFailOnError);
+    QCOMPARE(t->db->RecordsAffected(), 2LL);
+    QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.dbf"), QStringLiteral("*.DBF")}, QDir::Files).size(), 1);
+    auto rs = t->db->OpenRecordset(QStringLiteral("SELECT * FROM [Export]") + in + QStringLiteral("ORDER BY Nr"));
+    QVERIFY(!rs->Updatable());
+    rs->MoveLast();
+    QCOMPARE(rs->RecordCount(), 2LL);
+    QCOMPARE(rs->GetFields()[1].Value().toString(), QStringLiteral("zwei"));
+    t->db->Execute(QStringLiteral("INSERT INTO T (Nr, Name) SELECT Nr + 10, Name FROM [Export]") + in, dbFailOnError);
+    QCOMPARE(count(QStringLiteral("Nr > 10")), 2LL);
+    // A SQLite database file named by IN: its table is read like one of ours.
+    TestDb other;
+    other.table(QStringLiteral("Fremd"), {{QStringLiteral("Wert"), dbLong, 0}});
+    other.addRow(QStringLiteral("Fremd"), {{QStringLiteral("Wert"), 42}});
+    other.db->Close();
+    t->db->Execute(QStringLiteral("INSERT INTO T (Nr) SELECT Wert FROM Fremd IN '%1'").arg(other.path), dbFailOnError);
+    QCOMPARE(count(QStringLiteral("Nr = 42")), 1LL);
+    QCOMPARE(errorOf([&] { t->db->Execute(QStringLiteral("INSERT INTO T (Nr) SELECT Wert FROM Fehlt IN '%1'").arg(other.path)); }), 3078);
 }
 
 void TstTransaktion::errorsCollection()
