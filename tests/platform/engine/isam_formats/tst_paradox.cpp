@@ -286,6 +286,7 @@ void TstParadox::refusals() {
     QCOMPARE(daoErrorOf([&] { t->append({Cell::text(QStringLiteral("viel zu lang")), Cell::null(), Cell::null()}); }), 3163);
     QCOMPARE(daoErrorOf([&] { t->append({Cell::null(), Cell::text(QStringLiteral("2020-01-01 10:00:00")), Cell::null()}); }), 3421);
     QCOMPARE(daoErrorOf([&] { t->append({Cell::null(), Cell::null(), Cell::integer(70000)}); }), 3421);
+    QCOMPARE(daoErrorOf([&] { t->append({Cell::null(), Cell::null(), Cell::text(QStringLiteral("zwölf"))}); }), 3421);
     t->append({Cell::text(QStringLiteral("äöü")), Cell::text(QStringLiteral("2020-01-01")), Cell::integer(1)});
     t->commit();
     QCOMPARE(readAll(*openParadoxFolder(9, dir.path(), true)->openTable(QStringLiteral("Daten"))).size(), 1);
