@@ -6,6 +6,7 @@
 #include "Formate.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -154,6 +155,7 @@ private slots:
     void writtenSheetsReadBack();
     void addSheetKeepsTheOthers();
     void refusals();
+    void largeWorkbook();
     void samplesReadAsXlrdReadsThem_data();
     void samplesReadAsXlrdReadsThem();
     void badFiles();
@@ -318,6 +320,32 @@ void TstExcel::refusals() {
     old->rollback();
     // read-only workbook
     QCOMPARE(daoErrorOf([&] { openExcelWorkbook(14, b5, true)->createTable(QStringLiteral("Y"), kColumns); }), 3027);
+}
+
+// A full sheet of more than 7 MB: the compound document needs more FAT sectors than its header
+// lists (DIFAT sectors), when written and when a sheet is added.
+void TstExcel::largeWorkbook() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("gross.xls"));
+    QList<Column> cols;
+    for (int c = 0; c < 30; ++c) cols.append({QStringLiteral("Spalte%1").arg(c), kText, 50});
+    QList<QList<Cell>> rows;
+    for (int r = 1; r < excelMaxRows(14); ++r) {
+        QList<Cell> row;
+        for (int c = 0; c < 30; ++c) row.append(Cell::text(QStringLiteral("Zeile %1 Spalte %2").arg(r).arg(c)));
+        rows.append(row);
+    }
+    writeSheet(14, file, QStringLiteral("Gross"), cols, rows);
+    QVERIFY(QFileInfo(file).size() > 8 * 1024 * 1024);
+    const QByteArray before = readFile(file);
+    writeSheet(14, file, QStringLiteral("Klein"), {{QStringLiteral("A"), kDouble, 0}}, {{Cell::real(1.5)}});
+    QCOMPARE(sheetStreams(readFile(file)).value(QStringLiteral("Gross")), sheetStreams(before).value(QStringLiteral("Gross")));
+    const QJsonArray sheets = xlrd(file)[QStringLiteral("sheets")].toArray();
+    QCOMPARE(sheets.size(), 2);
+    const QJsonArray big = sheets[0].toObject()[QStringLiteral("rows")].toArray();
+    QCOMPARE(big.size(), excelMaxRows(14));
+    QCOMPARE(show(big.last().toArray().last()), QStringLiteral("\"Zeile 16383 Spalte 29\""));
+    QCOMPARE(show(sheets[1].toObject()[QStringLiteral("rows")].toArray()[1].toArray()[0]), QStringLiteral("1.5"));
 }
 
 void TstExcel::samplesReadAsXlrdReadsThem_data() {
