@@ -131,25 +131,26 @@ void zeile(const QString& name, double wert, const char* einheit)
     std::fflush(stdout);
 }
 
+// The runs of the engine's MoveLast and of the grid alternate, so that both meet the same
+// state of the machine and of the file cache.
 void zeitenMessen(qint64 n, const QString& pfad)
 {
     dao::DBEngine engine;
     QList<double> moveLast;
-    for (int lauf = 0; lauf < 3; ++lauf) {
-        auto db = engine.Workspaces(0).OpenDatabase(pfad);
-        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM kunden"), dao::dbOpenDynaset);
-        QElapsedTimer t;
-        t.start();
-        rs->MoveLast();
-        moveLast << t.nsecsElapsed() / 1e6;
-        rs.reset();
-        db->Close();
-    }
-    zeile(QStringLiteral("grid_engine_movelast_%1").arg(n), median(moveLast), "ms");
-    for (bool ueberEngine : {true, false}) {
-        const QString art = ueberEngine ? QStringLiteral("engine") : QStringLiteral("keyset");
-        QList<double> erste, ende;
-        for (int lauf = 0; lauf < 3; ++lauf) {
+    QMap<QString, QList<double>> erste, ende;
+    for (int lauf = 0; lauf < 5; ++lauf) {
+        {
+            auto db = engine.Workspaces(0).OpenDatabase(pfad);
+            auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM kunden"), dao::dbOpenDynaset);
+            QElapsedTimer t;
+            t.start();
+            rs->MoveLast();
+            moveLast << t.nsecsElapsed() / 1e6;
+            rs.reset();
+            db->Close();
+        }
+        for (bool ueberEngine : {true, false}) {
+            const QString art = ueberEngine ? QStringLiteral("engine") : QStringLiteral("keyset");
             Offen o;
             TDBGrid g;
             g.resize(900, 600);
@@ -161,16 +162,17 @@ void zeitenMessen(qint64 n, const QString& pfad)
             g.setDatenquelle(o.quelle);
             g.show();
             bisGemalt(g, z, 0);
-            erste << t.nsecsElapsed() / 1e6;
-            {
-                t.restart();
-                g.MoveLast();
-                bisGemalt(g, z, z.anzahl);
-                ende << t.nsecsElapsed() / 1e6;
-            }
+            erste[art] << t.nsecsElapsed() / 1e6;
+            t.restart();
+            g.MoveLast();
+            bisGemalt(g, z, z.anzahl);
+            ende[art] << t.nsecsElapsed() / 1e6;
         }
-        zeile(QStringLiteral("grid_%1_erste_anzeige_%2").arg(art).arg(n), median(erste), "ms");
-        zeile(QStringLiteral("grid_%1_ende_%2").arg(art).arg(n), median(ende), "ms");
+    }
+    zeile(QStringLiteral("grid_engine_movelast_%1").arg(n), median(moveLast), "ms");
+    for (const QString& art : {QStringLiteral("engine"), QStringLiteral("keyset")}) {
+        zeile(QStringLiteral("grid_%1_erste_anzeige_%2").arg(art).arg(n), median(erste[art]), "ms");
+        zeile(QStringLiteral("grid_%1_ende_%2").arg(art).arg(n), median(ende[art]), "ms");
     }
 }
 
