@@ -5,6 +5,8 @@
 // IsamFormat.h; registerFormate() makes the frame open kinds 9 to 14 through them.
 #include "IsamFormat.h"
 
+#include <functional>
+
 namespace isam {
 
 inline bool isParadoxKind(int kind) { return kind >= 9 && kind <= 11; }
@@ -55,7 +57,10 @@ QString passwordFromConnect(const QString& connect);
 // temporary name and renamed, so a failure leaves no file). The tables are created with Jet DDL
 // type names as declared types (TEXT(n), MEMO, LONG, CURRENCY, DATETIME, LONGBINARY ...) and hold
 // the engine's storage form. Throws DaoError (as openJetFile; 3044/3051 when the target cannot be
-// written). Returns the names of the tables copied.
-QStringList convertJetToSqlite(const QString& jetPath, const QString& target, const QString& password = {});
+// written). Returns the names of the tables copied. `progress` (when given) is called after every
+// 1,000 rows and after each table with the rows copied so far and the rows of all tables; when it
+// returns false the conversion stops with DaoError 3059 and leaves no file.
+QStringList convertJetToSqlite(const QString& jetPath, const QString& target, const QString& password = {},
+                               const std::function<bool(qint64 done, qint64 total)>& progress = {});
 
 } // namespace isam

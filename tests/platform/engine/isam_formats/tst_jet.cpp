@@ -211,6 +211,13 @@ void TstJet::conversionToSqlite() {
     QCOMPARE(daoErrorOf([&] { convertJetToSqlite(locked, dir.filePath(QStringLiteral("zu.datora"))); }), 3031);
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("zu.datora"))));
     QCOMPARE(convertJetToSqlite(locked, dir.filePath(QStringLiteral("zu.datora")), QStringLiteral("pw")).size(), 1);
+    // progress, and a cancel that leaves no file
+    QList<qint64> seen;
+    convertJetToSqlite(kJet4, dir.filePath(QStringLiteral("p.datora")), {}, [&](qint64 done, qint64 total) { seen << done << total; return true; });
+    QVERIFY(seen.size() >= 2 && seen[seen.size() - 2] == seen.last() && seen.last() > 0);
+    QCOMPARE(daoErrorOf([&] { convertJetToSqlite(kJet4, dir.filePath(QStringLiteral("ab.datora")), {}, [](qint64, qint64) { return false; }); }), 3059);
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("ab.datora"))));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral(".ab.datora.datora-neu"))));
 }
 
 void TstJet::throughTheFrame() {
