@@ -542,6 +542,7 @@ private:
     int m_formatVersion = dbVersion30;
     bool m_readOnly = false;
     bool m_hasCatalog = false;
+    bool m_external = false;  // a folder or workbook of an external format
     long long m_recordsAffected = 0;
     TableDefs m_tableDefs;
     QueryDefs m_queryDefs;
@@ -580,6 +581,7 @@ public:
 private:
     DAO_FRIENDS
     void forget(Database* db);
+    DatabasePtr openExternal(const QString& name, bool readOnly, const QString& connect);
     QString m_name = QStringLiteral("#Default Workspace#");
     Databases m_databases;
     int m_level = 0;

@@ -8,6 +8,11 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#if __has_include("Isam.h")
+#include "Isam.h"
+#define DATORA_WITH_ISAM 1
+#endif
+
 namespace dao {
 
 DBEngine::DBEngine() : m_workspace(std::make_unique<Workspace>()) {}
@@ -103,7 +108,7 @@ DatabasePtr Workspace::OpenDatabase(const QString& name, bool exclusive, bool re
         // "dBASE IV;", "Excel 5.0;" ...: the external formats come with their own drivers.
         const QString c = connect.trimmed();
         if (!c.isEmpty() && !c.startsWith(QLatin1Char(';')))
-            fail(3170);
+            return openExternal(name, readOnly, connect);
         checkReadable(name);
         auto db = std::make_shared<Database>();
         db->m_name = name;
@@ -136,6 +141,41 @@ DatabasePtr Workspace::OpenDatabase(const QString& name, bool exclusive, bool re
         m_databases.m_items.push_back(db);
         return db;
     });
+}
+
+// A folder (dBASE, FoxPro, Paradox) or a workbook (Excel) as the database: an in-memory
+// connection whose tables are the external tables; statements run on them as on our own.
+DatabasePtr Workspace::openExternal(const QString& name, bool readOnly, const QString& connect)
+{
+#ifdef DATORA_WITH_ISAM
+    const isam::ConnectInfo info = isam::parseConnect(connect);
+    const QString location = info.database.isEmpty() ? name : info.database;
+    auto db = std::make_shared<Database>();
+    db->m_name = name;
+    db->m_connect = connect;
+    db->m_readOnly = readOnly || info.readOnly;
+    db->m_external = true;
+    db->m_sqlite = openHandle(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+    try {
+        jetsql::registerJetSql(db->m_sqlite);
+        isam::attachAsMain(db->m_sqlite, info.kind, location, db->m_readOnly);
+        db->loadCatalog();
+    } catch (...) {
+        sqlite3_close_v2(db->m_sqlite);
+        db->m_sqlite = nullptr;
+        throw;
+    }
+    db->m_workspace = this;
+    for (int level = 1; level <= m_level; ++level)
+        exec(db->m_sqlite, QStringLiteral("SAVEPOINT datora_trans_%1").arg(level));
+    m_databases.m_items.push_back(db);
+    return db;
+#else
+    Q_UNUSED(name);
+    Q_UNUSED(readOnly);
+    Q_UNUSED(connect);
+    fail(3170);
+#endif
 }
 
 DatabasePtr Workspace::CreateDatabase(const QString& name, const QString& locale, int options)

@@ -30,6 +30,9 @@ void Internal::createCatalog(sqlite3* db) { exec(db, QString::fromLatin1(kCatalo
 void Database::ensureCatalog()
 {
     requireWritable();
+    // The structure of an external database is its files': made through statements, not here.
+    if (m_external)
+        fail(3251);
     if (m_hasCatalog)
         return;
     Internal::createCatalog(m_sqlite);
@@ -183,6 +186,8 @@ void Database::loadCatalog()
                     f->m_name = col;
                     int size = 0;
                     f->m_type = typeFromDeclared(info.text(2), &size);
+                    if (m_external && info.text(2).compare(QLatin1String("REAL"), Qt::CaseInsensitive) == 0)
+                        f->m_type = dbSingle;  // the external formats declare Single as REAL
                     f->m_size = size;
                     f->m_required = info.int64(3) != 0;
                     f->m_defaultValue = info.isNull(4) ? QString() : info.text(4);

@@ -257,6 +257,8 @@ public:
     void rollbackTo(int n) override;
 
     QString path() const { return m_finalPath; }
+    // false once a new table's first transaction was rolled back (the file never came to be)
+    bool alive() const { QMutexLocker lock(&m_mutex); return !m_dead; }
 
 private:
     struct Mark { qsizetype undo; qint64 count; qint64 memoSize; quint32 memoNext; };
@@ -1488,7 +1490,8 @@ public:
     std::shared_ptr<Table> openTable(const QString& name) override {
         QMutexLocker lock(&m_mutex);
         const QString key = name.toUpper();
-        if (auto t = m_open.value(key).lock()) return t;
+        if (auto t = m_open.value(key).lock())
+            if (static_cast<DbfTable*>(t.get())->alive()) return t;
         QString file = findFileNoCase(m_folder, name + QStringLiteral(".dbf"));
         if (file.isEmpty() && name.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive))
             file = findFileNoCase(m_folder, name);
@@ -1548,6 +1551,9 @@ public:
             throw err(3010, QStringLiteral("Die Tabelle '%1' ist bereits vorhanden.").arg(n));
         const QList<FieldInfo> layout = mapColumns(columns);
         QMutexLocker lock(&m_mutex);
+        if (auto pending = m_open.value(n.toUpper()).lock())  // made, not yet committed
+            if (static_cast<DbfTable*>(pending.get())->alive())
+                throw err(3010, QStringLiteral("Die Tabelle '%1' ist bereits vorhanden.").arg(n));
         auto t = std::make_shared<DbfTable>(m_folder, n, m_kind, layout, columns);
         m_open.insert(n.toUpper(), t);
         return t;

@@ -96,7 +96,7 @@ void TstDatei::fileKinds()
     QCOMPARE(hashOf(path), QCryptographicHash::hash(content, QCryptographicHash::Sha256));  // never changed
     QCOMPARE(errorOf([&] { engine.Workspaces(0).OpenDatabase(dir.filePath(QStringLiteral("fehlt.mdb"))); }), 3024);
     QCOMPARE(errorOf([&] { engine.Workspaces(0).OpenDatabase(dir.path()); }), 3044);
-    QCOMPARE(errorOf([&] { engine.Workspaces(0).OpenDatabase(path, false, false, QStringLiteral("dBASE IV;")); }), 3170);
+    QCOMPARE(errorOf([&] { engine.Workspaces(0).OpenDatabase(dir.path(), false, false, QStringLiteral("Unbekannt 1.0;")); }), 3170);
 }
 
 void TstDatei::compaction()

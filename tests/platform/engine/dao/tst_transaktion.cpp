@@ -220,6 +220,26 @@ void TstTransaktion::otherDatabasesByInClause()
     QCOMPARE(rs->GetFields()[1].Value().toString(), QStringLiteral("zwei"));
     t->db->Execute(QStringLiteral("INSERT INTO T (Nr, Name) SELECT Nr + 10, Name FROM [Export]") + in, dbFailOnError);
     QCOMPARE(count(QStringLiteral("Nr > 10")), 2LL);
+    // The folder opened as a database of its own.
+    {
+        auto dbf = t->ws().OpenDatabase(folder.path(), false, false, QStringLiteral("dBASE IV;"));
+        QCOMPARE(dbf->GetTableDefs().Count(), 1);
+        QCOMPARE(dbf->GetTableDefs()["export"].GetFields()["nr"].Type(), int(dbLong));
+        auto e = dbf->OpenRecordset(QStringLiteral("Export"));
+        e->MoveLast();
+        QCOMPARE(e->RecordCount(), 2LL);
+        e->Edit();
+        (*e)["Name"].SetValue(QStringLiteral("neu"));
+        e->Update();
+        auto x = dbf->CreateTableDef(QStringLiteral("X"));
+        x->GetFields().Append(x->CreateField(QStringLiteral("A"), dbText, 5));
+        QCOMPARE(errorOf([&] { dbf->GetTableDefs().Append(x); }), 3251);  // new files come by SELECT INTO
+        dbf->Close();
+        auto again = t->ws().OpenDatabase(folder.path(), false, true, QStringLiteral("dBASE IV;"));
+        auto r = again->OpenRecordset(QStringLiteral("SELECT Name FROM Export WHERE Nr = 2"));
+        QCOMPARE(r->GetFields()[0].Value().toString(), QStringLiteral("neu"));
+        again->Close();
+    }
     // A SQLite database file named by IN: its table is read like one of ours.
     TestDb other;
     other.table(QStringLiteral("Fremd"), {{QStringLiteral("Wert"), dbLong, 0}});
