@@ -279,6 +279,14 @@ void TstDbf::newTableAppearsOnCommitOnly() {
     }
     QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     {
+        // a second table of the same name while the first is not yet written
+        auto first = db->createTable(QStringLiteral("Neu"), {{QStringLiteral("Text"), kMemo, 0}});
+        QVERIFY_THROWS_EXCEPTION(DaoError, db->createTable(QStringLiteral("NEU"), {{QStringLiteral("A"), kText, 5}}));
+        first->begin();
+        first->rollback();
+        QVERIFY_THROWS_EXCEPTION(DaoError, db->openTable(QStringLiteral("Neu")));  // never came to be
+    }
+    {
         auto t = db->createTable(QStringLiteral("Neu"), {{QStringLiteral("Text"), kMemo, 0}});
         t->append({Cell::text(QStringLiteral("x"))});  // a write outside a transaction commits by itself
     }
