@@ -93,6 +93,7 @@ private slots:
     void cellStylesReplaceByPattern();
     void programWritesJoinThePendingRow();
     void headingTipsAndPermissions();
+    void columnResizeAndFrozenColumns();
 };
 
 void TestGrid::arrayBounds_data()
@@ -533,6 +534,41 @@ void TestGrid::headingTipsAndPermissions()
     g.setSelText("vor");
     QCOMPARE(g.columns()[1]->Text(), QString("vorx"));
     QCOMPARE(g.SelStart(), 3);
+}
+
+void TestGrid::columnResizeAndFrozenColumns()
+{
+    XArrayDB a = liste(3, 6);
+    TDBGrid g;
+    binden(g, a, QSize(400, 200));
+    for (int i = 0; i < 6; ++i)
+        g.columns()[i]->setWidth(1500); // 100 pixels
+    bool ablehnen = false;
+    QList<int> geaendert;
+    connect(&g, &TDBGrid::ColResize, [&](int c, bool& cancel) { geaendert << c; cancel = ablehnen; });
+    // Drag the right edge of the first heading 40 pixels to the right: the width reads in twips.
+    const int rand = int(g.columns()[0]->Width() / 15) + 18;
+    auto ziehen = [&](int um) {
+        QTest::mousePress(&g, Qt::LeftButton, Qt::NoModifier, QPoint(rand, 5));
+        QTest::mouseMove(&g, QPoint(rand + um, 5));
+        QTest::mouseRelease(&g, Qt::LeftButton, Qt::NoModifier, QPoint(rand + um, 5));
+    };
+    ziehen(40);
+    QCOMPARE(geaendert, QList<int>({0}));
+    QCOMPARE(g.columns()[0]->Width(), 2100.0);
+    ablehnen = true;
+    ziehen(-60);
+    QCOMPARE(g.columns()[0]->Width(), 2100.0); // the handler said no: the width is back
+    // Split 0 (the first column) stands still while the others scroll.
+    g.setFixierteSpalten(1);
+    QCOMPARE(g.SplitColumns(0).size(), 1);
+    QCOMPARE(g.SplitColumns(1).size(), 5);
+    g.setLeftCol(3);
+    QCOMPARE(g.LeftCol(), 3);
+    QCOMPARE(g.ColContaining(30 * 15), 0);
+    QCOMPARE(g.ColContaining((18 + 140 + 10) * 15), 3);
+    QVERIFY(g.setCol(1)); // moving to a scrolled-away column brings it into view
+    QCOMPARE(g.LeftCol(), 1);
 }
 
 QTEST_MAIN(TestGrid)
