@@ -469,6 +469,7 @@ private:
     bool m_updatable = false;
     bool m_closed = false;
     QString m_baseTable;  // Jet name of the table rows are written to
+    QString m_baseSql;    // its name in SQL (an attached table's source: "ext_1"."KUNDEN")
     Fields m_fields;
     std::shared_ptr<Keyset> m_keys;
     mutable long long m_pos = -1;      // index in the keyset; -1 before first, size() after last

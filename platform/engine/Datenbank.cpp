@@ -23,10 +23,8 @@ public:
         for (const auto& td : Internal::tables(m_db)) {
             if (td->Name().compare(name, Qt::CaseInsensitive) != 0)
                 continue;
-            if (!td->Connect().isEmpty())
-                return std::nullopt;
             jetsql::TableInfo info;
-            info.sqliteName = qi(td->Name());
+            info.sqliteName = td->Connect().isEmpty() ? qi(td->Name()) : Internal::linkedName(m_db, *td, false);
             for (const auto& f : td->GetFields())
                 info.columns.append({f->Name(), f->Type()});
             return info;
@@ -555,10 +553,44 @@ RecordsetPtr Database::OpenRecordset(const QString& source, int type, int option
 void Internal::track(Database& db, const std::shared_ptr<Keyset>& k) { db.m_keysets.push_back(k); }
 
 // A table opened by name: the keyset is its rowids in rowid order.
+// The SQL name of an attached table's source ("ext_1"."KUNDEN"): its database is attached to
+// the connection once (again with refresh).
+QString Internal::linkedName(const Database& db, const TableDef& td, bool refresh)
+{
+#ifdef DATORA_WITH_ISAM
+    return isam::linkTable(db.handle(), td.Connect(), td.SourceTableName(), !db.Updatable(), refresh);
+#else
+    Q_UNUSED(db);
+    Q_UNUSED(td);
+    Q_UNUSED(refresh);
+    fail(3170);
+#endif
+}
+
+// The columns of an attached table's source, described by preparing a read of it.
+QList<FieldPtr> Internal::linkedFields(Database& db, const QString& from)
+{
+    QList<FieldPtr> out;
+    Stmt s(db.handle(), QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(from));
+    for (int i = 0; i < s.columns(); ++i) {
+        const char* decl = sqlite3_column_decltype(s.get(), i);
+        const QString declared = decl ? QString::fromUtf8(decl) : QString();
+        int size = 0;
+        int type = typeFromDeclared(declared, &size);
+        if (declared.compare(QLatin1String("REAL"), Qt::CaseInsensitive) == 0)
+            type = dbSingle;  // the external formats declare Single as REAL
+        auto f = newField(QString::fromUtf8(sqlite3_column_name(s.get(), i)), type, type == dbText ? size : 0);
+        f->m_allowZeroLength = isTextType(type);
+        out.append(f);
+    }
+    return out;
+}
+
 RecordsetPtr Internal::openTable(Database& db, TableDef& td, int type, int options)
 {
     if (!td.Connect().isEmpty())
-        fail(3170);
+        return open(db, QStringLiteral("SELECT * FROM ") + jetsql::quoteName(td.Name()), type == dbOpenSnapshot ? type : dbOpenDynaset,
+                    options, nullptr, td.Name());
     auto rs = std::make_shared<Recordset>();
     auto keys = std::make_shared<Keyset>();
     keys->db = db.handle();
@@ -615,10 +647,13 @@ RecordsetPtr Internal::open(Database& db, const QString& sql, int type, int opti
 
     // The one table rows are written to.
     QString base;
+    QString baseSql;
     if (t.baseTables.size() == 1 && !t.snapshotOnly && type != dbOpenSnapshot && t.sourceExternals.isEmpty()
-        && db.GetTableDefs().Contains(t.baseTables[0])
-        && db.GetTableDefs().Item(t.baseTables[0])->Connect().isEmpty())
-        base = db.GetTableDefs().Item(t.baseTables[0])->Name();
+        && db.GetTableDefs().Contains(t.baseTables[0])) {
+        const auto td = db.GetTableDefs().Item(t.baseTables[0]);
+        base = td->Name();
+        baseSql = td->Connect().isEmpty() ? qi(base) : linkedName(db, *td, false);
+    }
 
     bool keyed = false;
     const int from = base.isEmpty() ? -1 : topLevelFrom(t.sql);
@@ -674,6 +709,7 @@ RecordsetPtr Internal::open(Database& db, const QString& sql, int type, int opti
     const bool updatable = !base.isEmpty() && !(options & dbReadOnly) && db.Updatable();
     initRecordset(db, *rs, keys, keyed ? dbOpenDynaset : dbOpenSnapshot, options, queryName.isEmpty() ? sql : queryName, sql, base,
                   updatable);
+    rs->m_baseSql = baseSql;
     int col = 0;
     TableDefPtr baseDef = base.isEmpty() ? nullptr : db.GetTableDefs().Item(base);
     for (const auto& c : t.columns) {

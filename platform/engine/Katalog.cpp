@@ -794,8 +794,30 @@ void TableDefs::Append(const TableDefPtr& td)
         checkName(td->m_name);
         if (Contains(td->m_name))
             fail(3010, {td->m_name});
-        if (!td->m_connect.isEmpty() || !td->m_sourceTable.isEmpty())
-            fail(3170);  // external formats come with their own driver
+        if (!td->m_connect.isEmpty() || !td->m_sourceTable.isEmpty()) {
+            // An attached table: the source is checked and its fields taken; only the link is stored.
+            const QString from = Internal::linkedName(db, *td, false);
+            const QList<FieldPtr> fields = Internal::linkedFields(db, from);
+            Internal::change(db, [&] {
+                td->m_known = true;
+                td->m_created = td->m_updated = QDateTime::currentDateTime();
+                td->m_fields.m_items.clear();
+                int pos = 0;
+                for (const auto& f : fields) {
+                    f->m_ordinal = pos++;
+                    f->m_kind = Field::Kind::Table;
+                    f->m_table = td;
+                    td->m_fields.m_items.push_back(f);
+                }
+                td->m_indexes.m_items.clear();
+                Internal::saveTableRow(db, *td);
+                Internal::saveFieldRows(db, *td);
+                td->m_db = db.weak_from_this();
+                m_items.push_back(td);
+            });
+            db.loadCatalog();
+            return;
+        }
         if (td->m_fields.Count() == 0)
             fail(3264, {td->m_name});
         QSet<QString> names;
@@ -951,7 +973,23 @@ void TableDef::RefreshLink()
     guarded([&] {
         if (m_connect.isEmpty())
             fail(3219);
-        fail(3170);
+        auto db = database();
+        const QString from = Internal::linkedName(*db, *this, true);
+        const QList<FieldPtr> fields = Internal::linkedFields(*db, from);
+        Internal::change(*db, [&] {
+            m_fields.m_items.clear();
+            int pos = 0;
+            for (const auto& f : fields) {
+                f->m_ordinal = pos++;
+                f->m_kind = Field::Kind::Table;
+                f->m_table = weak_from_this();
+                m_fields.m_items.push_back(f);
+            }
+            m_updated = QDateTime::currentDateTime();
+            Internal::saveTableRow(*db, *this);
+            Internal::saveFieldRows(*db, *this);
+        });
+        db->loadCatalog();
     });
 }
 

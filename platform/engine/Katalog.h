@@ -24,6 +24,8 @@ struct Internal {
     static QStringList physicalColumns(Database& db, const QString& table);
     static void change(Database& db, const std::function<void()>& body);
     static void prepareIndex(Database& db, TableDef& td, Index& ix);
+    static QString linkedName(const Database& db, const TableDef& td, bool refresh);
+    static QList<FieldPtr> linkedFields(Database& db, const QString& from);
     static FieldPtr newField(const QString& name, int type, int size);
     static const Field* tableField(const TableDef& td, const QString& name);
     static void setTableText(TableDef& td, QString TableDef::*member, const QString& value);

@@ -17,6 +17,7 @@ void Internal::initRecordset(Database& db, Recordset& rs, const std::shared_ptr<
     rs.m_name = name;
     rs.m_sql = sql;
     rs.m_baseTable = base;
+    rs.m_baseSql = qi(base);
     rs.m_updatable = updatable;
     rs.m_keys = keys;
     rs.m_fields.m_owner = Fields::Owner::Recordset;
@@ -310,7 +311,7 @@ void Recordset::load() const
             QStringList cols;
             for (const auto& f : m_fields.m_items)
                 cols << (f->m_updatable && !f->m_sourceField.isEmpty() ? qi(f->m_sourceField) : QStringLiteral("NULL"));
-            Stmt s(db->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(cols.join(QStringLiteral(", ")), qi(m_baseTable)));
+            Stmt s(db->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(cols.join(QStringLiteral(", ")), m_baseSql));
             s.bindInt(1, k);
             if (s.step()) {
                 found = true;
@@ -532,7 +533,7 @@ void Recordset::Update()
                         QStringList sets;
                         for (int i = 0; i < cols.size(); ++i)
                             sets << QStringLiteral("%1 = ?%2").arg(cols[i]).arg(i + 1);
-                        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(qi(m_baseTable), sets.join(QStringLiteral(", "))).arg(cols.size() + 1);
+                        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(m_baseSql, sets.join(QStringLiteral(", "))).arg(cols.size() + 1);
                         st = m_keys->writeStatement(sql);
                         if (maskUsable)
                             m_keys->updates.insert(mask, st);
@@ -547,9 +548,9 @@ void Recordset::Update()
                 QStringList marks;
                 for (int i = 0; i < cols.size(); ++i)
                     marks << QStringLiteral("?%1").arg(i + 1);
-                run(m_keys->writeStatement(cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(qi(m_baseTable))
+                run(m_keys->writeStatement(cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_baseSql)
                                                           : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                                .arg(qi(m_baseTable), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))),
+                                                                .arg(m_baseSql, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))),
                     0);
                 m_lastModified = sqlite3_last_insert_rowid(db->handle());
             }
@@ -588,7 +589,7 @@ void Recordset::Delete()
         const qint64 k = key();
         db->requireWritable();
         db->settleCursors();
-        sqlite3_stmt* st = m_keys->writeStatement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(qi(m_baseTable)));
+        sqlite3_stmt* st = m_keys->writeStatement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(m_baseSql));
         sqlite3_bind_int64(st, 1, k);
         const int rc = sqlite3_step(st);
         sqlite3_reset(st);
@@ -638,6 +639,7 @@ RecordsetPtr Recordset::Clone()
         c->m_name = m_name;
         c->m_sql = m_sql;
         c->m_baseTable = m_baseTable;
+        c->m_baseSql = m_baseSql;
         c->m_updatable = m_updatable;
         c->m_keys = m_keys;
         c->m_generation = m_keys->generation;

@@ -196,23 +196,20 @@ public:
         m_name = std::move(name);
     }
 
-    // Reads an existing table: its header (fields, key, code page) and its rows, in a child
-    // process (pxlib loops or crashes on some damaged files).
+    // Reads the header of an existing table (fields, key, code page) in a child process (pxlib
+    // loops or crashes on some damaged files); the rows follow in load().
     void openTable() {
         const QByteArray b = intern::isolated([this] {
             openHeader();
-            m_state = {};
-            load();
             QByteArray out;
             QDataStream ds(&out, QIODevice::WriteOnly);
             ds << intern::packFields(m_fields) << qint32(m_codePage) << m_keyed << qint64(m_records) << qint8(m_versionByte) << m_unwritable;
             ds << qint32(m_pxFields.size());
             for (const PxField& f : m_pxFields) ds << f.name << qint8(f.type) << qint32(f.len) << qint32(f.dc);
-            ds << intern::packRows(m_state.rows);
             return out;
-        }, QStringLiteral("Die Paradox-Tabelle '%1' ist beschädigt und kann nicht gelesen werden.").arg(QDir::toNativeSeparators(m_path)));
+        }, damagedText());
         QDataStream ds(b);
-        QByteArray fields, rows;
+        QByteArray fields;
         qint32 cp = 0, n = 0;
         qint64 records = 0;
         qint8 version = 0;
@@ -232,12 +229,6 @@ public:
             f.dc = dc;
             m_pxFields.push_back(f);
         }
-        ds >> rows;
-        m_state = {};
-        m_state.rows = intern::unpackRows(rows);
-        for (auto& r : m_state.rows) r.resize(m_fields.size());
-        m_state.live.assign(m_state.rows.size(), 1);
-        m_loaded = true;
     }
 
     // The header of an existing table (fields, key, code page).
@@ -361,10 +352,24 @@ protected:
         return r;
     }
 
-    void load() override;
+    // The rows, read in a child process.
+    void load() override {
+        if (m_created) return;
+        const QByteArray b = intern::isolated([this] {
+            m_state = {};
+            loadInProcess();
+            return intern::packRows(m_state.rows);
+        }, damagedText());
+        m_state.rows = intern::unpackRows(b);
+        for (auto& r : m_state.rows) r.resize(m_fields.size());
+    }
     void store() override;
 
 private:
+    void loadInProcess();
+    QString damagedText() const {
+        return QStringLiteral("Die Paradox-Tabelle '%1' ist beschädigt und kann nicht gelesen werden.").arg(QDir::toNativeSeparators(m_path));
+    }
     static QString cellText(const Cell& c) {
         switch (c.kind) {
         case CellKind::Integer: return QString::number(c.i);
@@ -399,8 +404,7 @@ private:
     std::vector<PxField> m_pxFields;
 };
 
-void ParadoxTable::load() {
-    if (m_created) return;
+void ParadoxTable::loadInProcess() {
     PxDoc px;
     const QByteArray p = QFile::encodeName(m_path);
     if (PX_open_file(px.doc, p.constData()) < 0)

@@ -240,6 +240,29 @@ void TstTransaktion::otherDatabasesByInClause()
         QCOMPARE(r->GetFields()[0].Value().toString(), QStringLiteral("neu"));
         again->Close();
     }
+    // An attached table: the link is stored, rows are read and written in the DBF file.
+    auto link = t->db->CreateTableDef(QStringLiteral("Verknüpft"), 0, QStringLiteral("EXPORT"),
+                                      QStringLiteral("dBASE IV;DATABASE=%1/;").arg(folder.path()));
+    t->db->GetTableDefs().Append(link);
+    auto missing = t->db->CreateTableDef(QStringLiteral("Fehlt"), 0, QStringLiteral("GIBTSNICHT"),
+                                         QStringLiteral("dBASE IV;DATABASE=%1/;").arg(folder.path()));
+    QCOMPARE(errorOf([&] { t->db->GetTableDefs().Append(missing); }), 3078);
+    t->reopen();
+    auto& linked = t->db->GetTableDefs()["verknüpft"];
+    QVERIFY(linked.Attributes() & dbAttachedTable);
+    QCOMPARE(linked.SourceTableName(), QStringLiteral("EXPORT"));
+    QCOMPARE(linked.GetFields().Count(), 2);
+    auto lr = t->db->OpenRecordset(QStringLiteral("Verknüpft"));
+    lr->FindFirst(QStringLiteral("Nr = 1"));
+    QVERIFY(!lr->NoMatch());
+    lr->Edit();
+    (*lr)["Name"].SetValue(QStringLiteral("über Link"));
+    lr->Update();
+    t->db->Execute(QStringLiteral("UPDATE Verknüpft SET Name = Name & '!' WHERE Nr = 1"), dbFailOnError);
+    auto check = t->db->OpenRecordset(QStringLiteral("SELECT Name FROM [Export]") + in + QStringLiteral("WHERE Nr = 1"));
+    QCOMPARE(check->GetFields()[0].Value().toString(), QStringLiteral("über Link!"));
+    t->db->GetTableDefs().Delete(QStringLiteral("Verknüpft"));
+    QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.dbf"), QStringLiteral("*.DBF")}, QDir::Files).size(), 1);
     // A SQLite database file named by IN: its table is read like one of ours.
     TestDb other;
     other.table(QStringLiteral("Fremd"), {{QStringLiteral("Wert"), dbLong, 0}});
