@@ -94,6 +94,7 @@ private slots:
     void programWritesJoinThePendingRow();
     void headingTipsAndPermissions();
     void columnResizeAndFrozenColumns();
+    void focusStaysWhileEditing();
 };
 
 void TestGrid::arrayBounds_data()
@@ -569,6 +570,35 @@ void TestGrid::columnResizeAndFrozenColumns()
     QCOMPARE(g.ColContaining((18 + 140 + 10) * 15), 3);
     QVERIFY(g.setCol(1)); // moving to a scrolled-away column brings it into view
     QCOMPARE(g.LeftCol(), 1);
+}
+
+void TestGrid::focusStaysWhileEditing()
+{
+    QWidget fenster;
+    XArrayDB a = liste(3, 2);
+    auto* g = new TDBGrid(&fenster);
+    auto* anderes = new QLineEdit(&fenster);
+    anderes->move(0, 250);
+    binden(*g, a, QSize(300, 200), false);
+    fenster.resize(320, 300);
+    int bekommen = 0, verloren = 0;
+    connect(g, &TDBGrid::GotFocus, [&] { ++bekommen; });
+    connect(g, &TDBGrid::LostFocus, [&] { ++verloren; });
+    fenster.show();
+    fenster.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&fenster));
+    g->setFocus();
+    QCoreApplication::processEvents();
+    tippen(*g, "x"); // the focus goes to the cell editor: still the grid's
+    QCoreApplication::processEvents();
+    QVERIFY(g->EditActive());
+    QCOMPARE(bekommen, 1);
+    QCOMPARE(verloren, 0);
+    anderes->setFocus();
+    QCoreApplication::processEvents();
+    QCOMPARE(verloren, 1);
+    QVERIFY(g->EditActive()); // leaving the grid keeps the pending cell
+    QCOMPARE(g->columns()[0]->Text(), QString("x"));
 }
 
 QTEST_MAIN(TestGrid)
