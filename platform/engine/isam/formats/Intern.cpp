@@ -106,6 +106,11 @@ QByteArray isolated(const std::function<QByteArray()>& work, const QString& fail
         ::setrlimit(RLIMIT_AS, &lim);
         rlimit core{0, 0};
         ::setrlimit(RLIMIT_CORE, &core);
+        ::signal(SIGALRM, SIG_DFL);
+        sigset_t alarmSet;
+        sigemptyset(&alarmSet);
+        sigaddset(&alarmSet, SIGALRM);
+        ::sigprocmask(SIG_UNBLOCK, &alarmSet, nullptr);
         ::alarm(unsigned(childSeconds()));
         QByteArray out;
         try {

@@ -1,7 +1,11 @@
 // The formats through the frame's virtual tables: SQL reads, joins and copies, and the writes
 // each format takes or refuses, inside SQLite's transactions.
 #include "Formate.h"
+#include "Intern.h"
 #include "Isam.h"
+
+#include <unistd.h>
+#include <vector>
 
 #include <QFile>
 #include <QJsonArray>
@@ -63,6 +67,7 @@ private slots:
     void paradoxThroughSql();
     void excelThroughSql();
     void jetThroughSql();
+    void libraryReadsInAChild();
 };
 
 void TstSql::paradoxThroughSql() {
@@ -126,6 +131,21 @@ void TstSql::jetThroughSql() {
     QVERIFY(d.exec(QStringLiteral("DELETE FROM temp.m")).startsWith(QStringLiteral("jet:3027:")));
     QCOMPARE(attachDatabase(d.db, QStringLiteral("alt"), kJetKind, kJet4, true), QStringList{QStringLiteral("Monitor_Authenticate")});
     QCOMPARE(d.rows(QStringLiteral("SELECT count(*) > 0 FROM alt.Monitor_Authenticate")), QStringList{QStringLiteral("1")});
+}
+
+// The child process that the library reads run in: a crash, a hang and an error of the work.
+void TstSql::libraryReadsInAChild() {
+    qputenv("DATORA_ISAM_LIMIT_SECONDS", "1");
+    auto errorOf = [](const std::function<QByteArray()>& work) {
+        try { intern::isolated(work, QStringLiteral("kaputt")); } catch (const DaoError& e) { return e.Number * 1000 + int(e.Description == u"kaputt"); }
+        return 0;
+    };
+    QCOMPARE(intern::isolated([] { return QByteArray(100000, 'x'); }, QStringLiteral("kaputt")), QByteArray(100000, 'x'));
+    QCOMPARE(errorOf([]() -> QByteArray { std::abort(); }), 3049001);
+    QCOMPARE(errorOf([]() -> QByteArray { for (;;) ::pause(); }), 3049001);
+    QCOMPARE(errorOf([]() -> QByteArray { throw DaoError(3078, QStringLiteral("keine")); }), 3078000);
+    QCOMPARE(errorOf([]() -> QByteArray { std::vector<char> v(size_t(16) << 30, 'x'); return QByteArray(1, v[1]); }), 3049001);
+    qunsetenv("DATORA_ISAM_LIMIT_SECONDS");
 }
 
 int main(int argc, char** argv) {
