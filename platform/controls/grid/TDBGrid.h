@@ -178,7 +178,8 @@ private:
     QList<Zellstil> m_zellstile;
 };
 
-// The grid's columns in display order.
+// The grid's columns in display order. A Column pointer stays valid until that column is removed
+// (Remove, Clear, or a new data source that replaces the columns made from the old one's fields).
 class Columns {
 public:
     int Count() const;
