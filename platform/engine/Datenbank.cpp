@@ -239,14 +239,12 @@ void Internal::execute(Database& db, const QString& sql, const QList<QVariant>& 
     const jetsql::Translation t = jetsql::translate(sql, *schema);
     if (t.kind == jetsql::StatementKind::Select)
         failWith(jetsql::makeError(3065));
-    if (params.size() < t.parameters.size()) {
-        int missing = 0;
-        for (int i = 0; i < t.parameters.size(); ++i)
-            if (!params.value(i).isValid())
-                ++missing;
-        if (missing || params.size() < t.parameters.size())
-            failWith(jetsql::makeError(3061, {QString::number(t.parameters.size() - int(params.size()) + 0)}));
-    }
+    int missing = 0;
+    for (int i = 0; i < t.parameters.size(); ++i)
+        if (!params.value(i).isValid())
+            ++missing;
+    if (missing)
+        failWith(jetsql::makeError(3061, {QString::number(missing)}));
     // The other database of a make-table target is attached before the statement's savepoint
     // (SQLite attaches outside transactions only); the new table is made inside it.
     QString externalSchema;
@@ -262,55 +260,62 @@ void Internal::execute(Database& db, const QString& sql, const QList<QVariant>& 
     // One statement, all or nothing: a savepoint of its own, inside any open transaction.
     // Without dbFailOnError Jet skipped failing rows; a change that fails is reported and
     // taken back here as well, so no half-done statement stays unnoticed.
-    inSavepoint(db, [&] {
-        sqlite3* h = db.handle();
-        QString runSql = t.sql;
-        if (t.kind == jetsql::StatementKind::SelectInto && !externalSchema.isEmpty()) {
-#ifdef DATORA_WITH_ISAM
-            QList<isam::Column> columns;
-            for (const auto& c : t.columns)
-                columns.append({c.name, c.type ? c.type : dbMemo, c.type == dbText ? 255 : 0});
-            QList<isam::FieldInfo> made;
-            const QString target = isam::createTableIn(h, externalSchema, t.targetTable, columns, &made);
-            QStringList cols;
-            for (const auto& m : made)
-                cols << qi(m.column.name);
-            runSql = QStringLiteral("INSERT INTO %1 (%2) %3").arg(target, cols.join(QStringLiteral(", ")), t.sql);
-#endif
-        } else if (t.kind == jetsql::StatementKind::SelectInto) {
-            if (db.GetTableDefs().Contains(t.targetTable))
-                fail(3010, {t.targetTable});
-            auto td = db.CreateTableDef(t.targetTable);
-            QSet<QString> names;
-            QStringList cols;
-            for (const auto& c : t.columns) {
-                QString name = c.name;
-                for (int n = 1; names.contains(name.toLower()); ++n)
-                    name = c.name + QString::number(n);
-                names.insert(name.toLower());
-                auto f = db.CreateField(name, c.type ? c.type : dbMemo);
-                if (c.type == dbText) {
-                    int size = 255;
-                    if (!c.sourceTable.isEmpty() && db.GetTableDefs().Contains(c.sourceTable)) {
-                        const auto src = db.GetTableDefs().Item(c.sourceTable);
-                        if (src->GetFields().Contains(c.sourceField))
-                            size = src->GetFields().Item(c.sourceField)->Size();
+    try {
+        inSavepoint(db, [&] {
+            sqlite3* h = db.handle();
+            QString runSql = t.sql;
+            if (t.kind == jetsql::StatementKind::SelectInto && !externalSchema.isEmpty()) {
+    #ifdef DATORA_WITH_ISAM
+                QList<isam::Column> columns;
+                for (const auto& c : t.columns)
+                    columns.append({c.name, c.type ? c.type : dbMemo, c.type == dbText ? 255 : 0});
+                QList<isam::FieldInfo> made;
+                const QString target = isam::createTableIn(h, externalSchema, t.targetTable, columns, &made);
+                QStringList cols;
+                for (const auto& m : made)
+                    cols << qi(m.column.name);
+                runSql = QStringLiteral("INSERT INTO %1 (%2) %3").arg(target, cols.join(QStringLiteral(", ")), t.sql);
+    #endif
+            } else if (t.kind == jetsql::StatementKind::SelectInto) {
+                if (db.GetTableDefs().Contains(t.targetTable))
+                    fail(3010, {t.targetTable});
+                auto td = db.CreateTableDef(t.targetTable);
+                QSet<QString> names;
+                QStringList cols;
+                for (const auto& c : t.columns) {
+                    QString name = c.name;
+                    for (int n = 1; names.contains(name.toLower()); ++n)
+                        name = c.name + QString::number(n);
+                    names.insert(name.toLower());
+                    auto f = db.CreateField(name, c.type ? c.type : dbMemo);
+                    if (c.type == dbText) {
+                        int size = 255;
+                        if (!c.sourceTable.isEmpty() && db.GetTableDefs().Contains(c.sourceTable)) {
+                            const auto src = db.GetTableDefs().Item(c.sourceTable);
+                            if (src->GetFields().Contains(c.sourceField))
+                                size = src->GetFields().Item(c.sourceField)->Size();
+                        }
+                        f->SetSize(size);
                     }
-                    f->SetSize(size);
+                    f->SetAllowZeroLength(isTextType(f->Type()));
+                    td->GetFields().Append(f);
+                    cols << qi(name);
                 }
-                f->SetAllowZeroLength(isTextType(f->Type()));
-                td->GetFields().Append(f);
-                cols << qi(name);
+                db.GetTableDefs().Append(td);
+                runSql = QStringLiteral("INSERT INTO %1 (%2) %3").arg(qi(td->Name()), cols.join(QStringLiteral(", ")), t.sql);
             }
-            db.GetTableDefs().Append(td);
-            runSql = QStringLiteral("INSERT INTO %1 (%2) %3").arg(qi(td->Name()), cols.join(QStringLiteral(", ")), t.sql);
-        }
-        Stmt s(h, runSql);
-        bindAll(s.get(), t, params);
-        while (s.step()) {
-        }
-        changes = sqlite3_changes64(h);
-    });
+            Stmt s(h, runSql);
+            bindAll(s.get(), t, params);
+            while (s.step()) {
+            }
+            changes = sqlite3_changes64(h);
+        });
+    } catch (const DaoError&) {
+        // A make-table that failed took its new table back with it.
+        if (t.kind == jetsql::StatementKind::SelectInto)
+            db.reloadCatalog();
+        throw;
+    }
     *affected = changes;
 }
 

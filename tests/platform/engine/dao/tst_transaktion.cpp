@@ -172,6 +172,10 @@ void TstTransaktion::makeTableAndAppend()
     QCOMPARE(f["Am"].Type(), int(dbDate));
     QCOMPARE(t->raw(QStringLiteral("SELECT Preis || ' ' || Am FROM Kopie")).toString(), QStringLiteral("125000 2024-01-30"));
     QCOMPARE(errorOf([&] { t->db->Execute(QStringLiteral("SELECT * INTO Kopie FROM T")); }), 3010);
+    // A make-table that fails on a row leaves no table behind, in the file or in TableDefs.
+    QVERIFY(errorOf([&] { t->db->Execute(QStringLiteral("SELECT CLng(Name) AS Zahl INTO Neu FROM T"), dbFailOnError); }) != 0);
+    QVERIFY(!t->db->GetTableDefs().Contains(QStringLiteral("Neu")));
+    QCOMPARE(t->own(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Neu'")).toLongLong(), 0LL);
     t->db->Execute(QStringLiteral("INSERT INTO Kopie SELECT * FROM T"), dbFailOnError);
     QCOMPARE(t->db->RecordsAffected(), 2LL);
 }
