@@ -12,10 +12,19 @@
 #include "Isam.h"
 #define DATORA_WITH_ISAM 1
 #endif
+#if __has_include("Formate.h")
+#include "Formate.h"
+#define DATORA_WITH_FORMATE 1
+#endif
 
 namespace dao {
 
-DBEngine::DBEngine() : m_workspace(std::make_unique<Workspace>()) {}
+DBEngine::DBEngine() : m_workspace(std::make_unique<Workspace>())
+{
+#ifdef DATORA_WITH_FORMATE
+    isam::registerFormate();
+#endif
+}
 DBEngine::~DBEngine() = default;
 
 Workspace& DBEngine::Workspaces(int index)
@@ -81,7 +90,7 @@ void checkReadable(const QString& path)
     case FileKind::Missing: fail(3024, {path});
     case FileKind::Folder: fail(3044, {path});
     case FileKind::Jet:
-        // Recognised, but read only through the external formats, which are not wired in yet.
+        // Opened read-only through the external formats (OpenDatabase); without them, refused.
         failWith(DaoError(3343, QStringLiteral("Die Datei '%1' ist eine Datenbank im alten Jet-Format. Sie kann in dieser "
                                                "Version noch nicht geöffnet werden.").arg(path)));
     case FileKind::Empty:
@@ -109,6 +118,14 @@ DatabasePtr Workspace::OpenDatabase(const QString& name, bool exclusive, bool re
         const QString c = connect.trimmed();
         if (!c.isEmpty() && !c.startsWith(QLatin1Char(';')))
             return openExternal(name, readOnly, connect);
+#ifdef DATORA_WITH_FORMATE
+        // A legacy Jet file: read-only through mdbtools; a protected one answers 3031 until
+        // ";pwd=" gives its password.
+        if (kindOf(name) == FileKind::Jet) {
+            isam::openJetFile(name, isam::passwordFromConnect(connect));
+            return openExternal(name, true, connect);
+        }
+#endif
         checkReadable(name);
         auto db = std::make_shared<Database>();
         db->m_name = name;
@@ -148,7 +165,11 @@ DatabasePtr Workspace::OpenDatabase(const QString& name, bool exclusive, bool re
 DatabasePtr Workspace::openExternal(const QString& name, bool readOnly, const QString& connect)
 {
 #ifdef DATORA_WITH_ISAM
-    const isam::ConnectInfo info = isam::parseConnect(connect);
+    isam::ConnectInfo info = isam::parseConnect(connect);
+#ifdef DATORA_WITH_FORMATE
+    if (info.kind <= 1 && kindOf(name) == FileKind::Jet)
+        info.kind = isam::kJetKind;
+#endif
     const QString location = info.database.isEmpty() ? name : info.database;
     auto db = std::make_shared<Database>();
     db->m_name = name;
