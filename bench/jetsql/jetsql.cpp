@@ -2,15 +2,13 @@
 // Runs one Jet SQL statement on a database file: a SELECT prints a header line of field names
 // and the rows as tab-separated text; an action prints the number of records affected; an
 // error prints its number and German text and exits with 1.
+#include "Dao.h"
 #include "JetSql.h"
 #include "JetWerte.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFileInfo>
-#include <QHash>
 #include <QTextStream>
-#include <sqlite3.h>
 #include <cstdio>
 
 namespace {
@@ -42,68 +40,36 @@ int main(int argc, char** argv)
         err << "Aufruf: jetsql [--connect PRÄFIX] DATEI SQL\n";
         return 2;
     }
-    if (!connect.isEmpty()) {
-        err << "Fehler 3170: Der Datenbanktyp '" << connect << "' wird hier nicht unterstützt.\n";
-        return 1;
-    }
     const QString path = args[0], sql = args[1];
-    if (!QFileInfo(path).isFile()) {
-        err << "Fehler 3024: " << jetsql::errorText(3024, {path}) << '\n';
-        return 1;
-    }
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        err << "Fehler 3049: " << jetsql::errorText(3049) << '\n';
-        sqlite3_close(db);
-        return 1;
-    }
-    sqlite3_busy_timeout(db, 5000);
-    jetsql::registerJetSql(db);
-    jetsql::SqliteSchema schema(db);
-    // IN '<file>' names another SQLite file: attached on first use.
-    QHash<QString, QString> attached;
-    schema.attachName = [&](const jetsql::External& ext) -> QString {
-        if (!ext.connect.isEmpty() || !QFileInfo(ext.path).isFile()) return {};
-        const QString file = QFileInfo(ext.path).absoluteFilePath();
-        if (attached.contains(file)) return attached.value(file);
-        const QString name = QStringLiteral("ext%1").arg(attached.size() + 1);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS ?2", -1, &st, nullptr);
-        const QByteArray f = file.toUtf8(), n = name.toUtf8();
-        sqlite3_bind_text(st, 1, f.constData(), int(f.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(st);
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE) return {};
-        attached.insert(file, name);
-        return name;
-    };
     int rc = 0;
     try {
-        jetsql::Translation tr = jetsql::translate(sql, schema);
-        if (!tr.parameters.isEmpty()) throw jetsql::makeError(3061, {QString::number(tr.parameters.size())});
-        QList<jetsql::ResultColumn> cols;
-        jetsql::RunCallbacks cb;
-        cb.onColumns = [&](const QList<jetsql::ResultColumn>& c) {
-            cols = c;
-            QStringList names;
-            for (const auto& x : c) names << x.name;
-            out << names.join(QLatin1Char('\t')) << '\n';
-        };
-        cb.onRow = [&](const QVariantList& row) {
-            QStringList cells;
-            for (int i = 0; i < row.size(); ++i) cells << cell(row[i], cols[i].type);
-            out << cells.join(QLatin1Char('\t')) << '\n';
-            return true;
-        };
-        const qint64 n = jetsql::runStatement(db, schema, sql, {}, cb);
-        if (tr.isAction()) out << n << '\n';
+        // The database as the program opens it: our own files, a folder or workbook of an
+        // external format by its connect prefix, a legacy Jet file read-only.
+        dao::DBEngine engine;
+        dao::DatabasePtr db = engine.Workspaces(0).OpenDatabase(path, false, false, connect);
+        dao::QueryDefPtr abfrage = db->CreateQueryDef(QString(), sql);
+        if (abfrage->GetParameters().Count() > 0)
+            throw jetsql::makeError(3061, {QString::number(abfrage->GetParameters().Count())});
+        if (abfrage->Type() == 0) {
+            dao::RecordsetPtr rs = abfrage->OpenRecordset(dao::dbOpenSnapshot);
+            const dao::Fields& felder = rs->GetFields();
+            QStringList namen;
+            for (int i = 0; i < felder.Count(); ++i) namen << felder[i].Name();
+            out << namen.join(QLatin1Char('\t')) << '\n';
+            for (; !rs->Eof(); rs->MoveNext()) {
+                QStringList zellen;
+                for (int i = 0; i < felder.Count(); ++i) zellen << cell(felder[i].Value(), felder[i].Type());
+                out << zellen.join(QLatin1Char('\t')) << '\n';
+            }
+        } else {
+            abfrage->Execute(dao::dbFailOnError);
+            out << abfrage->RecordsAffected() << '\n';
+        }
     } catch (const DaoError& e) {
         out.flush();
         err << "Fehler " << e.Number << ": " << e.Description << '\n';
         rc = 1;
     }
     out.flush();
-    sqlite3_close(db);
     return rc;
 }
