@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <QHash>
+#include <deque>
 #include <unordered_set>
 
 namespace dao {
@@ -72,7 +73,8 @@ void inSavepoint(Database& db, const std::function<void()>& body);
 struct Keyset {
     ~Keyset();
     sqlite3* db = nullptr;
-    std::vector<qint64> keys;
+    // Row keys in fixed blocks: growing never copies the keys read so far, nor holds twice their room.
+    std::deque<qint64> keys;
     sqlite3_stmt* pending = nullptr;  // the keyset query while it is not read to its end
     sqlite3_stmt* values = nullptr;   // one row's values by key (bound at keySlot)
     int keySlot = 1;
