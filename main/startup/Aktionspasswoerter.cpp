@@ -36,9 +36,9 @@ QString AktionPasswortSchluessel()
     return s;
 }
 
-QString AktionPasswortVerschluesseln(const QString& text)
+namespace {
+QString verschluesseln(const QString& text, const QString& schluessel)
 {
-    const QString schluessel = AktionPasswortSchluessel();
     QString ergebnis;
     ergebnis.reserve(text.size());
     for (int i = 0; i < text.size(); ++i) {
@@ -50,19 +50,25 @@ QString AktionPasswortVerschluesseln(const QString& text)
     return ergebnis;
 }
 
-void AktionPasswortKodieren(int slot, const QString& text)
+void kodieren(int slot, const QString& text, const QString& schluessel)
 {
     if (slot < 1 || slot > kSlots)
         return;
     laengeSichern();
-    const QString kodiert = AktionPasswortVerschluesseln(text).left(kSlotLaenge);
+    const QString kodiert = verschluesseln(text, schluessel).left(kSlotLaenge);
     gAktionsPasswoerter.replace((slot - 1) * kSlotLaenge, kodiert.size(), kodiert);
 }
+} // namespace
+
+QString AktionPasswortVerschluesseln(const QString& text) { return verschluesseln(text, AktionPasswortSchluessel()); }
+
+void AktionPasswortKodieren(int slot, const QString& text) { kodieren(slot, text, AktionPasswortSchluessel()); }
 
 void AktionPasswoerterLeeren()
 {
+    const QString schluessel = AktionPasswortSchluessel(); // one read of the settings for all slots
     for (int slot = 1; slot <= kSlots; ++slot)
-        AktionPasswortKodieren(slot, QString(kSlotLaenge, QLatin1Char(' ')));
+        kodieren(slot, QString(kSlotLaenge, QLatin1Char(' ')), schluessel);
 }
 
 bool AktionPasswortPruefen(int slot)
@@ -71,9 +77,10 @@ bool AktionPasswortPruefen(int slot)
         return true;
     laengeSichern();
     const QString gespeichert = gAktionsPasswoerter.mid((slot - 1) * kSlotLaenge, kSlotLaenge);
-    if (gespeichert.compare(AktionPasswortSchluessel(), Qt::CaseInsensitive) == 0)
+    const QString schluessel = AktionPasswortSchluessel();
+    if (gespeichert.compare(schluessel, Qt::CaseInsensitive) == 0)
         return true;
-    const QString kennwort = AktionPasswortVerschluesseln(gespeichert);
+    const QString kennwort = verschluesseln(gespeichert, schluessel);
 
     const bool sanduhr = QApplication::overrideCursor() != nullptr;
     if (sanduhr)

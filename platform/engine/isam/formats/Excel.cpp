@@ -281,14 +281,10 @@ protected:
     void load() override {
         if (m_new) return;
         Xl xl;
-        openXl(m_path, xl);
-        if (freexl_select_active_worksheet(xl.h, quint16(m_sheet)) != FREEXL_OK)
-            fail(3274, QStringLiteral("Das Tabellenblatt '%1' kann nicht gelesen werden.").arg(m_name));
         unsigned int rows = 0;
         unsigned short cols = 0;
-        freexl_worksheet_dimensions(xl.h, &rows, &cols);
-        const QList<FormulaMap> formulas = formulaResults(m_path);
-        const FormulaMap* fm = m_sheet < formulas.size() ? &formulas[m_sheet] : nullptr;
+        QList<FormulaMap> formulas;
+        const FormulaMap* fm = openSheet(xl, rows, cols, formulas);
         for (unsigned int r = 1; r < rows; ++r) {
             Row row;
             bool any = false;
@@ -314,6 +310,9 @@ protected:
 
 private:
     void readColumns();
+    // Opens the table's sheet: its size, and the stored results of its formulas (null when the
+    // sheet has none).
+    const FormulaMap* openSheet(Xl& xl, unsigned int& rows, unsigned short& cols, QList<FormulaMap>& formulas) const;
     static QString dateFromXl(int type, const char* text) {
         QString s = QString::fromUtf8(text);
         if (type == FREEXL_CELL_TIME) return s.size() == 8 ? QStringLiteral("1899-12-30 ") + s : s;
@@ -348,16 +347,21 @@ private:
     bool m_new = false;
 };
 
-void ExcelTable::readColumns() {
-    Xl xl;
+const FormulaMap* ExcelTable::openSheet(Xl& xl, unsigned int& rows, unsigned short& cols, QList<FormulaMap>& formulas) const {
     openXl(m_path, xl);
     if (freexl_select_active_worksheet(xl.h, quint16(m_sheet)) != FREEXL_OK)
         fail(3274, QStringLiteral("Das Tabellenblatt '%1' kann nicht gelesen werden.").arg(m_name));
+    freexl_worksheet_dimensions(xl.h, &rows, &cols);
+    formulas = formulaResults(m_path);
+    return m_sheet < formulas.size() ? &formulas[m_sheet] : nullptr;
+}
+
+void ExcelTable::readColumns() {
+    Xl xl;
     unsigned int rows = 0;
     unsigned short cols = 0;
-    freexl_worksheet_dimensions(xl.h, &rows, &cols);
-    const QList<FormulaMap> formulas = formulaResults(m_path);
-    const FormulaMap* fm = m_sheet < formulas.size() ? &formulas[m_sheet] : nullptr;
+    QList<FormulaMap> formulas;
+    const FormulaMap* fm = openSheet(xl, rows, cols, formulas);
     // columns after the last one with a name or a value are not part of the table
     int used = 0;
     FreeXL_CellValue v;

@@ -4,6 +4,7 @@
 // reads them.
 #include "Biff.h"
 #include "Formate.h"
+#include "Zeilen.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,22 +30,6 @@ QJsonObject xlrd(const QString& path) {
         return {};
     }
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
-
-QList<Cell> readRow(Table& t, qint64 id) {
-    QList<Cell> r;
-    for (int c = 0; c < t.fields().size(); ++c) {
-        Cell v;
-        t.read(id, c, v);
-        r.append(v);
-    }
-    return r;
-}
-
-QList<QList<Cell>> readAll(Table& t) {
-    QList<QList<Cell>> rows;
-    for (qint64 id = t.nextRow(0); id; id = t.nextRow(id)) rows.append(readRow(t, id));
-    return rows;
 }
 
 QString show(const Cell& c) {

@@ -1,5 +1,6 @@
 // Paradox tables: round trips through pxlib per kind, writes and their refusals, bad files.
 #include "Formate.h"
+#include "Zeilen.h"
 
 #include <QCryptographicHash>
 #include <cstring>
@@ -19,22 +20,6 @@ QByteArray fileHash(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
-}
-
-QList<Cell> readRow(Table& t, qint64 id) {
-    QList<Cell> r;
-    for (int c = 0; c < t.fields().size(); ++c) {
-        Cell v;
-        t.read(id, c, v);
-        r.append(v);
-    }
-    return r;
-}
-
-QList<QList<Cell>> readAll(Table& t) {
-    QList<QList<Cell>> rows;
-    for (qint64 id = t.nextRow(0); id; id = t.nextRow(id)) rows.append(readRow(t, id));
-    return rows;
 }
 
 QString show(const Cell& c) {
