@@ -870,8 +870,13 @@ void TableDefs::Delete(const QString& name)
                 || rel->m_foreignTable.compare(td->m_name, Qt::CaseInsensitive) == 0)
                 fail(3303, {td->m_name});
         Internal::change(db, [&] {
-            Stmt exists(db.m_sqlite, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=%1").arg(qs(td->m_name)));
-            if (exists.step() && exists.int64(0) > 0)
+            bool physical = false;
+            {
+                // The schema query is finished before DROP TABLE: an open statement locks the table.
+                Stmt exists(db.m_sqlite, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=%1").arg(qs(td->m_name)));
+                physical = exists.step() && exists.int64(0) > 0;
+            }
+            if (physical)
                 exec(db.m_sqlite, QStringLiteral("DROP TABLE ") + qi(td->m_name));
             for (const char* t : {"datora.tables", "datora.fields", "datora.indexes"}) {
                 const QString col = QLatin1String(t) == QLatin1String("datora.tables") ? QStringLiteral("name") : QStringLiteral("tbl");

@@ -14,6 +14,7 @@ private slots:
     void indexErrors();
     void relations();
     void relationErrors();
+    void deleteLocalTable();
     void fieldRebuildInTransaction();
     void names();
     void fileOfTheSqliteShell();
@@ -325,6 +326,56 @@ void TstStruktur::relationErrors()
     QCOMPARE(errorOf([&] { t.db->GetTableDefs().Delete(QStringLiteral("F")); }), 3303);
     QCOMPARE(errorOf([&] { t.db->GetTableDefs()["F"].GetFields().Delete(QStringLiteral("PId")); }), 3280);
     QCOMPARE(t.db->GetRelations().Count(), 1);
+}
+
+// Deleting a local table takes its rows, indexes and catalog entries; a relation that needs it
+// refuses (3303); a rolled-back transaction brings it back whole.
+void TstStruktur::deleteLocalTable()
+{
+    ENGINE_GUARD(
+    TestDb t;
+    auto kd = t.table(QStringLiteral("Kunden"), {{QStringLiteral("Nr"), dbLong, 0}, {QStringLiteral("Name"), dbText, 20}});
+    auto pk = kd->CreateIndex(QStringLiteral("PrimaryKey"));
+    pk->SetPrimary(true);
+    pk->GetFields().Append(pk->CreateField(QStringLiteral("Nr")));
+    kd->GetIndexes().Append(pk);
+    auto byName = kd->CreateIndex(QStringLiteral("NachName"));
+    byName->GetFields().Append(byName->CreateField(QStringLiteral("Name")));
+    kd->GetIndexes().Append(byName);
+    t.addRow(QStringLiteral("Kunden"), {{QStringLiteral("Nr"), 1}, {QStringLiteral("Name"), QStringLiteral("Meier")}});
+    t.table(QStringLiteral("Aufträge"), {{QStringLiteral("ANr"), dbLong, 0}, {QStringLiteral("KNr"), dbLong, 0}});
+    auto rel = t.db->CreateRelation(QStringLiteral("KA"), QStringLiteral("Kunden"), QStringLiteral("Aufträge"), 0);
+    auto f = rel->CreateField(QStringLiteral("Nr"));
+    f->SetForeignName(QStringLiteral("KNr"));
+    rel->GetFields().Append(f);
+    t.db->GetRelations().Append(rel);
+
+    // Both ends of the relation refuse; the message names the table.
+    QCOMPARE(errorOf([&] { t.db->GetTableDefs().Delete(QStringLiteral("Kunden")); }), 3303);
+    QVERIFY(DBEngine::Errors().first().Description.contains(QStringLiteral("Kunden")));
+    QCOMPARE(errorOf([&] { t.db->GetTableDefs().Delete(QStringLiteral("Aufträge")); }), 3303);
+    t.db->GetRelations().Delete(QStringLiteral("KA"));
+
+    // Inside a transaction that is rolled back: table, rows, indexes and catalog come back.
+    t.ws().BeginTrans();
+    t.db->GetTableDefs().Delete(QStringLiteral("Kunden"));
+    QVERIFY(!t.db->GetTableDefs().Contains(QStringLiteral("Kunden")));
+    t.ws().Rollback();
+    QVERIFY(t.db->GetTableDefs().Contains(QStringLiteral("Kunden")));
+    QCOMPARE(t.db->GetTableDefs()["Kunden"].GetIndexes().Count(), 2);
+    QCOMPARE(t.raw(QStringLiteral("SELECT Name FROM Kunden")).toString(), QStringLiteral("Meier"));
+
+    // For good, with a recordset of another table open: gone from the file and the catalog.
+    auto other = t.db->OpenRecordset(QStringLiteral("Aufträge"), dbOpenDynaset);
+    t.db->GetTableDefs().Delete(QStringLiteral("kunden"));
+    QVERIFY(!t.db->GetTableDefs().Contains(QStringLiteral("Kunden")));
+    t.reopen();
+    QVERIFY(!t.db->GetTableDefs().Contains(QStringLiteral("Kunden")));
+    QCOMPARE(t.raw(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE tbl_name = 'Kunden'")).toLongLong(), 0LL);
+    QCOMPARE(t.raw(QStringLiteral("SELECT count(*) FROM \"datora.fields\" WHERE tbl = 'Kunden'")).toLongLong(), 0LL);
+    QCOMPARE(t.raw(QStringLiteral("SELECT count(*) FROM \"datora.indexes\" WHERE tbl = 'Kunden'")).toLongLong(), 0LL);
+    QCOMPARE(errorOf([&] { t.db->GetTableDefs().Delete(QStringLiteral("Kunden")); }), 3265);
+    )
 }
 
 // The rebuild of a field as the structure editor does it: temporary field, one UPDATE, the old
