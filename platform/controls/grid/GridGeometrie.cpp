@@ -1,0 +1,295 @@
+#include "TDBGrid.h"
+
+#include "GridIntern.h"
+#include "Oberflaeche.h"
+#include "Zeilenquelle.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QToolTip>
+#include <cmath>
+
+using namespace grid;
+
+// ---- geometry ----------------------------------------------------------------------------------
+
+void TDBGrid::geometrieBerechnen() const
+{
+    if (m_geometrieGueltig)
+        return;
+    m_zeilenHoehe = m_rowHeightTwips > 0 ? std::max(4, int(std::lround(m_rowHeightTwips / kTwipsProPixel)))
+                                         : QFontMetrics(font()).height() + 4;
+    m_captionHoehe = m_caption.isEmpty() ? 0 : QFontMetrics(font()).height() + 8;
+    int zeilen = m_headLines;
+    for (const auto& s : m_spalten)
+        if (s->m_visible)
+            zeilen = std::max(zeilen, int(zeilenumbrueche(s->m_caption).count(QLatin1Char('\n'))) + 1);
+    const QFontMetrics kopf(m_headFont);
+    m_kopfHoehe = zeilen * kopf.height() + 6;
+    const size_t n = m_spalten.size();
+    m_breiten.assign(n, 0);
+    m_links.assign(n, 0);
+    int summe = 0, letzte = -1;
+    for (size_t i = 0; i < n; ++i) {
+        const Column* s = m_spalten[i].get();
+        if (!s->m_visible)
+            continue;
+        if (s->m_width > 0) {
+            m_breiten[i] = std::max(4, int(std::lround(s->m_width / kTwipsProPixel)));
+        } else {
+            const QString erste = zeilenumbrueche(s->m_caption).section(QLatin1Char('\n'), 0, 0);
+            m_breiten[i] = std::max(kopf.horizontalAdvance(erste) + 14, 88);
+        }
+        summe += m_breiten[i];
+        letzte = int(i);
+    }
+    if (m_extendRight && letzte >= 0) {
+        const int verfuegbar = width() - selektorBreite() - (m_vScroll && m_vScroll->isVisibleTo(this) ? m_vScroll->sizeHint().width() : 0);
+        m_breiten[size_t(letzte)] += std::max(0, verfuegbar - summe);
+    }
+    // Frozen columns from the record selectors on, the others behind them.
+    int x = selektorBreite();
+    for (size_t i = 0; i < n && int(i) < m_fixiert; ++i) {
+        m_links[i] = x;
+        x += m_breiten[i];
+    }
+    for (size_t i = size_t(std::max(0, m_fixiert)); i < n; ++i) {
+        m_links[i] = x;
+        x += m_breiten[i];
+    }
+    m_geometrieGueltig = true;
+}
+
+int TDBGrid::zeilenHoehePx() const
+{
+    geometrieBerechnen();
+    return m_zeilenHoehe;
+}
+
+int TDBGrid::captionHoehe() const
+{
+    geometrieBerechnen();
+    return m_captionHoehe;
+}
+
+int TDBGrid::kopfHoehe() const
+{
+    geometrieBerechnen();
+    return m_kopfHoehe;
+}
+
+int TDBGrid::datenOben() const { return captionHoehe() + kopfHoehe() + (m_filterBar ? zeilenHoehePx() : 0); }
+
+int TDBGrid::datenHoehe() const
+{
+    const int fuss = m_columnFooters ? zeilenHoehePx() : 0;
+    const int hs = m_hScroll->isVisibleTo(this) ? m_hScroll->sizeHint().height() : 0;
+    return std::max(0, height() - datenOben() - fuss - hs);
+}
+
+int TDBGrid::selektorBreite() const { return m_recordSelectors ? 18 : 0; }
+
+int TDBGrid::VisibleRows() const { return datenHoehe() / std::max(1, zeilenHoehePx()); }
+
+int TDBGrid::spaltenBreitePx(int spalte) const
+{
+    if (spalte < 0 || spalte >= int(m_spalten.size()))
+        return 0;
+    geometrieBerechnen();
+    return m_breiten[size_t(spalte)];
+}
+
+int TDBGrid::spaltenX(int spalte) const
+{
+    if (spalte < 0 || spalte >= int(m_spalten.size()))
+        return selektorBreite();
+    geometrieBerechnen();
+    return m_links[size_t(spalte)] - (spalte < m_fixiert ? 0 : m_xVersatz);
+}
+
+QRect TDBGrid::zellRect(int spalte, qint64 position) const
+{
+    const int h = zeilenHoehePx();
+    return QRect(spaltenX(spalte), datenOben() + int(position - m_oben) * h, spaltenBreitePx(spalte), h);
+}
+
+QRect TDBGrid::filterRect(int spalte) const
+{
+    return QRect(spaltenX(spalte), captionHoehe() + kopfHoehe(), spaltenBreitePx(spalte), zeilenHoehePx());
+}
+
+int TDBGrid::spalteBei(int x) const
+{
+    // Frozen columns lie over the scrolled ones.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < int(m_spalten.size()); ++i) {
+            if (!m_spalten[size_t(i)]->m_visible || (pass == 0) != (i < m_fixiert))
+                continue;
+            const int l = spaltenX(i);
+            if (x >= l && x < l + spaltenBreitePx(i))
+                return i;
+        }
+    return -1;
+}
+
+int TDBGrid::kopfRandBei(int x) const
+{
+    for (int i = 0; i < int(m_spalten.size()); ++i) {
+        if (!m_spalten[size_t(i)]->m_visible)
+            continue;
+        const int r = spaltenX(i) + spaltenBreitePx(i);
+        if (std::abs(x - r) <= 3)
+            return i;
+    }
+    return -1;
+}
+
+int TDBGrid::RowContaining(double yTwips) const
+{
+    const int y = int(yTwips / kTwipsProPixel);
+    if (y < datenOben() || y >= datenOben() + datenHoehe())
+        return -1;
+    const qint64 pos = m_oben + (y - datenOben()) / zeilenHoehePx();
+    if (pos >= zeilenGesamt())
+        return -1;
+    return int(pos - m_oben);
+}
+
+int TDBGrid::ColContaining(double xTwips) const { return spalteBei(int(xTwips / kTwipsProPixel)); }
+
+int TDBGrid::LeftCol() const
+{
+    int links = 0;
+    for (int i = m_fixiert; i < int(m_spalten.size()); ++i) {
+        if (!m_spalten[size_t(i)]->m_visible)
+            continue;
+        const int breite = spaltenBreitePx(i);
+        if (links + breite > m_xVersatz)
+            return i;
+        links += breite;
+    }
+    return m_fixiert;
+}
+
+void TDBGrid::setLeftCol(int spalte)
+{
+    if (spalte < m_fixiert || spalte >= int(m_spalten.size())) {
+        m_hScroll->setValue(0);
+        return;
+    }
+    int versatz = 0;
+    for (int i = m_fixiert; i < spalte; ++i)
+        if (m_spalten[size_t(i)]->m_visible)
+            versatz += spaltenBreitePx(i);
+    m_hScroll->setValue(std::min(versatz, m_hScroll->maximum()));
+}
+
+void TDBGrid::layoutAktualisieren()
+{
+    geometrieUngueltig();
+    if (!m_vScroll)
+        return;
+    const int sbBreite = m_vScroll->sizeHint().width();
+    const int sbHoehe = m_hScroll->sizeHint().height();
+    int fixiertBreite = 0, scrollBreite = 0;
+    for (int i = 0; i < int(m_spalten.size()); ++i)
+        if (m_spalten[size_t(i)]->m_visible)
+            (i < m_fixiert ? fixiertBreite : scrollBreite) += spaltenBreitePx(i);
+    const qint64 gesamt = zeilenGesamt();
+    const int h = std::max(1, zeilenHoehePx());
+    bool vNoetig = false, hNoetig = false;
+    for (int runde = 0; runde < 2; ++runde) {
+        const int verfuegbar = width() - selektorBreite() - fixiertBreite - (vNoetig ? sbBreite : 0);
+        hNoetig = scrollBreite > verfuegbar && !m_extendRight;
+        const int fuss = m_columnFooters ? h : 0;
+        const int zeilen = std::max(0, height() - datenOben() - fuss - (hNoetig ? sbHoehe : 0)) / h;
+        vNoetig = gesamt > zeilen || !AnzahlVollstaendig();
+    }
+    m_vScroll->setVisible(vNoetig);
+    m_hScroll->setVisible(hNoetig);
+    geometrieUngueltig(); // the right column may widen to the scroll bar's edge
+    m_vScroll->setGeometry(width() - sbBreite, captionHoehe(), sbBreite, height() - captionHoehe() - (hNoetig ? sbHoehe : 0));
+    m_hScroll->setGeometry(0, height() - sbHoehe, width() - (vNoetig ? sbBreite : 0), sbHoehe);
+    const int zeilen = VisibleRows();
+    const qint64 max = std::max<qint64>(0, gesamt - zeilen);
+    {
+        const QSignalBlocker sperre(m_vScroll);
+        m_vScroll->setRange(0, int(std::min<qint64>(max, std::numeric_limits<int>::max())));
+        m_vScroll->setPageStep(std::max(1, zeilen));
+        m_vScroll->setSingleStep(1);
+        m_oben = std::clamp<qint64>(m_oben, 0, max);
+        m_vScroll->setValue(int(m_oben));
+    }
+    {
+        const QSignalBlocker sperre(m_hScroll);
+        const int verfuegbar = width() - selektorBreite() - fixiertBreite - (vNoetig ? sbBreite : 0);
+        m_hScroll->setRange(0, std::max(0, scrollBreite - verfuegbar));
+        m_hScroll->setPageStep(std::max(1, verfuegbar));
+        m_hScroll->setSingleStep(20);
+        m_xVersatz = std::clamp(m_xVersatz, 0, m_hScroll->maximum());
+        m_hScroll->setValue(m_xVersatz);
+    }
+    editorPlatzieren();
+    update();
+}
+
+void TDBGrid::sichtbarMachen(qint64 position, int spalte)
+{
+    const int zeilen = std::max(1, VisibleRows());
+    if (position < m_oben)
+        m_oben = position;
+    else if (position >= m_oben + zeilen)
+        m_oben = position - zeilen + 1;
+    if (m_oben > m_vScroll->maximum())
+        layoutAktualisieren();
+    m_vScroll->setValue(int(m_oben));
+    m_oben = m_vScroll->value();
+    if (spalte >= m_fixiert && spalte < int(m_spalten.size())) {
+        int links = 0;
+        for (int i = m_fixiert; i < spalte; ++i)
+            if (m_spalten[size_t(i)]->m_visible)
+                links += spaltenBreitePx(i);
+        const int breite = spaltenBreitePx(spalte);
+        const int sicht = m_hScroll->pageStep();
+        if (links < m_xVersatz)
+            m_hScroll->setValue(links);
+        else if (links + breite > m_xVersatz + sicht)
+            m_hScroll->setValue(std::min(links, links + breite - sicht));
+    }
+    editorPlatzieren();
+    update();
+}
+
+void TDBGrid::editorPlatzieren()
+{
+    QWidget* e = m_editor ? static_cast<QWidget*>(m_editor) : static_cast<QWidget*>(m_combo);
+    if (!e)
+        return;
+    QRect r = m_editorImFilter ? filterRect(m_spalte) : zellRect(m_spalte, m_zeile);
+    r.adjust(1, 1, -1, -1);
+    const bool sichtbar = m_editorImFilter || (m_zeile >= m_oben && m_zeile < m_oben + VisibleRows() + 1);
+    e->setGeometry(r);
+    e->setVisible(sichtbar);
+}
+
+void TDBGrid::nachlesen()
+{
+    if (!m_quelle || m_quelle->anzahlVollstaendig())
+        return;
+    const qint64 bis = m_oben + VisibleRows() + 1;
+    if (bis > m_quelle->zeilenBekannt()) {
+        m_quelle->lesenBis(bis + 256);
+        layoutAktualisieren();
+    }
+}
+
+void TDBGrid::scrollTipZeigen()
+{
+    QString tip;
+    emit FetchScrollTips(m_spalte, LesezeichenVonPosition(m_vScroll->sliderPosition()), 2, tip);
+    if (tip.isEmpty())
+        return;
+    const QPoint p = m_vScroll->mapToGlobal(QPoint(0, m_vScroll->height() / 2));
+    QToolTip::showText(p, zeilenumbrueche(tip), this);
+}
+
