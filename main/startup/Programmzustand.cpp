@@ -11,6 +11,7 @@ QString gGrafikPfad;
 QFont gFensterSchrift;
 QFont gMenueSchrift;
 QString gDatenbankPfad;
+std::shared_ptr<dao::Database> gDatenbank;
 int gDatenbankTyp = 0;
 QString gDatenbankOrdner;
 bool gIconToolbarKlein = false;
@@ -44,6 +45,7 @@ void ProgrammzustandZuruecksetzen()
     gFensterSchrift = QFont();
     gMenueSchrift = QFont();
     gDatenbankPfad.clear();
+    gDatenbank.reset();
     gDatenbankTyp = 0;
     gDatenbankOrdner.clear();
     gIconToolbarKlein = false;

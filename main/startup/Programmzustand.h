@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <memory>
+
+namespace dao { class Database; class Workspace; }
 
 // Product identity.
 inline const QString gProduktName = QStringLiteral("Datora");
@@ -33,6 +36,10 @@ extern QString gGrafikPfad;           // gProgrammPfad + "Grafik/"
 extern QFont gFensterSchrift;
 extern QFont gMenueSchrift;
 extern QString gDatenbankPfad;
+// The open database (null while none is open) and the engine's workspace, on which every
+// window runs its transactions.
+extern std::shared_ptr<dao::Database> gDatenbank;
+extern dao::Workspace* gArbeitsbereich;
 extern int gDatenbankTyp;             // 0 unknown, 1..14
 extern QString gDatenbankOrdner;
 extern bool gIconToolbarKlein;
