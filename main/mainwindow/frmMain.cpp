@@ -4,6 +4,7 @@
 #include "Oberflaeche.h"
 #include "startup/Programmzustand.h"
 #include "Uhr.h"
+#include "VbFormat.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -27,7 +28,7 @@ frmMain::frmMain(QWidget* parent)
     m_aktiveDatenbank = new QLabel(QStringLiteral("<keine aktive Datenbank>"), this);
     m_aktiveDatenbank->setObjectName(QStringLiteral("AktiveDatenbank"));
     m_aktiveDatenbank->setToolTip(QStringLiteral("Momentan ist keine Datenbank ge\u00f6ffnet (Auswahl per Mausklick)"));
-    m_datum = new QLabel(QLocale().toString(Heute(), QLocale::ShortFormat), this);
+    m_datum = new QLabel(VbFormat(Heute(), QStringLiteral("Short Date")), this);
     m_datum->setObjectName(QStringLiteral("Datum"));
     m_datum->setToolTip(QStringLiteral("Aktuelles Tagesdatum"));
     statusBar()->addWidget(m_hilfstext, 1);

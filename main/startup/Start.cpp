@@ -2,6 +2,7 @@
 
 #include "Aktionspasswoerter.h"
 #include "Einstellungen.h"
+#include "Gebietsschema.h"
 #include "Landeseinstellungen.h"
 #include "Meldungen.h"
 #include "Oberflaeche.h"
@@ -239,7 +240,7 @@ void Main(const QStringList& argumente)
 {
     StartDienste& dienste = Dienste();
     AnwendungsTitelSetzen(gAnwendungsTitel);
-    DeutscheUebersetzungLaden();
+    GebietsschemaEinrichten();
     schriftersatzEinrichten();
 
     // 1-4: hourglass, visual style, controls, splash.

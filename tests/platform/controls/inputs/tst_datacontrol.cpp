@@ -1,5 +1,6 @@
 // The data control on a real database file: events in order, saving on leaving a record, a
 // cancelled save, emptied inputs, new and deleted records, a save the engine refuses.
+#include "Gebietsschema.h"
 #include "DataControl.h"
 #include "Eingabe.h"
 #include "Meldungen.h"
@@ -39,7 +40,7 @@ class TstDataControl : public QObject {
 private slots:
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        GebietsschemaEinrichten(); // the program's own choice: German under LANG=C.UTF-8
         m_engine = std::make_unique<DBEngine>();
         m_db = m_engine->Workspaces(0).CreateDatabase(m_dir.filePath(QStringLiteral("daten%1.mdb").arg(QDateTime::currentMSecsSinceEpoch())));
         auto td = m_db->CreateTableDef(QStringLiteral("Kunden"));

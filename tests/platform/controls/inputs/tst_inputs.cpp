@@ -1,4 +1,5 @@
 // The input controls as a user works them: typing, focus changes, keys, clicks.
+#include "Gebietsschema.h"
 #include "Mh3dCheck.h"
 #include "Mh3dLabel.h"
 #include "SSDBOptSet.h"
@@ -52,7 +53,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        GebietsschemaEinrichten(); // the program's own choice: German under LANG=C.UTF-8
         UhrSetzen(QDateTime(QDate(2026, 12, 21), QTime(10, 0)));
     }
 
@@ -247,7 +248,7 @@ private slots:
     {
         // Under an English locale the inputs take its separators and date order.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        auto zurueck = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); });
+        auto zurueck = qScopeGuard([] { GebietsschemaEinrichten(); });
         auto* z = new TDBNumber;
         auto* d = new TDBDate;
         QWidget w;

@@ -1,5 +1,6 @@
 // Layout panel, tab strip, viewport and stretch frame: labels from tags, proportional
 // resizing, background pictures, tab pages, scrolling, moving and sizing with the frame.
+#include "Gebietsschema.h"
 #include "C1Elastic.h"
 #include "C1Tab.h"
 #include "Mh3dCheck.h"
@@ -45,7 +46,8 @@ QPixmap flaeche(int b, int h, const QColor& c)
 class TstLayout : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    // The program's own choice of locale: German under ctest's LANG=C.UTF-8.
+    void initTestCase() { GebietsschemaEinrichten(); }
 
     void beschriftungenAusDemTag_data()
     {
