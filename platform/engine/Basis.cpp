@@ -5,7 +5,9 @@
 #include "Katalog.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace dao {
 
@@ -347,7 +349,9 @@ int typeFromDeclared(const QString& declared, int* size)
         type = dbByte;
     else if (d.contains(QLatin1String("SMALLINT")))
         type = dbInteger;
-    else if (d.contains(QLatin1String("INT")) || d.contains(QLatin1String("COUNTER")) || d.contains(QLatin1String("LONG")) && !d.contains(QLatin1String("LONGTEXT")) && !d.contains(QLatin1String("LONGBLOB")) && !d.contains(QLatin1String("LONGBINARY")))
+    else if (d.contains(QLatin1String("INT")) || d.contains(QLatin1String("COUNTER"))
+             || (d.contains(QLatin1String("LONG")) && !d.contains(QLatin1String("LONGTEXT")) && !d.contains(QLatin1String("LONGBLOB"))
+                 && !d.contains(QLatin1String("LONGBINARY"))))
         type = dbLong;
     else if (d.contains(QLatin1String("CURRENCY")) || d.contains(QLatin1String("MONEY")))
         type = dbCurrency;
@@ -481,9 +485,9 @@ void Keyset::detach()
         sqlite3_finalize(w);
     writes.clear();
     updates.clear();
-    sqlite3_finalize(pending);
+    sqlite3_finalize(keyQuery);
     sqlite3_finalize(values);
-    pending = values = nullptr;
+    keyQuery = values = nullptr;
     complete = true;
     if (!tempTable.isEmpty() && db)
         sqlite3_exec(db, ("DROP TABLE IF EXISTS temp." + qi(tempTable)).toUtf8().constData(), nullptr, nullptr, nullptr);
@@ -495,7 +499,7 @@ Keyset::~Keyset()
 {
     for (sqlite3_stmt* w : std::as_const(writes))
         sqlite3_finalize(w);
-    sqlite3_finalize(pending);
+    sqlite3_finalize(keyQuery);
     sqlite3_finalize(values);
     if (!tempTable.isEmpty() && db)
         sqlite3_exec(db, ("DROP TABLE IF EXISTS temp." + qi(tempTable)).toUtf8().constData(), nullptr, nullptr, nullptr);
@@ -529,21 +533,148 @@ sqlite3_stmt* Keyset::writeStatement(const QString& sql)
     return s;
 }
 
+bool Keyset::prepareKeys(const QString& source, bool inOwnOrder)
+{
+    ordered = inOwnOrder;
+    resumeSlot = int(params.size()) + 1;
+    limitSlot = resumeSlot + 1;
+    const QString sql = ordered
+        ? QStringLiteral("SELECT \"datora.key\" FROM (%1) LIMIT -1 OFFSET ?%2").arg(source).arg(resumeSlot)
+        : QStringLiteral("SELECT \"datora.key\" FROM (%1) WHERE \"datora.key\" > ?%2 ORDER BY \"datora.key\" LIMIT ?%3")
+              .arg(source).arg(resumeSlot).arg(limitSlot);
+    const QByteArray u = sql.toUtf8();
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, u.constData(), int(u.size()), &s, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return false;
+    }
+    sqlite3_finalize(keyQuery);
+    keyQuery = s;
+    bindParams(keyQuery);
+    return true;
+}
+
+void Keyset::add(qint64 key)
+{
+    if (complete) {
+        keys.push_back(key);
+    } else {
+        added.insert(key);
+        addedInOrder.push_back(key);
+    }
+}
+
+// Blocks grow with the keys read: reading to row n costs a few blocks however far n is, and
+// a block by position (which steps over the rows before it again) costs no more than those.
+static size_t blockFor(size_t needed, size_t known)
+{
+    const size_t least = std::max<size_t>(256, known);
+    return needed == size_t(-1) ? needed : std::max(needed, least);
+}
+
 bool Keyset::fetch(size_t count)
 {
-    while (!complete && keys.size() < count) {
-        const int rc = sqlite3_step(pending);
-        if (rc == SQLITE_ROW) {
-            keys.push_back(sqlite3_column_int64(pending, 0));
-        } else {
-            complete = true;
-            sqlite3_finalize(pending);
-            pending = nullptr;
-            if (rc != SQLITE_DONE)
-                failWith(sqliteError(db, rc));
-        }
-    }
+    while (!complete && keys.size() < count)
+        readBlock(blockFor(count == size_t(-1) ? count : count - keys.size(), keys.size()));
     return keys.size() >= count;
+}
+
+void Keyset::readBlock(size_t want)
+{
+    constexpr size_t kRecent = 32;
+    sqlite3_stmt* q = keyQuery;
+    struct ResetOnReturn {
+        sqlite3_stmt* s;
+        ~ResetOnReturn() { sqlite3_reset(s); }
+    } resetOnReturn{q};
+    if (ordered) {
+        const long long from = std::max<long long>(0, consumed - (long long)recent.size());
+        sqlite3_bind_int64(q, resumeSlot, from);
+    } else {
+        sqlite3_bind_int64(q, resumeSlot, hasLastKey ? lastKey : std::numeric_limits<qint64>::min());
+        sqlite3_bind_int64(q, limitSlot, want == size_t(-1) ? -1 : (long long)want);
+    }
+    // Index order: the rows before `consumed` are stepped over again; the last of them that
+    // is still a known key marks the place (rows deleted or added before it move it).
+    std::vector<qint64> window;
+    const size_t windowSize = ordered ? recent.size() * 2 : 0;
+    size_t taken = 0;
+    bool readAll = want == size_t(-1);
+    auto takeKey = [&](qint64 k) {
+        if (ordered) {
+            recent.push_back(k);
+            if (recent.size() > kRecent)
+                recent.pop_front();
+        }
+        lastKey = k;
+        hasLastKey = true;
+        ++taken;
+        if (!added.count(k))
+            keys.push_back(k);
+    };
+    auto placeFound = [&] {
+        // The rows after the last known key in the window are new.
+        size_t start = recent.size();
+        for (size_t i = window.size(); i-- > 0;)
+            if (std::find(recent.begin(), recent.end(), window[i]) != recent.end()) {
+                start = i + 1;
+                break;
+            }
+        const long long from = std::max<long long>(0, consumed - (long long)recent.size());
+        consumed = from + (long long)start;
+        for (size_t i = start; i < window.size(); ++i) {
+            takeKey(window[i]);
+            ++consumed;
+        }
+        window.clear();
+    };
+    bool first = true;
+    bool placed = windowSize == 0;
+    for (;;) {
+        if (!readAll && placed && taken >= want)
+            return;
+        const int rc = sqlite3_step(q);
+        if (rc == SQLITE_ROW) {
+            // A sorted result was read whole to give its first row: its keys are taken at once.
+            if (first && sqlite3_stmt_status(q, SQLITE_STMTSTATUS_SORT, 0) > 0 && !readAll) {
+                readAll = true;
+                if (!ordered) {  // the block's limit goes: the same rows again, to their end
+                    sqlite3_reset(q);
+                    sqlite3_bind_int64(q, limitSlot, -1);
+                    continue;
+                }
+            }
+            first = false;
+            const qint64 k = sqlite3_column_int64(q, 0);
+            if (!placed) {
+                window.push_back(k);
+                if (window.size() >= windowSize) {
+                    placeFound();
+                    placed = true;
+                }
+                continue;
+            }
+            takeKey(k);
+            if (ordered)
+                ++consumed;
+            continue;
+        }
+        if (rc != SQLITE_DONE) {
+            const DaoError e = sqliteError(db, rc);
+            failWith(e);
+        }
+        if (!placed)
+            placeFound();
+        if (!ordered && !readAll && taken >= want)
+            return;  // a full block: there may be more
+        complete = true;
+        for (qint64 k : addedInOrder)
+            keys.push_back(k);
+        added.clear();
+        addedInOrder.clear();
+        recent.clear();
+        return;
+    }
 }
 
 long long Keyset::indexOf(qint64 key)

@@ -536,7 +536,6 @@ private:
     void reloadCatalog();  // after a rollback: the same objects, re-read
     void ensureCatalog();
     void requireWritable() const;
-    void settleCursors();
 
     sqlite3* m_sqlite = nullptr;
     QString m_name, m_connect, m_locale;

@@ -70,13 +70,18 @@ void exec(sqlite3* db, const QString& sql);
 void inSavepoint(Database& db, const std::function<void()>& body);
 
 // The row keys of a recordset and its clones, collected lazily (8 bytes a row).
+// Keys are read in blocks by a statement that is reset before every call returns, so an open
+// recordset holds no read lock between calls: other programs and this connection write freely.
+// A block continues after the last key read: by key for keysets in key order, by position
+// (found again through the last keys read) for keysets in the order of an index. A query that
+// has to sort has read all its rows with its first one: its keys are then read to the end at once.
 struct Keyset {
     ~Keyset();
     sqlite3* db = nullptr;
     // Row keys in fixed blocks: growing never copies the keys read so far, nor holds twice their room.
     std::deque<qint64> keys;
-    sqlite3_stmt* pending = nullptr;  // the keyset query while it is not read to its end
-    sqlite3_stmt* values = nullptr;   // one row's values by key (bound at keySlot)
+    sqlite3_stmt* keyQuery = nullptr;  // the keys from where the last block ended (reset between calls)
+    sqlite3_stmt* values = nullptr;    // one row's values by key (bound at keySlot)
     int keySlot = 1;
     bool complete = false;
     quint64 generation = 0;  // grows when keys are removed: one entry of `erasures` each
@@ -89,12 +94,30 @@ struct Keyset {
     QHash<QString, sqlite3_stmt*> writes;
     QHash<quint64, sqlite3_stmt*> updates;  // the same UPDATE statements by the set of changed columns (owned by `writes`)  // prepared UPDATE/INSERT/DELETE of the recordsets by SQL text
     sqlite3_stmt* writeStatement(const QString& sql);
+    // Prepares the key query over `source`, a SELECT with the key as column "datora.key" and the
+    // parameters at 1..n; `ordered`: the source has an ORDER BY of its own (else keys come in
+    // key order). False when SQLite cannot prepare it.
+    bool prepareKeys(const QString& source, bool ordered);
     void detach();  // the database closes: statements finalized, no further reading
     bool fetch(size_t count);  // reads until at least `count` keys are known; false when shorter
     void finish() { fetch(size_t(-1)); }
     long long indexOf(qint64 key);  // completes the keyset as far as needed; -1 when absent
     void bindParams(sqlite3_stmt* stmt) const;
     bool readRow(qint64 key, QList<QVariant>& out);  // false when the row is gone
+    // A row added through the recordset: at the end of the keyset once it is read to its end.
+    void add(qint64 key);
+    long long addedCount() const { return (long long)addedInOrder.size(); }
+
+private:
+    void readBlock(size_t want);
+    bool ordered = false;
+    int resumeSlot = 0, limitSlot = 0;  // key order: after key ?resumeSlot; index order: offset ?resumeSlot
+    bool hasLastKey = false;
+    qint64 lastKey = 0;          // key order: the last key the query gave
+    long long consumed = 0;      // index order: rows of the query read so far
+    std::deque<qint64> recent;   // index order: the last keys read, to find the place again
+    std::unordered_set<qint64> added;
+    std::vector<qint64> addedInOrder;
 };
 
 // Field type helpers.

@@ -190,19 +190,6 @@ void Database::Close()
     m_workspace = nullptr;
 }
 
-void Database::settleCursors()
-{
-    for (auto it = m_keysets.begin(); it != m_keysets.end();) {
-        if (auto k = it->lock()) {
-            if (!k->complete)
-                k->finish();
-            ++it;
-        } else {
-            it = m_keysets.erase(it);
-        }
-    }
-}
-
 static int progressTrampoline(void* p)
 {
     auto* db = static_cast<Database*>(p);
@@ -255,7 +242,6 @@ void Internal::execute(Database& db, const QString& sql, const QList<QVariant>& 
         fail(3170);
 #endif
     }
-    db.settleCursors();
     long long changes = 0;
     // One statement, all or nothing: a savepoint of its own, inside any open transaction.
     // Without dbFailOnError Jet skipped failing rows; a change that fails is reported and
@@ -555,7 +541,12 @@ RecordsetPtr Database::OpenRecordset(const QString& source, int type, int option
     });
 }
 
-void Internal::track(Database& db, const std::shared_ptr<Keyset>& k) { db.m_keysets.push_back(k); }
+void Internal::track(Database& db, const std::shared_ptr<Keyset>& k)
+{
+    auto& all = db.m_keysets;
+    all.erase(std::remove_if(all.begin(), all.end(), [](const std::weak_ptr<Keyset>& w) { return w.expired(); }), all.end());
+    all.push_back(k);
+}
 
 // A table opened by name: the keyset is its rowids in rowid order.
 // The SQL name of an attached table's source ("ext_1"."KUNDEN"): its database is attached to
@@ -604,9 +595,9 @@ RecordsetPtr Internal::openTable(Database& db, TableDef& td, int type, int optio
         cols << qi(f->Name());
         keys->types.append(f->Type());
     }
-    Stmt k(db.handle(), QStringLiteral("SELECT rowid FROM ") + qi(td.Name()));
     Stmt v(db.handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(cols.join(QStringLiteral(", ")), qi(td.Name())));
-    keys->pending = k.release();
+    if (!keys->prepareKeys(QStringLiteral("SELECT rowid AS \"datora.key\" FROM ") + qi(td.Name()), false))
+        failWith(sqliteError(db.handle(), sqlite3_errcode(db.handle())));
     keys->values = v.release();
     keys->keySlot = 1;
     const bool readOnly = (options & dbReadOnly) || !db.Updatable() || type == dbOpenSnapshot;
@@ -666,20 +657,14 @@ RecordsetPtr Internal::open(Database& db, const QString& sql, int type, int opti
         // The rowid of the base table rides along as the last column.
         const QString withKey = t.sql.left(from) + QStringLiteral(", rowid AS \"datora.key\" ") + t.sql.mid(from);
         const int slot = int(t.parameters.size()) + 1;
-        sqlite3_stmt* k = nullptr;
         sqlite3_stmt* v = nullptr;
-        const QByteArray ks = QStringLiteral("SELECT \"datora.key\" FROM (%1)").arg(withKey).toUtf8();
         const QByteArray vs = QStringLiteral("SELECT * FROM (%1) WHERE \"datora.key\" = ?%2").arg(withKey).arg(slot).toUtf8();
-        if (sqlite3_prepare_v2(db.handle(), ks.constData(), -1, &k, nullptr) == SQLITE_OK
-            && sqlite3_prepare_v2(db.handle(), vs.constData(), -1, &v, nullptr) == SQLITE_OK) {
-            keys->pending = k;
+        if (keys->prepareKeys(withKey, t.hasOrderBy) && sqlite3_prepare_v2(db.handle(), vs.constData(), -1, &v, nullptr) == SQLITE_OK) {
             keys->values = v;
             keys->keySlot = slot;
-            keys->bindParams(k);
             keys->bindParams(v);
             keyed = true;
         } else {
-            sqlite3_finalize(k);
             sqlite3_finalize(v);
         }
     }
@@ -704,9 +689,9 @@ RecordsetPtr Internal::open(Database& db, const QString& sql, int type, int opti
             keys->bindParams(c.get());
             c.step();
         }
-        Stmt k(db.handle(), QStringLiteral("SELECT rowid FROM temp.") + qi(keys->tempTable));
         Stmt v(db.handle(), QStringLiteral("SELECT * FROM temp.%1 WHERE rowid = ?1").arg(qi(keys->tempTable)));
-        keys->pending = k.release();
+        if (!keys->prepareKeys(QStringLiteral("SELECT rowid AS \"datora.key\" FROM temp.") + qi(keys->tempTable), false))
+            failWith(sqliteError(db.handle(), sqlite3_errcode(db.handle())));
         keys->values = v.release();
         keys->keySlot = 1;
     }

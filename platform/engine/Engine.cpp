@@ -274,8 +274,6 @@ void Workspace::CommitTrans()
         // An inner commit only ends its level; the outermost one writes to the file. A commit
         // that fails is reported and the transaction stays open.
         for (const auto& db : m_databases.m_items) {
-            if (m_level == 1)
-                db->settleCursors();
             exec(db->m_sqlite, QStringLiteral("RELEASE datora_trans_%1").arg(m_level));
         }
         --m_level;
@@ -288,7 +286,6 @@ void Workspace::Rollback()
         if (m_level == 0)
             fail(3034);
         for (const auto& db : m_databases.m_items) {
-            db->settleCursors();
             exec(db->m_sqlite, QStringLiteral("ROLLBACK TO datora_trans_%1; RELEASE datora_trans_%1").arg(m_level));
             // Catalog changes went back with the data: the objects are read again.
             db->reloadCatalog();

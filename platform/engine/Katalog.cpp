@@ -753,7 +753,6 @@ QStringList Internal::physicalColumns(Database& db, const QString& table)
 void Internal::change(Database& db, const std::function<void()>& body)
 {
     db.requireWritable();
-    db.settleCursors();
     try {
         inSavepoint(db, [&] {
             db.ensureCatalog();

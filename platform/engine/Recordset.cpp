@@ -126,7 +126,7 @@ long long Recordset::RecordCount() const
             m_keys->finish();
             return (long long)m_keys->keys.size();
         }
-        return std::min<long long>(m_keys->reached, (long long)m_keys->keys.size());
+        return std::min<long long>(m_keys->reached, (long long)m_keys->keys.size() + m_keys->addedCount());
     });
 }
 
@@ -508,7 +508,6 @@ void Recordset::Update()
                 cols << qi(m_fields.m_items[size_t(i)]->m_sourceField);
             return cols;
         };
-        db->settleCursors();
         // One statement is atomic by itself (its triggers included): no savepoint needed.
         auto run = [&](sqlite3_stmt* st, qint64 keyAt) {
             for (int i = 0; i < changed.size(); ++i)
@@ -567,8 +566,7 @@ void Recordset::Update()
             });
         }
         if (adding) {
-            m_keys->finish();
-            m_keys->keys.push_back(m_lastModified);
+            m_keys->add(m_lastModified);
             ++m_keys->reached;
         }
         m_hasLastModified = true;
@@ -588,7 +586,6 @@ void Recordset::Delete()
             m_editMode = dbEditNone;
         const qint64 k = key();
         db->requireWritable();
-        db->settleCursors();
         sqlite3_stmt* st = m_keys->writeStatement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(m_baseSql));
         sqlite3_bind_int64(st, 1, k);
         const int rc = sqlite3_step(st);

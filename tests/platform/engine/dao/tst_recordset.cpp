@@ -2,6 +2,10 @@
 // editing and adding, Find, field metadata and updatability.
 #include "Hilfe.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSet>
+
 class TstRecordset : public QObject {
     Q_OBJECT
 private slots:
@@ -16,10 +20,38 @@ private slots:
     void metadataAndUpdatability();
     void parametersAndRequery();
     void closedDatabase();
+    void openKeysetsLockNothing_data();
+    void openKeysetsLockNothing();
+    void addWhileKeysetIsOpen();
+    void otherProgramWritesWhileOpen();
 
 private:
     std::unique_ptr<TestDb> t;
 };
+
+namespace {
+// Table Gross: Nr 1..n (primary key), Name in the reverse order of Nr, Wert 0.
+void fillGross(TestDb& t, int rows)
+{
+    auto td = t.table(QStringLiteral("Gross"), {{QStringLiteral("Nr"), dbLong, 0}, {QStringLiteral("Name"), dbText, 20}, {QStringLiteral("Wert"), dbLong, 0}});
+    auto pk = td->CreateIndex(QStringLiteral("PrimaryKey"));
+    pk->SetPrimary(true);
+    pk->GetFields().Append(pk->CreateField(QStringLiteral("Nr")));
+    td->GetIndexes().Append(pk);
+    t.own(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
+                         "INSERT INTO Gross (Nr, Name, Wert) SELECT i, printf('N%08d', %1 + 1 - i), 0 FROM c").arg(rows));
+}
+
+// A statement of another program on the file, without waiting for a lock.
+int otherProgram(const QString& path, const QString& sql)
+{
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+    return rc;
+}
+} // namespace
 
 // Kunden: Nr 1..30 with the rows of every third rowid deleted (gaps), names in reverse order.
 void TstRecordset::init()
@@ -327,6 +359,118 @@ void TstRecordset::closedDatabase()
     db->Close();
     rs.reset();
     dyn.reset();
+}
+
+// A recordset that is not read to its end lets other programs write, whatever its kind, and
+// still reads every row once, in its order, after rows before and after its place went away.
+void TstRecordset::openKeysetsLockNothing_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("order");  // "Nr", "Name" or "" (any)
+    QTest::addColumn<bool>("live");      // false: a snapshot keeps the rows of its opening
+    QTest::newRow("table") << QStringLiteral("Gross") << int(dbOpenTable) << QString() << true;
+    QTest::newRow("dynaset") << QStringLiteral("SELECT * FROM Gross WHERE Wert >= 0") << int(dbOpenDynaset) << QString() << true;
+    QTest::newRow("by index") << QStringLiteral("SELECT * FROM Gross ORDER BY Nr") << int(dbOpenDynaset) << QStringLiteral("Nr") << true;
+    QTest::newRow("sorted") << QStringLiteral("SELECT * FROM Gross ORDER BY Name") << int(dbOpenDynaset) << QStringLiteral("Name") << true;
+    QTest::newRow("snapshot") << QStringLiteral("SELECT * FROM Gross ORDER BY Nr") << int(dbOpenSnapshot) << QStringLiteral("Nr") << false;
+}
+
+void TstRecordset::openKeysetsLockNothing()
+{
+    QFETCH(QString, source);
+    QFETCH(int, type);
+    QFETCH(QString, order);
+    QFETCH(bool, live);
+    ENGINE_GUARD(
+    constexpr int kRows = 3000;
+    fillGross(*t, kRows);
+    auto rs = type == dbOpenTable ? t->db->GetTableDefs()["Gross"].OpenRecordset(dbOpenTable) : t->db->OpenRecordset(source, type);
+    QList<int> seen;
+    for (int i = 0; i < 300; ++i, rs->MoveNext())
+        seen << rs->GetFields()["Nr"].Value().toInt();
+    QCOMPARE(otherProgram(t->path, QStringLiteral("UPDATE Gross SET Wert = 7 WHERE Nr = 2000")), SQLITE_OK);
+    // Rows behind the place and rows ahead of it go.
+    QSet<int> gone;
+    QStringList ahead;
+    for (int nr = 1; gone.size() < 5; ++nr)
+        if (!seen.contains(nr)) {
+            gone.insert(nr);
+            ahead << QString::number(nr);
+        }
+    QCOMPARE(otherProgram(t->path, QStringLiteral("DELETE FROM Gross WHERE Nr IN (%1, %2, %3, %4, %5, %6)")
+                                       .arg(seen[10]).arg(seen[11]).arg(seen[12]).arg(seen[13]).arg(seen[14]).arg(ahead.join(QLatin1Char(',')))),
+             SQLITE_OK);
+    QList<int> rest;
+    QVariant last;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        if (errorOf([&] { last = rs->GetFields()[order.isEmpty() ? QStringLiteral("Nr") : order].Value(); }) == 3167)
+            continue;
+        rest << rs->GetFields()["Nr"].Value().toInt();
+        if (order == QLatin1String("Nr") && rest.size() > 1)
+            QVERIFY(rest[rest.size() - 2] < rest.last());
+    }
+    QSet<int> all(seen.begin(), seen.end());
+    for (int nr : rest) {
+        QVERIFY2(!all.contains(nr), qPrintable(QStringLiteral("Nr %1 zweimal").arg(nr)));
+        all.insert(nr);
+    }
+    QCOMPARE(all.size(), live ? kRows - 5 : kRows);
+    if (live)
+        for (int nr : gone)
+            QVERIFY(!all.contains(nr));
+    if (order == QLatin1String("Name"))
+        QCOMPARE(seen.first(), kRows);
+    if (live) {
+        rs->MoveFirst();
+        rs->Move(10);
+        QCOMPARE(errorOf([&] { rs->GetFields()["Wert"].Value(); }), 3167);
+    }
+    QCOMPARE(t->raw(QStringLiteral("SELECT Wert FROM Gross WHERE Nr = 2000")).toLongLong(), 7LL);
+    )
+}
+
+// A record added through a recordset that is not read to its end comes once, at its end.
+void TstRecordset::addWhileKeysetIsOpen()
+{
+    ENGINE_GUARD(
+    fillGross(*t, 2000);
+    auto rs = t->db->OpenRecordset(QStringLiteral("Gross"), dbOpenDynaset);
+    rs->Move(5);
+    rs->AddNew();
+    (*rs)["Nr"].SetValue(9000);
+    rs->Update();
+    QCOMPARE(rs->GetFields()["Nr"].Value().toInt(), 6);
+    auto clone = rs->Clone();
+    clone->SetBookmark(rs->LastModified());
+    QCOMPARE(clone->GetFields()["Nr"].Value().toInt(), 9000);
+    rs->MoveLast();
+    QCOMPARE(rs->GetFields()["Nr"].Value().toInt(), 9000);
+    QCOMPARE(rs->RecordCount(), 2001LL);
+    rs->MovePrevious();
+    QCOMPARE(rs->GetFields()["Nr"].Value().toInt(), 2000);
+    )
+}
+
+// The sqlite3 shell changes a row of a table of 1,000,000 rows while a dynaset over it stands
+// open at its first record.
+void TstRecordset::otherProgramWritesWhileOpen()
+{
+    ENGINE_GUARD(
+    fillGross(*t, 1000000);
+    auto rs = t->db->OpenRecordset(QStringLiteral("SELECT * FROM Gross ORDER BY Nr"), dbOpenDynaset);
+    rs->Move(1000);
+    QProcess shell;
+    QElapsedTimer clock;
+    clock.start();
+    shell.start(QStringLiteral("sqlite3"), {t->path, QStringLiteral("UPDATE Gross SET Wert = 42 WHERE Nr = 500000;")});
+    QVERIFY(shell.waitForFinished(10000));
+    QCOMPARE(shell.exitCode(), 0);
+    QVERIFY2(shell.readAllStandardError().isEmpty(), "the shell reported an error");
+    QVERIFY(clock.elapsed() < 1000);
+    rs->FindFirst(QStringLiteral("Nr = 500000"));
+    QCOMPARE(rs->GetFields()["Wert"].Value().toInt(), 42);
+    )
 }
 
 QTEST_GUILESS_MAIN(TstRecordset)
