@@ -109,6 +109,31 @@ QString siblingName(const QString& path, const QString& tag)
             return name;
     }
 }
+
+// A write that was cut off (a crash, a power cut) leaves its rollback journal beside the file.
+// SQLite restores the file from it on the first read of a connection that may write; a
+// read-only connection cannot, and would answer "read-only". Reading the file once through a
+// connection that may write brings it back to its last committed state; the journal is
+// SQLite's own business and is never removed by hand.
+void restoreInterruptedWrite(const QString& path)
+{
+    const QFileInfo journal(path + QStringLiteral("-journal"));
+    if (!journal.exists() || journal.size() == 0)
+        return;
+    sqlite3* h = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    int readRc = rc;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(h, 5000);
+        readRc = sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    const bool cannotWrite = rc != SQLITE_OK || sqlite3_db_readonly(h, "main") == 1 || (readRc & 0xff) == SQLITE_READONLY;
+    sqlite3_close_v2(h);
+    if (cannotWrite && QFileInfo::exists(journal.filePath()))
+        failWith(DaoError(3051, QStringLiteral("Die Datenbank '%1' wurde mitten in einem Schreibvorgang unterbrochen. Sie muss einmal "
+                                               "mit Schreibrecht geöffnet werden, damit ihr letzter gesicherter Stand wiederhergestellt "
+                                               "wird.").arg(path)));
+}
 } // namespace
 
 DatabasePtr Workspace::OpenDatabase(const QString& name, bool exclusive, bool readOnly, const QString& connect)
@@ -127,6 +152,8 @@ DatabasePtr Workspace::OpenDatabase(const QString& name, bool exclusive, bool re
         }
 #endif
         checkReadable(name);
+        if (readOnly)
+            restoreInterruptedWrite(name);
         auto db = std::make_shared<Database>();
         db->m_name = name;
         db->m_connect = connect;
@@ -311,6 +338,7 @@ void DBEngine::CompactDatabase(const QString& source, const QString& target, con
             fail(3044, {ti.path()});
         // VACUUM INTO a temporary name of the target's folder, then rename: the target is
         // complete or not there, and the source is only read.
+        restoreInterruptedWrite(source);
         const QString tmp = siblingName(target, QStringLiteral("komprimieren"));
         sqlite3* h = openHandle(source, SQLITE_OPEN_READONLY);
         if (m_progress)
@@ -355,6 +383,9 @@ RepairResult DBEngine::RepairDatabase(const QString& file)
 {
     return guarded([&] {
         checkReadable(file);
+        // An interrupted write is no damage: the file is first brought back to its last
+        // committed state, then checked.
+        restoreInterruptedWrite(file);
         RepairResult result;
         bool ok = false;
         {
@@ -381,6 +412,7 @@ RepairResult DBEngine::RepairDatabase(const QString& file)
             exec(dst, QStringLiteral("BEGIN"));
             struct Obj { QString type, name, table, sql; };
             QList<Obj> objects;
+            int tables = 0, tablesRead = 0;
             try {
                 Stmt s(src, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY rowid"));
                 while (s.step())
@@ -391,6 +423,7 @@ RepairResult DBEngine::RepairDatabase(const QString& file)
             for (const auto& o : objects) {
                 if (o.type != QLatin1String("table") || o.name.startsWith(QLatin1String("sqlite_")))
                     continue;
+                ++tables;
                 try {
                     exec(dst, o.sql);
                 } catch (const DaoError& e) {
@@ -416,7 +449,7 @@ RepairResult DBEngine::RepairDatabase(const QString& file)
                     sqlite3_finalize(info);
                     return c;
                 }();
-                Stmt ins(dst, QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) VALUES (?1, %3)")
+                Stmt ins(dst, QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (?1, %3)")
                                   .arg(qi(o.name), cols.join(QStringLiteral(", ")), [&] {
                                       QStringList p;
                                       for (int i = 0; i < cols.size(); ++i)
@@ -426,6 +459,8 @@ RepairResult DBEngine::RepairDatabase(const QString& file)
                 long long after = std::numeric_limits<long long>::min();
                 int failures = 0;
                 bool damaged = false;
+                bool anyRead = false;
+                long long refused = 0;  // rows the rebuilt table's constraints did not take
                 while (failures < 64) {
                     sqlite3_stmt* rd = nullptr;
                     const QByteArray q = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ?1 ORDER BY rowid")
@@ -439,6 +474,7 @@ RepairResult DBEngine::RepairDatabase(const QString& file)
                     sqlite3_bind_int64(rd, 1, after);
                     int rc;
                     while ((rc = sqlite3_step(rd)) == SQLITE_ROW) {
+                        anyRead = true;
                         after = sqlite3_column_int64(rd, 0);
                         ins.reset();
                         ins.bindInt(1, after);
@@ -446,10 +482,15 @@ RepairResult DBEngine::RepairDatabase(const QString& file)
                             sqlite3_bind_value(ins.get(), i + 2, sqlite3_column_value(rd, i + 1));
                         if (sqlite3_step(ins.get()) == SQLITE_DONE)
                             ++copied;
+                        else
+                            ++refused;
+                        ins.reset();
                     }
                     sqlite3_finalize(rd);
-                    if (rc == SQLITE_DONE)
+                    if (rc == SQLITE_DONE) {
+                        anyRead = true;
                         break;
+                    }
                     damaged = true;
                     ++failures;
                     // Skip ahead past the damaged part.
@@ -457,9 +498,18 @@ RepairResult DBEngine::RepairDatabase(const QString& file)
                     if (total >= 0 && after > total)
                         break;
                 }
+                if (anyRead)
+                    ++tablesRead;
                 if (damaged)
                     result.Lost << QStringLiteral("Tabelle %1: nur %2 Datensätze konnten gerettet werden").arg(o.name).arg(copied);
+                if (refused)
+                    result.Lost << QStringLiteral("Tabelle %1: %2 Datensätze verletzen eine Regel der Tabelle und wurden nicht übernommen")
+                                       .arg(o.name).arg(refused);
             }
+            // A rebuild that saved nothing does not take the original's place.
+            if (objects.isEmpty() || (tables > 0 && tablesRead == 0))
+                failWith(DaoError(3049, QStringLiteral("Die Datenbank '%1' ist so beschädigt, dass keine ihrer Tabellen mehr gelesen "
+                                                       "werden kann. Sie bleibt unverändert.").arg(file)));
             for (const auto& o : objects) {
                 if ((o.type != QLatin1String("index") && o.type != QLatin1String("trigger") && o.type != QLatin1String("view")))
                     continue;
@@ -483,16 +533,27 @@ RepairResult DBEngine::RepairDatabase(const QString& file)
         sqlite3_close_v2(dst);
         // The damaged original is kept under a new name; the rebuilt file takes the old one.
         result.KeptAs = siblingName(file, QStringLiteral("defekt"));
+        // A journal SQLite left (not hot, so not applied) goes with the original it belongs to:
+        // beside the rebuilt file it could be mistaken for one of its own.
+        const QString journal = file + QStringLiteral("-journal");
+        const bool hadJournal = QFileInfo::exists(journal);
+        if (hadJournal && !QFile::rename(journal, result.KeptAs + QStringLiteral("-journal"))) {
+            QFile::remove(tmp);
+            fail(3044, {file});
+        }
         if (!QFile::rename(file, result.KeptAs)) {
+            if (hadJournal)
+                QFile::rename(result.KeptAs + QStringLiteral("-journal"), journal);
             QFile::remove(tmp);
             fail(3044, {file});
         }
         if (!QFile::rename(tmp, file)) {
             QFile::rename(result.KeptAs, file);
+            if (hadJournal)
+                QFile::rename(result.KeptAs + QStringLiteral("-journal"), journal);
             QFile::remove(tmp);
             fail(3044, {file});
         }
-        QFile::remove(file + QStringLiteral("-journal"));
         return result;
     });
 }

@@ -13,6 +13,8 @@
 namespace {
 constexpr int kRows = 1500;
 
+void exec(sqlite3* h, const char* sql) { sqlite3_exec(h, sql, nullptr, nullptr, nullptr); }
+
 [[noreturn]] void die() { ::kill(::getpid(), SIGKILL); _exit(99); }
 
 // The child's work; SIGKILL after `killAfter` progress calls.
@@ -46,6 +48,10 @@ int child(const QString& scenario, const QString& path, int killAfter)
             walker->MoveNext();
         }
         ws.CommitTrans();
+    } else if (scenario == QLatin1String("aendern")) {
+        // A small page cache: changed pages reach the file before the end, as in a big update.
+        exec(db->handle(), "PRAGMA cache_size = 5");
+        db->Execute(QStringLiteral("UPDATE T SET Name = 'ganz neuer Name ' & Nr"), dbFailOnError);
     } else if (scenario == QLatin1String("feld")) {
         ws.BeginTrans();
         db->GetTableDefs()["T"].GetFields().Append(db->CreateField(QStringLiteral("Neu"), dbLong));
@@ -69,6 +75,8 @@ private slots:
     void initTestCase();
     void killed_data();
     void killed();
+    void hotJournal_data();
+    void hotJournal();
 
 private:
     QTemporaryDir m_dir;
@@ -150,6 +158,10 @@ void TstAbsturz::killed()
         QVERIFY2(oldRows == kRows || newRows == kRows, qPrintable(QStringLiteral("%1 alt, %2 neu").arg(oldRows).arg(newRows)));
         if (!wasKilled)
             QCOMPARE(newRows, kRows);
+    } else if (scenario == QLatin1String("aendern")) {
+        // A small page cache: changed pages reach the file before the end, as in a big update.
+        exec(db->handle(), "PRAGMA cache_size = 5");
+        db->Execute(QStringLiteral("UPDATE T SET Name = 'ganz neuer Name ' & Nr"), dbFailOnError);
     } else if (scenario == QLatin1String("feld")) {
         const bool column = one(QStringLiteral("SELECT count(*) FROM pragma_table_info('T') WHERE name = 'Neu'")).toInt() == 1;
         const bool catalog = one(QStringLiteral("SELECT count(*) FROM \"datora.fields\" WHERE tbl = 'T' AND name = 'Neu'")).toInt() == 1;
@@ -173,6 +185,57 @@ void TstAbsturz::killed()
             QVERIFY(wasKilled);
         }
     }
+}
+
+// Killed in the middle of an UPDATE, the file keeps its rollback journal. Repair, a read-only
+// opening and compaction each bring it back to its last committed state: every row there,
+// nothing lost, nothing thrown away.
+void TstAbsturz::hotJournal_data()
+{
+    QTest::addColumn<QString>("action");
+    for (const char* a : {"reparieren", "nurlesen", "komprimieren"})
+        QTest::newRow(a) << QString::fromLatin1(a);
+}
+
+void TstAbsturz::hotJournal()
+{
+    QFETCH(QString, action);
+    const QString path = m_dir.filePath(QStringLiteral("journal-%1.mdb").arg(action));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(m_fixture, path));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DATORA_ABSTURZ"), QStringLiteral("aendern|%1|300").arg(path));
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+    const QString journal = path + QStringLiteral("-journal");
+    QVERIFY(QFileInfo(journal).size() > 0);
+
+    ENGINE_GUARD(
+    DBEngine engine;
+    QString readFrom = path;
+    if (action == QLatin1String("reparieren")) {
+        const RepairResult r = engine.RepairDatabase(path);
+        QVERIFY2(!r.Damaged, qPrintable(r.Lost.join(QLatin1Char('\n'))));
+        QVERIFY(r.KeptAs.isEmpty());
+    } else if (action == QLatin1String("komprimieren")) {
+        readFrom = path + QStringLiteral(".klein");
+        engine.CompactDatabase(path, readFrom);
+    }
+    auto db = engine.Workspaces(0).OpenDatabase(readFrom, false, true);
+    QCOMPARE(db->GetTableDefs()["T"].RecordCount(), (long long)kRows);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT count(*) AS n FROM T WHERE Name = 'Name ' & Nr"), dbOpenSnapshot);
+    QCOMPARE(rs->GetFields()["n"].Value().toInt(), kRows);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db->handle(), "PRAGMA integrity_check", -1, &s, nullptr);
+    QCOMPARE(sqlite3_step(s), SQLITE_ROW);
+    QCOMPARE(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))), QStringLiteral("ok"));
+    sqlite3_finalize(s);
+    )
+    QVERIFY(!QFileInfo::exists(journal));
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".defekt")));
 }
 
 int main(int argc, char** argv)

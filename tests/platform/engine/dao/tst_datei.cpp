@@ -14,6 +14,7 @@ private slots:
     void compaction();
     void repairOfHealthyFile();
     void repairOfDamagedFile();
+    void repairCountsRefusedRowsAndKeepsWhatItCannotSave();
     void damagedFilesEndInEngineErrors();
 
 private:
@@ -178,6 +179,50 @@ void TstDatei::repairOfDamagedFile()
     QCOMPARE(t.own(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     QVERIFY(db->GetRelations().Contains(QStringLiteral("KundenOrte")));
     QCOMPARE(readEverything(t.path), 0);
+}
+
+// Rows the rebuilt table refuses are reported as lost; a file of which no table can be read
+// is left as it is (no empty database in its place).
+void TstDatei::repairCountsRefusedRowsAndKeepsWhatItCannotSave()
+{
+    ENGINE_GUARD(
+    TestDb t;
+    fill(t);
+    // A table of another tool whose rows break its own rule (written with the rule switched off).
+    t.own(QStringLiteral("CREATE TABLE Regel (x INTEGER CHECK (x > 0))"));
+    t.own(QStringLiteral("PRAGMA ignore_check_constraints = 1"));
+    t.own(QStringLiteral("INSERT INTO Regel VALUES (1), (-1), (-2), (3)"));
+    const long long pages = t.own(QStringLiteral("PRAGMA page_count")).toLongLong();
+    const long long pageSize = t.own(QStringLiteral("PRAGMA page_size")).toLongLong();
+    t.db->Close();
+    const QByteArray good = [&] {
+        QFile f(t.path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    auto damage = [&](long long at, int length) {
+        QFile f(t.path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray bad = good;
+        bad.replace(int(at), length, QByteArray(length, '\x5a'));
+        f.write(bad);
+    };
+    damage(pageSize * (pages / 2) + 8, int(pageSize) - 16);
+    const RepairResult r = t.engine.RepairDatabase(t.path);
+    QVERIFY(r.Damaged);
+    QVERIFY2(r.Lost.filter(QStringLiteral("Regel: 2 Datensätze")).size() == 1, qPrintable(r.Lost.join(QLatin1Char('|'))));
+    QCOMPARE(t.raw(QStringLiteral("SELECT count(*) FROM Regel")).toLongLong(), 2LL);
+
+    // The schema itself unreadable: an engine error, the file untouched, nothing kept beside it.
+    QFile::remove(t.path);
+    QFile::remove(r.KeptAs);
+    damage(100, int(pageSize) - 100);
+    const QByteArray before = hashOf(t.path);
+    QCOMPARE(errorOf([&] { t.engine.RepairDatabase(t.path); }), 3049);
+    QVERIFY(DBEngine::Errors().first().Description.contains(QStringLiteral("unverändert")));
+    QCOMPARE(hashOf(t.path), before);
+    QCOMPARE(QDir(t.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("test.mdb")});
+    )
 }
 
 // Pages overwritten and files cut short: every open and read ends in an engine error or works,
