@@ -119,11 +119,16 @@ public:
     QString Name() const;
     void SetName(const QString& name);
     int Type() const { return m_type; }
-    void SetType(int type);            // only before the field is appended (3219 after)
+    // Type, Size and Attributes of an appended table field change in place: the table is
+    // rebuilt with its data converted, indexes and relations kept; a value that does not
+    // convert refuses the change (3421, 3163) and nothing changes.
+    void SetType(int type);
     int Size() const;
-    void SetSize(int size);            // only before append
+    void SetSize(int size);
     long Attributes() const;
-    void SetAttributes(long attributes);  // only before append
+    void SetAttributes(long attributes);
+    // The three at once, in one rebuild.
+    void Redefine(int type, int size, long attributes);
     int OrdinalPosition() const { return m_ordinal; }
     void SetOrdinalPosition(int position);
     bool Required() const { return m_required; }
@@ -161,6 +166,8 @@ public:
 private:
     DAO_FRIENDS
     void requireFree(const char* what) const;
+    bool inTable() const;  // a field of an appended table
+    void refuseBrokenRelations(Database& db, const TableDef& td, int type) const;
     void changeInTable(const std::function<void()>& apply);
 
     Kind m_kind = Kind::Free;

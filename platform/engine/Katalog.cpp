@@ -925,6 +925,7 @@ void TableDef::SetName(const QString& name)
                     related << rel->m_table << rel->m_foreignTable;
             }
             Internal::syncTriggers(*db, *this);
+            Internal::renameTableInQueries(*db, old, name);
             // The other tables' relation triggers name this table in their messages.
             related.removeDuplicates();
             for (const QString& other : related)
@@ -1122,6 +1123,10 @@ void Field::SetType(int type)
     guarded([&] {
         if (type == m_type)
             return;
+        if (inTable()) {
+            Redefine(type, type == dbText ? 50 : 0, Attributes() & ~(dbFixedField | dbVariableField | dbUpdatableField));
+            return;
+        }
         requireFree("Type");
         if (type < 1 || type > 12 || type == dbBinary)
             fail(3259);
@@ -1138,6 +1143,10 @@ void Field::SetSize(int size)
     guarded([&] {
         if (size == Size())
             return;
+        if (inTable() && m_type == dbText) {
+            Redefine(m_type, size, Attributes());
+            return;
+        }
         requireFree("Size");
         if (m_type == dbText && (size < 0 || size > 255))
             fail(3219);
@@ -1156,6 +1165,10 @@ void Field::SetAttributes(long attributes)
         }
         if (attributes == Attributes())
             return;
+        if (inTable()) {
+            Redefine(m_type, Size(), attributes);
+            return;
+        }
         requireFree("Attributes");
         if ((attributes & dbAutoIncrField) && m_type && m_type != dbLong)
             fail(3259);

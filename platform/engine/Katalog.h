@@ -21,6 +21,10 @@ struct Internal {
     static void adopt(Database& db, TableDef& td);
     static QString uniqueSqlIndexName(Database& db, const QString& table, const QString& index);
     static void rebuild(Database& db, TableDef& td, const QStringList& copyColumns);
+    // Strukturumbau.cpp: a rebuild whose columns are filled from expressions, and the stored
+    // queries that follow a renamed table.
+    static void rebuildConverting(Database& db, TableDef& td, const QStringList& columns, const QStringList& expressions);
+    static void renameTableInQueries(Database& db, const QString& oldName, const QString& newName);
     static QStringList physicalColumns(Database& db, const QString& table);
     static void change(Database& db, const std::function<void()>& body);
     static void prepareIndex(Database& db, TableDef& td, Index& ix);

@@ -179,7 +179,8 @@ void TstStruktur::catalogRoundTrip()
     // Properties that change the column rebuild the table; the rows stay.
     t.db->GetTableDefs()["Kunden"].GetFields()["Ort"].SetRequired(true);
     QCOMPARE(t.raw(QStringLiteral("SELECT count(*) FROM Kunden WHERE Ort = 'Bonn'")).toLongLong(), 2LL);
-    QCOMPARE(errorOf([&] { t.db->GetTableDefs()["Kunden"].GetFields()["Ort"].SetType(dbLong); }), 3219);
+    // A type change converts in place; town names do not become numbers.
+    QCOMPARE(errorOf([&] { t.db->GetTableDefs()["Kunden"].GetFields()["Ort"].SetType(dbLong); }), 3421);
 }
 
 void TstStruktur::indexes()

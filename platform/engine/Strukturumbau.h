@@ -1,0 +1,13 @@
+#pragma once
+// Pieces of the structure changes that rebuild a table (Strukturumbau.cpp), for the engine
+// and its tests.
+#include "DaoIntern.h"
+
+namespace dao {
+
+// The SQL expression that converts a stored value of DAO type `from` into type `to`.
+QString conversionSql(const QString& column, int from, int to);
+// The Jet SQL text with every use of table `oldName` naming `newName` instead.
+QString renameTableInSql(const QString& sql, const QString& oldName, const QString& newName);
+
+} // namespace dao
