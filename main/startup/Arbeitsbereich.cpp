@@ -1,14 +1,12 @@
 // The engine's workspace of the program. The engine is never destroyed: a database that a
 // window still holds at exit must not outlive its workspace.
-#include "Dao.h"
+#include "Datenbank.h"
 #include "Programmzustand.h"
 
-namespace {
-dao::DBEngine& engine()
+dao::DBEngine& gDBEngine()
 {
     static dao::DBEngine* e = new dao::DBEngine;
     return *e;
 }
-} // namespace
 
-dao::Workspace* gArbeitsbereich = &engine().Workspaces(0);
+dao::Workspace* gArbeitsbereich = &gDBEngine().Workspaces(0);

@@ -1,6 +1,8 @@
 #include "Start.h"
 
 #include "Aktionspasswoerter.h"
+#include "Datenbank.h"
+#include "Historie.h"
 #include "Einstellungen.h"
 #include "Gebietsschema.h"
 #include "Landeseinstellungen.h"
@@ -96,12 +98,9 @@ void standardDiensteSetzen(StartDienste& d)
             infobox()->close();
     };
     d.HauptfensterLaden = [] { return static_cast<QMainWindow*>(new frmMain()); };
-    d.HistorieLaden = [](const QString&) {};
-    d.DatenbankOeffnen = [] {};
-    d.MenueStatusSetzen = [](bool aktiv) {
-        if (auto* f = qobject_cast<frmMain*>(hauptfenster().data()))
-            f->DatenbankToolsAktivieren(aktiv);
-    };
+    d.HistorieLaden = [](const QString& liste) { HistorieVerwalten(1, liste); };
+    d.DatenbankOeffnen = [] { ::DatenbankOeffnen(); };
+    d.MenueStatusSetzen = [](bool aktiv) { ::MenueStatusSetzen(aktiv); };
     d.HauptfensterHilfeLeeren = [] {
         if (auto* f = qobject_cast<frmMain*>(hauptfenster().data()))
             f->Hilfe(QString());

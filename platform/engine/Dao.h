@@ -576,6 +576,10 @@ public:
     // no password). A legacy Jet file or an external format gives an engine error for now.
     DatabasePtr OpenDatabase(const QString& name, bool exclusive = false, bool readOnly = false,
                              const QString& connect = {});
+    // The same with the database password as its own argument (any characters, ";" included);
+    // it takes the place of a ";pwd=" in the connect string.
+    DatabasePtr OpenDatabase(const QString& name, bool exclusive, bool readOnly, const QString& connect,
+                             const QString& password);
     DatabasePtr CreateDatabase(const QString& name, const QString& locale = QString::fromLatin1(dbLangGeneral),
                                int options = 0);
     Databases& GetDatabases() { return m_databases; }

@@ -138,6 +138,12 @@ void restoreInterruptedWrite(const QString& path)
 
 DatabasePtr Workspace::OpenDatabase(const QString& name, bool exclusive, bool readOnly, const QString& connect)
 {
+    return OpenDatabase(name, exclusive, readOnly, connect, QString());
+}
+
+DatabasePtr Workspace::OpenDatabase(const QString& name, bool exclusive, bool readOnly, const QString& connect,
+                                    const QString& password)
+{
     return guarded([&] {
         // "dBASE IV;", "Excel 5.0;" ...: the external formats come with their own drivers.
         const QString c = connect.trimmed();
@@ -147,7 +153,7 @@ DatabasePtr Workspace::OpenDatabase(const QString& name, bool exclusive, bool re
         // A legacy Jet file: read-only through mdbtools; a protected one answers 3031 until
         // ";pwd=" gives its password.
         if (kindOf(name) == FileKind::Jet) {
-            isam::openJetFile(name, isam::passwordFromConnect(connect));
+            isam::openJetFile(name, password.isEmpty() ? isam::passwordFromConnect(connect) : password);
             return openExternal(name, true, connect);
         }
 #endif

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -410,7 +411,8 @@ private slots:
         SaveSetting(kApp, kS, QStringLiteral("MainState"), QStringLiteral("1"));
         SaveSetting(kApp, kS, QStringLiteral("MainWidth"), QStringLiteral("1500"));
         starten();
-        QCOMPARE(StartHauptfenster()->width(), 800); // as it loaded
+        // Minimised: the window keeps the size it loaded with, 80 % of the screen.
+        QCOMPARE(StartHauptfenster()->width(), int(QGuiApplication::primaryScreen()->availableGeometry().width() * 0.8));
         StartHauptfenster()->showMinimized();
         static_cast<frmMain*>(StartHauptfenster())->FensterzustandSpeichern();
         QCOMPARE(GetSetting(kApp, kS, QStringLiteral("MainState")), QStringLiteral("1"));
