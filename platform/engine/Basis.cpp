@@ -18,90 +18,9 @@ QList<DaoError>& errorList()
     return list;
 }
 
-struct TextEntry {
-    int number;
-    const char* text;
-};
-
-// Texts of the numbers this engine raises itself; the rest come from the Jet SQL library.
-const TextEntry kTexts[] = {
-    {3001, "Ungültiges Argument."},
-    {3010, "Die Tabelle '%1' ist bereits vorhanden."},
-    {3012, "Das Objekt '%1' ist bereits vorhanden."},
-    {3020, "Update oder CancelUpdate ohne AddNew oder Edit."},
-    {3021, "Kein aktueller Datensatz."},
-    {3022, "Die Änderungen wurden nicht durchgeführt, weil sie zu doppelten Werten in einem Index, "
-           "Primärschlüssel oder einer Beziehung führen würden."},
-    {3024, "Die Datei '%1' wurde nicht gefunden."},
-    {3026, "Auf dem Datenträger ist nicht genügend Speicherplatz vorhanden."},
-    {3027, "Die Datenbank oder das Objekt ist schreibgeschützt."},
-    {3031, "Kein gültiges Kennwort."},
-    {3034, "Es wurde versucht, eine Transaktion abzuschließen oder zurückzusetzen, ohne sie vorher zu beginnen."},
-    {3043, "Fehler beim Zugriff auf den Datenträger."},
-    {3044, "'%1' ist kein zulässiger Pfad."},
-    {3045, "Die Datei '%1' wird bereits verwendet."},
-    {3049, "Die Datenbank '%1' kann nicht geöffnet werden. Sie ist beschädigt oder keine Datenbank dieses Programms."},
-    {3058, "Ein Index oder Primärschlüssel kann keinen Nullwert enthalten."},
-    {3061, "%1 Parameter wurden erwartet, aber es wurden zu wenige Parameter übergeben."},
-    {3065, "Eine Auswahlabfrage kann nicht ausgeführt werden."},
-    {3078, "Die Tabelle oder Abfrage '%1' wurde nicht gefunden."},
-    {3125, "'%1' ist kein zulässiger Name."},
-    {3127, "Die INSERT INTO-Anweisung enthält den unbekannten Feldnamen '%1'."},
-    {3159, "Kein gültiges Lesezeichen."},
-    {3163, "Das Feld ist zu klein für die Datenmenge, die Sie hinzufügen wollten."},
-    {3164, "Das Feld '%1' kann nicht aktualisiert werden."},
-    {3167, "Der Datensatz ist gelöscht."},
-    {3170, "Installierbares ISAM nicht gefunden: Tabellen und Datenbanken anderer Formate sind über diese Verbindung noch nicht verfügbar."},
-    {3173, "Für das Feld der Mastertabelle wurde kein eindeutiger Index gefunden."},
-    {3191, "Das Feld '%1' ist mehrfach definiert."},
-    {3200, "Der Datensatz kann nicht gelöscht oder geändert werden, da die Tabelle '%1' in Beziehung stehende Datensätze enthält."},
-    {3201, "Sie können keinen Datensatz hinzufügen oder ändern, da ein in Beziehung stehender Datensatz in der Tabelle '%1' erforderlich ist."},
-    {3204, "Die Datenbank '%1' ist bereits vorhanden."},
-    {3211, "Die Tabelle '%1' kann nicht gesperrt werden; sie wird gerade verwendet."},
-    {3218, "Die Aktualisierung ist nicht möglich; die Datenbank ist gesperrt."},
-    {3219, "Unzulässige Operation."},
-    {3251, "Dieser Vorgang wird für diesen Objekttyp nicht unterstützt."},
-    {3259, "Unzulässiger Felddatentyp."},
-    {3260, "Die Aktualisierung ist nicht möglich; die Datei wird von einem anderen Programm verwendet."},
-    {3264, "Keine Felder definiert – Die Tabelle '%1' kann nicht angefügt werden."},
-    {3265, "Das Element '%1' wurde in dieser Auflistung nicht gefunden."},
-    {3270, "Die Eigenschaft '%1' wurde nicht gefunden."},
-    {3280, "Das Feld '%1' kann nicht gelöscht werden, weil es Teil eines Indexes ist."},
-    {3281, "Das Feld ist Teil einer Beziehung."},
-    {3283, "Der Primärschlüssel ist bereits vorhanden."},
-    {3284, "Der Index '%1' ist bereits vorhanden."},
-    {3303, "Das Feld oder die Tabelle '%1' ist Teil einer Beziehung und kann nicht gelöscht oder geändert werden."},
-    {3314, "Das Feld '%1' kann keinen Nullwert enthalten, weil seine Eigenschaft 'Eingabe erforderlich' auf 'Ja' gesetzt ist."},
-    {3315, "Das Feld '%1' darf keine leere Zeichenfolge sein."},
-    {3316, "Die Gültigkeitsregel '%1' der Tabelle '%2' verhindert diese Werte."},
-    {3317, "Die Gültigkeitsregel '%1' für das Feld '%2' verhindert einen oder mehrere Werte."},
-    {3326, "Diese Datensatzgruppe kann nicht aktualisiert werden."},
-    {3343, "Das Datenbankformat von '%1' wird nicht erkannt."},
-    {3349, "Numerischer Feldüberlauf."},
-    {3367, "Das Objekt '%1' ist bereits in der Auflistung vorhanden."},
-    {3368, "Eine Beziehung muss aus gleich vielen Feldern gleichen Datentyps bestehen."},
-    {3420, "Das Objekt ist ungültig oder nicht mehr festgelegt."},
-    {3421, "Datentypkonvertierungsfehler."},
-    {3426, "Die Aktion wurde abgebrochen; die Änderungen wurden zurückgenommen."},
-    {3464, "Datentypenkonflikt im Kriterienausdruck."},
-    {3467, "Das Element wurde in der Auflistung nicht gefunden."},
-};
 } // namespace
 
-QString errorText(int number, const QStringList& args)
-{
-    QString text;
-    for (const auto& e : kTexts)
-        if (e.number == number) {
-            text = QString::fromUtf8(e.text);
-            break;
-        }
-    if (text.isEmpty())
-        return jetsql::errorText(number, args);
-    for (int i = 0; i < args.size(); ++i)
-        text = text.arg(args[i]);
-    return text.replace(QRegularExpression(QStringLiteral("%\\d")), QString());
-}
+QString errorText(int number, const QStringList& args) { return jetsql::errorText(number, args); }
 
 void recordError(const DaoError& error)
 {
@@ -127,46 +46,7 @@ const QList<DaoError>& DBEngine::Errors() { return errorList(); }
 void DBEngine::ClearErrors() { errorList().clear(); }
 QString DBEngine::ErrorText(int number) { return errorText(number); }
 
-DaoError sqliteError(sqlite3* db, int rc)
-{
-    const int ext = db ? sqlite3_extended_errcode(db) : rc;
-    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
-    auto make = [](int n, const QStringList& args = {}) { return DaoError(n, errorText(n, args)); };
-    // Our trigger and constraint messages: "<number>:<object>".
-    static const QRegularExpression numbered(QStringLiteral("(?:constraint failed: )?\\b(3\\d\\d\\d):([^,]*)"));
-    const auto m = numbered.match(msg);
-    if (m.hasMatch() && ((rc & 0xff) == SQLITE_CONSTRAINT))
-        return make(m.captured(1).toInt(), {m.captured(2)});
-    switch (ext) {
-    case SQLITE_CONSTRAINT_UNIQUE:
-    case SQLITE_CONSTRAINT_PRIMARYKEY:
-    case SQLITE_CONSTRAINT_ROWID:
-        return make(3022);
-    case SQLITE_CONSTRAINT_NOTNULL: {
-        QString field = msg.section(QLatin1Char('.'), -1);
-        return make(3314, {field});
-    }
-    default:
-        break;
-    }
-    switch (rc & 0xff) {
-    case SQLITE_CORRUPT: return make(3049, {db ? QString::fromUtf8(sqlite3_db_filename(db, "main")) : QString()});
-    case SQLITE_NOTADB: return make(3343, {db ? QString::fromUtf8(sqlite3_db_filename(db, "main")) : QString()});
-    case SQLITE_BUSY: return make(3260);
-    case SQLITE_LOCKED: return make(3211, {QString()});
-    case SQLITE_READONLY: return make(3027);
-    case SQLITE_INTERRUPT: return make(3426);
-    case SQLITE_FULL: return make(3026);
-    case SQLITE_IOERR: return make(3043);
-    case SQLITE_CANTOPEN: return make(3044, {db ? QString::fromUtf8(sqlite3_db_filename(db, "main")) : QString()});
-    case SQLITE_TOOBIG: return make(3163);
-    default: break;
-    }
-    DaoError e = jetsql::errorFromSqlite(db, rc);
-    if (e.Description.isEmpty())
-        e = DaoError(e.Number, msg);
-    return e;
-}
+DaoError sqliteError(sqlite3* db, int rc) { return jetsql::errorFromSqlite(db, rc); }
 
 QString qi(const QString& name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
 QString qs(const QString& text) { return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); }

@@ -13,17 +13,6 @@ namespace jetsql {
 namespace {
 const QDate kOleBase(1899, 12, 30);
 
-QString formatArgs(QString text, const QStringList& args)
-{
-    for (int i = 0; i < args.size(); ++i) text.replace(QStringLiteral("%") + QString::number(i + 1), args[i]);
-    // A placeholder without an argument is dropped with its quotes.
-    for (int i = args.size(); i < 4; ++i) {
-        text.replace(QStringLiteral(" '%") + QString::number(i + 1) + QStringLiteral("'"), QString());
-        text.replace(QStringLiteral("%") + QString::number(i + 1), QString());
-    }
-    return text;
-}
-
 std::optional<double> parseNumber(const QString& raw)
 {
     const QString s = raw.trimmed();
@@ -48,103 +37,6 @@ qint64 toInteger(double v, int type)
     return qint64(r);
 }
 } // namespace
-
-QString errorText(int number, const QStringList& args)
-{
-    static const QHash<int, QString> texts = {
-        {5, QStringLiteral("Ungültiger Prozeduraufruf oder ungültiges Argument.")},
-        {6, QStringLiteral("Überlauf.")},
-        {11, QStringLiteral("Division durch Null.")},
-        {3000, QStringLiteral("Fehler in der Datenbank: %1")},
-        {3010, QStringLiteral("Die Tabelle '%1' ist bereits vorhanden.")},
-        {3021, QStringLiteral("Kein aktueller Datensatz.")},
-        {3022, QStringLiteral("Die Änderungen wurden nicht übernommen, weil sie doppelte Werte in einem Index, einem Primärschlüssel oder einer Beziehung ergeben würden.")},
-        {3024, QStringLiteral("Die Datei '%1' wurde nicht gefunden.")},
-        {3026, QStringLiteral("Auf dem Datenträger ist nicht genügend Platz.")},
-        {3027, QStringLiteral("Die Datenbank oder das Objekt ist schreibgeschützt.")},
-        {3044, QStringLiteral("'%1' ist kein gültiger Pfad.")},
-        {3049, QStringLiteral("Die Datenbank ist beschädigt oder hat ein unbekanntes Format.")},
-        {3059, QStringLiteral("Der Vorgang wurde abgebrochen.")},
-        {3061, QStringLiteral("Zu wenige Parameter. Erwartet: %1.")},
-        {3065, QStringLiteral("Eine Auswahlabfrage kann nicht ausgeführt werden.")},
-        {3073, QStringLiteral("Die Operation braucht eine aktualisierbare Abfrage.")},
-        {3075, QStringLiteral("Syntaxfehler (fehlender Operator) im Abfrageausdruck '%1'.")},
-        {3077, QStringLiteral("Syntaxfehler im Ausdruck.")},
-        {3078, QStringLiteral("Die Tabelle oder Abfrage '%1' wurde nicht gefunden. Prüfen Sie, ob es sie gibt und ob ihr Name richtig geschrieben ist.")},
-        {3079, QStringLiteral("Das Feld '%1' kann zu mehr als einer Tabelle der FROM-Klausel gehören.")},
-        {3085, QStringLiteral("Die Funktion '%1' im Ausdruck ist nicht bekannt.")},
-        {3093, QStringLiteral("Die ORDER BY-Klausel widerspricht DISTINCT.")},
-        {3096, QStringLiteral("Eine Aggregatfunktion ist hier nicht zulässig (%1).")},
-        {3122, QStringLiteral("Der Ausdruck '%1' gehört weder zu einer Aggregatfunktion noch zur GROUP BY-Klausel.")},
-        {3125, QStringLiteral("'%1' ist kein gültiger Name.")},
-        {3127, QStringLiteral("Die INSERT INTO-Anweisung enthält den unbekannten Feldnamen '%1'.")},
-        {3128, QStringLiteral("Geben Sie die Tabelle an, aus der die Datensätze gelöscht werden sollen.")},
-        {3129, QStringLiteral("Ungültige SQL-Anweisung; erwartet wird DELETE, INSERT, PROCEDURE, SELECT oder UPDATE.")},
-        {3131, QStringLiteral("Syntaxfehler in der FROM-Klausel.")},
-        {3134, QStringLiteral("Syntaxfehler in der INSERT INTO-Anweisung.")},
-        {3135, QStringLiteral("Syntaxfehler in der JOIN-Operation.")},
-        {3138, QStringLiteral("Syntaxfehler in der ORDER BY-Klausel.")},
-        {3141, QStringLiteral("Die SELECT-Anweisung enthält ein reserviertes Wort, einen falsch geschriebenen oder fehlenden Namen oder falsche Satzzeichen.")},
-        {3142, QStringLiteral("Zeichen hinter dem Ende der SQL-Anweisung gefunden.")},
-        {3144, QStringLiteral("Syntaxfehler in der UPDATE-Anweisung.")},
-        {3163, QStringLiteral("Das Feld ist zu klein für die Daten, die Sie einfügen wollten.")},
-        {3218, QStringLiteral("Aktualisieren nicht möglich; gesperrt.")},
-        {3260, QStringLiteral("Die Datenbank wird gerade von einem anderen Programm benutzt.")},
-        {3265, QStringLiteral("Das Element '%1' wurde in dieser Auflistung nicht gefunden.")},
-        {3306, QStringLiteral("Die Unterabfrage darf höchstens ein Feld liefern.")},
-        {3307, QStringLiteral("Die Anzahl der Spalten in den Teilen der Union-Abfrage stimmt nicht überein.")},
-        {3314, QStringLiteral("Das Feld '%1' muss einen Wert haben.")},
-        {3317, QStringLiteral("Ein Wert verletzt die Gültigkeitsregel.")},
-        {3319, QStringLiteral("Syntaxfehler in der Union-Abfrage.")},
-        {3326, QStringLiteral("'%1' kann nicht aktualisiert werden.")},
-        {3346, QStringLiteral("Die Anzahl der Abfragewerte und die Anzahl der Zielfelder stimmen nicht überein.")},
-        {3349, QStringLiteral("Numerischer Überlauf.")},
-        {3421, QStringLiteral("Datentypkonvertierungsfehler.")},
-        {3464, QStringLiteral("Datentypen im Kriterienausdruck unverträglich.")},
-    };
-    auto it = texts.constFind(number);
-    if (it == texts.constEnd()) return {};
-    return formatArgs(*it, args);
-}
-
-DaoError makeError(int number, const QStringList& args)
-{
-    QString t = errorText(number, args);
-    if (t.isEmpty()) t = QStringLiteral("Fehler %1.").arg(number);
-    return DaoError(number, t);
-}
-
-DaoError errorFromSqlite(sqlite3* db, int rc)
-{
-    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
-    if (msg.startsWith(QLatin1String("jet:"))) {
-        const int colon = msg.indexOf(QLatin1Char(':'), 4);
-        if (colon > 4) return DaoError(msg.mid(4, colon - 4).toInt(), msg.mid(colon + 1));
-    }
-    const int ext = db ? sqlite3_extended_errcode(db) : rc;
-    switch (ext) {
-    case SQLITE_CONSTRAINT_UNIQUE:
-    case SQLITE_CONSTRAINT_PRIMARYKEY: return makeError(3022);
-    case SQLITE_CONSTRAINT_NOTNULL: return makeError(3314, {msg.section(QLatin1Char('.'), -1)});
-    case SQLITE_CONSTRAINT_CHECK: return makeError(3317);
-    case SQLITE_CONSTRAINT_FOREIGNKEY: return DaoError(3201, QStringLiteral("Der Datensatz kann nicht hinzugefügt oder geändert werden, weil ein Datensatz in einer verknüpften Tabelle erforderlich ist."));
-    default: break;
-    }
-    switch (ext & 0xff) {
-    case SQLITE_READONLY: return makeError(3027);
-    case SQLITE_BUSY: return makeError(3260);
-    case SQLITE_LOCKED: return makeError(3218);
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return makeError(3049);
-    case SQLITE_FULL: return makeError(3026);
-    case SQLITE_INTERRUPT: return makeError(3059);
-    case SQLITE_CONSTRAINT: return makeError(3022);
-    case SQLITE_TOOBIG: return makeError(3163);
-    default: break;
-    }
-    if (msg.startsWith(QLatin1String("no such table: "))) return makeError(3078, {msg.mid(15)});
-    return makeError(3000, {msg.isEmpty() ? QString::fromUtf8(sqlite3_errstr(rc)) : msg});
-}
 
 QString dateToText(const QDateTime& dt)
 {

@@ -3,6 +3,8 @@
 
 #include <QProcess>
 
+#include "JetSql.h"
+
 class TstStruktur : public QObject {
     Q_OBJECT
 private slots:
@@ -18,6 +20,7 @@ private slots:
     void fieldRebuildInTransaction();
     void names();
     void fileOfTheSqliteShell();
+    void errorTexts();
 };
 
 void TstStruktur::values_data()
@@ -486,6 +489,41 @@ void TstStruktur::fileOfTheSqliteShell()
     check.start(QStringLiteral("sqlite3"), {path, QStringLiteral("SELECT group_concat(id || name || ifnull(betrag, '-'), ';') FROM kunde; PRAGMA integrity_check;")});
     QVERIFY(check.waitForFinished());
     QCOMPARE(QString::fromUtf8(check.readAllStandardOutput()).trimmed(), QStringLiteral("1Meier1.5;2Roth2.25;3Zahn-\nok"));
+}
+
+// One table of German texts: no placeholder or empty name left over, one number for each of
+// SQLite's conditions whichever layer meets it, SQLite's English never in a description, and
+// no Qt warnings while texts are made.
+void TstStruktur::errorTexts()
+{
+    for (int n = 3000; n < 3500; ++n) {
+        const QString text = DBEngine::ErrorText(n);
+        QVERIFY2(!text.contains(QLatin1Char('%')) && !text.contains(QLatin1String("''")) && !text.startsWith(QLatin1Char(' ')),
+                 qPrintable(QStringLiteral("%1: %2").arg(n).arg(text)));
+    }
+    QCOMPARE(jetsql::errorFromSqlite(nullptr, SQLITE_LOCKED).Number, 3218);
+    QCOMPARE(jetsql::errorFromSqlite(nullptr, SQLITE_INTERRUPT).Number, 3426);
+    TestDb t;
+    t.table(QStringLiteral("T"), {{QStringLiteral("S"), dbText, 3}});
+    sqlite3_stmt* s = nullptr;
+    const int rc = sqlite3_prepare_v2(t.db->handle(), "SELEKT 1", -1, &s, nullptr);
+    const DaoError e = jetsql::errorFromSqlite(t.db->handle(), rc);
+    QCOMPARE(e.Number, 3000);
+    QVERIFY2(e.Description.contains(QLatin1String("SQLite-Fehler 1")) && !e.Description.contains(QLatin1String("syntax")), qPrintable(e.Description));
+
+    static QStringList warnings;
+    warnings.clear();
+    const auto previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+        if (type == QtWarningMsg)
+            warnings << msg;
+    });
+    const int tooLong = errorOf([&] { t.addRow(QStringLiteral("T"), {{QStringLiteral("S"), QStringLiteral("abcd")}}); });
+    const int deleted = errorOf([&] { t.db->GetTableDefs().Delete(QString()); });
+    qInstallMessageHandler(previous);
+    QCOMPARE(tooLong, 3163);
+    QCOMPARE(deleted, 3265);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    QVERIFY(!DBEngine::Errors().first().Description.contains(QLatin1String("''")));
 }
 
 QTEST_GUILESS_MAIN(TstStruktur)
