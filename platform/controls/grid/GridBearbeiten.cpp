@@ -5,6 +5,7 @@
 #include "Wert.h"
 #include "Zeilenquelle.h"
 #include "Zellformat.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -199,9 +200,14 @@ bool TDBGrid::zelleVerlassen()
     const int index = m_spalte;
     Column* s = m_spalten[size_t(index)].get();
     const QString text = m_editor ? m_editor->text() : m_combo->currentText();
+    bool gelesen = true;
+    QString erwartet;
+    const QVariant getippt = eingabeLesen(s, text, &gelesen, &erwartet);
+    if (!gelesen)
+        return eingabeAblehnen(s, text, erwartet);
     pufferLaden();
     const QVariant alt = s->m_feld >= 0 ? m_puffer.value(s->m_feld) : QVariant();
-    m_kandidat = eingabeWert(s, text);
+    m_kandidat = getippt;
     m_kandidatSpalte = index;
     m_imSpaltenUpdate = true;
     bool abbrechen = false;
@@ -220,6 +226,18 @@ bool TDBGrid::zelleVerlassen()
         pufferWertSetzen(m_spalten[size_t(index)].get(), wert);
     emit AfterColUpdate(index);
     return true;
+}
+
+bool TDBGrid::eingabeAblehnen(const Column* spalte, const QString& text, const QString& erwartet)
+{
+    // The cell stays in edit with the text as typed, for correction.
+    const QString name = spalte->m_caption.isEmpty() ? spalte->m_dataField : spalte->m_caption;
+    m_errorText = QStringLiteral("Die Eingabe \"%1\" passt nicht in die Spalte \"%2\".\r\rErwartet wird %3.")
+                      .arg(text, zeilenumbrueche(name).replace(QLatin1Char('\n'), QLatin1Char(' ')), erwartet);
+    fehlerMelden(kUmwandlungsfehler, m_errorText);
+    if (QWidget* e = m_editor ? static_cast<QWidget*>(m_editor) : m_combo)
+        e->setFocus();
+    return false;
 }
 
 bool TDBGrid::zeileVerlassen()

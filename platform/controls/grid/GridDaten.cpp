@@ -5,6 +5,7 @@
 #include "XArrayDB.h"
 #include "Zeilenquelle.h"
 #include "Zellformat.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -264,6 +265,13 @@ QVariant TDBGrid::zellWert(const Column* spalte, qint64 position) const
     return z ? z->value(spalte->m_feld) : QVariant();
 }
 
+int TDBGrid::feldTypVon(const Column* spalte) const
+{
+    if (!spalte || !m_quelle || m_arrayModus || spalte->m_feld < 0)
+        return 0;
+    return m_quelle->feldTyp(spalte->m_feld);
+}
+
 QString TDBGrid::anzeigeText(const Column* spalte, const QVariant& wert) const
 {
     if (!spalte)
@@ -271,11 +279,17 @@ QString TDBGrid::anzeigeText(const Column* spalte, const QVariant& wert) const
     const ValueItems& liste = spalte->valueItems();
     if (liste.Count() > 0 && liste.Translate)
         return liste.Anzeige(wert);
+    // A Yes/No field without a check box reads as German data sheets show it.
+    if (spalte->NumberFormat().isEmpty() && !IstNull(wert) && !IstEmpty(wert)
+        && (feldTypVon(spalte) == zfBoolean || wert.typeId() == QMetaType::Bool))
+        return wahr(wert) ? QStringLiteral("Ja") : QStringLiteral("Nein");
     return ZellFormatieren(wert, spalte->NumberFormat());
 }
 
-QVariant TDBGrid::eingabeWert(const Column* spalte, const QString& text) const
+QVariant TDBGrid::eingabeLesen(const Column* spalte, const QString& text, bool* gelesen, QString* erwartet) const
 {
+    if (gelesen)
+        *gelesen = true;
     const ValueItems& liste = spalte->valueItems();
     if (liste.Count() > 0 && liste.Translate) {
         bool gefunden = false;
@@ -283,9 +297,17 @@ QVariant TDBGrid::eingabeWert(const Column* spalte, const QString& text) const
         if (gefunden)
             return w;
     }
-    if (!m_arrayModus && text.isEmpty())
-        return NullWert();
-    return text;
+    if (m_arrayModus)
+        return text;
+    const int typ = feldTypVon(spalte);
+    if (typ == 0)
+        return text.isEmpty() ? NullWert() : QVariant(text);
+    return ZellEingabeLesen(text, typ, spalte->NumberFormat(), gelesen, erwartet);
+}
+
+QVariant TDBGrid::eingabeWert(const Column* spalte, const QString& text) const
+{
+    return eingabeLesen(spalte, text, nullptr, nullptr);
 }
 
 void TDBGrid::pufferLaden()

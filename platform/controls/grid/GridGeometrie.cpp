@@ -3,6 +3,7 @@
 #include "GridIntern.h"
 #include "Oberflaeche.h"
 #include "Zeilenquelle.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>

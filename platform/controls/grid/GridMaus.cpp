@@ -4,6 +4,7 @@
 #include "Oberflaeche.h"
 #include "Wert.h"
 #include "Zeilenquelle.h"
+
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMouseEvent>

@@ -4,6 +4,7 @@
 #include "Oberflaeche.h"
 #include "Wert.h"
 #include "Zeilenquelle.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 

@@ -2,6 +2,7 @@
 
 #include "GridIntern.h"
 #include "Zeilenquelle.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>

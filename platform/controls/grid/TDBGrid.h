@@ -10,7 +10,10 @@
 //   RowColChange(lastBookmark, lastCol) after the current cell moved
 //   BeforeDelete(cancel) per row                                   -> AfterDelete
 //   Error(dataError, response): 6159 the Delete key met several marked rows, 16389 a row could not
-//   be saved; response 0 suppresses the grid's own message.
+//   be saved, 3421 a typed text does not convert to the column's field type (the cell stays in
+//   edit); response 0 suppresses the grid's own message.
+// Cells of a bound column show and take values by the field's type: numbers with the locale's
+// decimal comma, dates as "26.12.2026", Yes/No fields as "Ja"/"Nein".
 // Geometry is in twips (15 to a pixel), colours are OLE colours, key codes are virtual-key codes.
 #include <QFont>
 #include <QList>
@@ -224,6 +227,9 @@ private:
 class TDBGrid : public QWidget {
     Q_OBJECT
 public:
+    // Error number of a typed text that does not convert (Jet's type conversion error).
+    static constexpr int kUmwandlungsfehler = 3421;
+
     explicit TDBGrid(QWidget* parent = nullptr);
     ~TDBGrid() override;
 
@@ -418,7 +424,12 @@ private:
     const QVector<QVariant>* zeileHolen(qint64 position) const;
     QVariant zellWert(const Column* spalte, qint64 position) const;
     QString anzeigeText(const Column* spalte, const QVariant& wert) const;
+    // The value of a typed text, converted by the column's field type; the text itself (and
+    // `gelesen` false, `erwartet` what the field takes) when it does not convert.
     QVariant eingabeWert(const Column* spalte, const QString& text) const;
+    QVariant eingabeLesen(const Column* spalte, const QString& text, bool* gelesen, QString* erwartet) const;
+    int feldTypVon(const Column* spalte) const; // the engine's type code, 0 unknown
+    bool eingabeAblehnen(const Column* spalte, const QString& text, const QString& erwartet);
     void pufferLaden();
     void pufferWertSetzen(const Column* spalte, const QVariant& wert);
     void cacheLeeren();

@@ -1,0 +1,199 @@
+// A bound grid over an engine table with typed fields, under the program's locale: what the cells
+// show (dates with four-digit years, Yes/No as "Ja"/"Nein") and how typed text is taken (German
+// decimal comma, the date input's rules, refused at the cell with a message naming the column).
+#include "Dao.h"
+#include "Gebietsschema.h"
+#include "Meldungen.h"
+#include "RecordsetQuelle.h"
+#include "TDBGrid.h"
+#include "Uhr.h"
+#include "Zellformat.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace dao;
+
+class TestGridTypen : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_ordner;
+    std::unique_ptr<DBEngine> m_engine;
+    DatabasePtr m_db;
+    int m_lauf = 0;
+
+    std::shared_ptr<RecordsetQuelle> quelle()
+    {
+        return std::make_shared<RecordsetQuelle>(m_db->OpenRecordset(QStringLiteral("SELECT * FROM Posten ORDER BY Nr"), dbOpenDynaset));
+    }
+    QVariant feld(const QString& name)
+    {
+        auto rs = m_db->OpenRecordset(QStringLiteral("SELECT ") + name + QStringLiteral(" FROM Posten WHERE Nr = 1"), dbOpenSnapshot);
+        return (*rs)[0].Value();
+    }
+    static QLineEdit* tippen(TDBGrid& g, int spalte, const QString& text)
+    {
+        if (!g.setCol(spalte))
+            return nullptr;
+        QTest::keyClick(&g, Qt::Key_F2);
+        QLineEdit* editor = g.findChild<QLineEdit*>();
+        if (!editor)
+            return nullptr;
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        for (QChar z : text) {
+            if (z.unicode() < 128)
+                QTest::keyClick(editor, char(z.unicode()));
+            else // umlauts and the euro sign, as a keyboard layout sends them
+                QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(z), Qt::NoModifier);
+        }
+        return editor;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        GebietsschemaEinrichten();
+        UhrSetzen(QDateTime(QDate(2026, 12, 26), QTime(10, 0)));
+    }
+    void cleanupTestCase() { UhrSetzen(QDateTime()); }
+
+    void init()
+    {
+        m_engine = std::make_unique<DBEngine>();
+        m_db = m_engine->Workspaces(0).CreateDatabase(m_ordner.filePath(QStringLiteral("typen%1.mdb").arg(++m_lauf)));
+        auto td = m_db->CreateTableDef(QStringLiteral("Posten"));
+        td->GetFields().Append(td->CreateField(QStringLiteral("Nr"), dbLong));
+        td->GetFields().Append(td->CreateField(QStringLiteral("Bezeichnung"), dbText, 40));
+        td->GetFields().Append(td->CreateField(QStringLiteral("Preis"), dbCurrency));
+        td->GetFields().Append(td->CreateField(QStringLiteral("Menge"), dbInteger));
+        td->GetFields().Append(td->CreateField(QStringLiteral("Lieferung"), dbDate));
+        td->GetFields().Append(td->CreateField(QStringLiteral("Bezahlt"), dbBoolean));
+        m_db->GetTableDefs().Append(td);
+        m_db->Execute(QStringLiteral("INSERT INTO Posten VALUES (1, 'Schrauben', 12.5, 3, #2026-12-26#, True)"));
+        m_db->Execute(QStringLiteral("INSERT INTO Posten VALUES (2, 'Muttern', 0.75, 100, #2027-01-05 14:30:00#, False)"));
+    }
+    void cleanup()
+    {
+        m_db->Close();
+        m_db.reset();
+        m_engine.reset();
+    }
+
+    void zellenZeigenDeutsch()
+    {
+        TDBGrid g;
+        g.resize(700, 200);
+        g.setDatenquelle(quelle());
+        g.show();
+        auto* c = &g.columns();
+        QCOMPARE((*c)["Lieferung"]->Text(), QStringLiteral("26.12.2026"));
+        QCOMPARE((*c)["Preis"]->Text(), QStringLiteral("12,5"));
+        QCOMPARE((*c)["Bezahlt"]->Text(), QStringLiteral("Ja"));
+        (*c)["Preis"]->setNumberFormat(QStringLiteral("Currency"));
+        QCOMPARE((*c)["Preis"]->Text(), QStringLiteral("12,50 €"));
+        QVERIFY(g.MoveNext());
+        QCOMPARE((*c)["Lieferung"]->Text(), QStringLiteral("05.01.2027 14:30:00"));
+        QCOMPARE((*c)["Bezahlt"]->Text(), QStringLiteral("Nein"));
+        // The named format of the date input reads the same in the grid.
+        (*c)["Lieferung"]->setNumberFormat(QStringLiteral("Short Date"));
+        QCOMPARE((*c)["Lieferung"]->Text(), QStringLiteral("05.01.2027"));
+    }
+
+    void getippteWerteImFeldtyp_data()
+    {
+        QTest::addColumn<QString>("spalte");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("gespeichert");
+        QTest::newRow("Dezimalkomma") << "Preis" << "3,5" << QVariant(3.5);
+        QTest::newRow("Tausenderpunkt und Währung") << "Preis" << "1.234,56 €" << QVariant(1234.56);
+        QTest::newRow("ganze Zahl") << "Menge" << "-12" << QVariant(-12);
+        QTest::newRow("Datum zweistellig") << "Lieferung" << "1.3.27" << QVariant(QDate(2027, 3, 1));
+        QTest::newRow("Datum ohne Jahr") << "Lieferung" << "5.1." << QVariant(QDate(2026, 1, 5));
+        QTest::newRow("Datum mit Uhrzeit") << "Lieferung" << "24.12.2026 18:00" << QVariant(QDateTime(QDate(2026, 12, 24), QTime(18, 0)));
+        QTest::newRow("Nein") << "Bezahlt" << "nein" << QVariant(false);
+        QTest::newRow("Falsch") << "Bezahlt" << "Falsch" << QVariant(false);
+        QTest::newRow("leer wird Null") << "Preis" << "" << QVariant();
+    }
+    void getippteWerteImFeldtyp()
+    {
+        QFETCH(QString, spalte);
+        QFETCH(QString, text);
+        QFETCH(QVariant, gespeichert);
+        {
+            TDBGrid g;
+            g.resize(700, 200);
+            g.setDatenquelle(quelle());
+            g.show();
+            Antwortskript skript;
+            QVERIFY(tippen(g, g.columns()[spalte]->ColIndex(), text));
+            QVERIFY(g.Update());
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        }
+        const QVariant wert = feld(spalte);
+        if (!gespeichert.isValid())
+            QVERIFY(IstNull(wert));
+        else if (gespeichert.typeId() == QMetaType::Bool)
+            QCOMPARE(wert.toInt() != 0, gespeichert.toBool());
+        else if (gespeichert.typeId() == QMetaType::QDate)
+            QCOMPARE(wert.toDateTime(), QDateTime(gespeichert.toDate(), QTime(0, 0)));
+        else if (gespeichert.typeId() == QMetaType::QDateTime)
+            QCOMPARE(wert.toDateTime(), gespeichert.toDateTime());
+        else
+            QCOMPARE(wert.toDouble(), gespeichert.toDouble());
+    }
+
+    void falscheEingabeBleibtInDerZelle_data()
+    {
+        QTest::addColumn<QString>("spalte");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("Buchstaben in Zahl") << "Preis" << "zwölf" << "Erwartet wird eine Zahl";
+        QTest::newRow("Punkt als Dezimaltrenner") << "Preis" << "3.5" << "Erwartet wird eine Zahl";
+        QTest::newRow("unmögliches Datum") << "Lieferung" << "31.2.2026" << "Erwartet wird ein Datum (zum Beispiel 26.12.2026)";
+        QTest::newRow("Wort statt Datum") << "Lieferung" << "morgen" << "Erwartet wird ein Datum";
+        QTest::newRow("Integer zu groß") << "Menge" << "70000" << "Erwartet wird eine ganze Zahl von -32.768 bis 32.767";
+        QTest::newRow("kein Ja/Nein") << "Bezahlt" << "vielleicht" << "Erwartet wird Ja oder Nein";
+    }
+    void falscheEingabeBleibtInDerZelle()
+    {
+        QFETCH(QString, spalte);
+        QFETCH(QString, text);
+        QFETCH(QString, erwartet);
+        const QVariant vorher = feld(spalte);
+        {
+            TDBGrid g;
+            g.resize(700, 200);
+            g.setDatenquelle(quelle());
+            g.show();
+            int fehler = 0;
+            connect(&g, &TDBGrid::Error, &g, [&](int nummer, int&) { fehler = nummer; });
+            int spaltenUpdates = 0;
+            connect(&g, &TDBGrid::BeforeColUpdate, &g, [&](int, const QVariant&, bool&) { ++spaltenUpdates; });
+            const int index = g.columns()[spalte]->ColIndex();
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Die Eingabe \"%1\" passt nicht in die Spalte \"%2\".").arg(text, spalte));
+            skript.erwarte(QStringLiteral("MsgBox"), vbOK, erwartet);
+            QLineEdit* editor = tippen(g, index, text);
+            QVERIFY(editor);
+            QVERIFY(!g.Update());
+            // Tab does not leave the cell either; the second box is the second refusal.
+            QTest::keyClick(editor, Qt::Key_Tab);
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+            QCOMPARE(fehler, int(TDBGrid::kUmwandlungsfehler));
+            QCOMPARE(spaltenUpdates, 0);
+            QVERIFY(g.EditActive());
+            QCOMPARE(g.Col(), index);
+            QCOMPARE(editor->text(), text);
+            // Esc takes the typing back; the row is as it was.
+            QTest::keyClick(editor, Qt::Key_Escape);
+            QVERIFY(!g.EditActive());
+            QVERIFY(g.Update());
+        }
+        QCOMPARE(feld(spalte), vorher);
+    }
+};
+
+QTEST_MAIN(TestGridTypen)
+#include "tst_grid_typen.moc"
