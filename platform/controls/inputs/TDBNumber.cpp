@@ -275,9 +275,28 @@ bool TDBNumber::tasteVorher(QKeyEvent* e)
         bearbeitetVomBenutzer();
         return true;
     }
-    if (t[0].isLetter() && !m_format.contains(t[0]) && !m_anzeigeFormat.contains(t[0])) {
+    if (!zeichenErlaubt(t[0])) {
         QApplication::beep();
         return true;
+    }
+    return false;
+}
+
+bool TDBNumber::zeichenErlaubt(QChar c) const
+{
+    if (c.isDigit() || c == u'+' || c == u'-' || c == u'(' || c == u')' || c == u' ')
+        return true;
+    if (m_dezimal.contains(c) || m_tausender.contains(c))
+        return true;
+    // The pattern's own text, as it shows it ("12,5 Pt", "1.234,50 €", "12,5%", "1,23E+03"):
+    // what the pattern writes may be typed back, the letters of a format's name are not.
+    const VbGebiet g = Gebiet();
+    for (const QString& muster : {m_format, m_anzeigeFormat}) {
+        if (muster.isEmpty())
+            continue;
+        for (double probe : {-1234.5, 0.0, 1234567.891, 0.25})
+            if (VbZahlFormat(probe, muster, g).contains(c))
+                return true;
     }
     return false;
 }

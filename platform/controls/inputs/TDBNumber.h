@@ -67,6 +67,8 @@ protected:
 
 private:
     void anzeigen();
+    // Whether a typed character can be part of a number in this input.
+    bool zeichenErlaubt(QChar c) const;
     double m_wert = 0;
     bool m_null = true;
     bool m_allowNull = true;

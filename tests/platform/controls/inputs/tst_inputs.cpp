@@ -162,6 +162,39 @@ private slots:
         QCOMPARE(gesehen, 13);
     }
 
+    // Only what a number of the pattern can hold is typed: digits, signs, separators and the
+    // pattern's own text; the letters of a named format's name are refused.
+    void zahlNimmtNurZahlzeichen_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("getippt");
+        QTest::addColumn<QString>("steht");
+        QTest::newRow("Currency") << "Currency" << "Currency12,5 €" << "12,5 €";
+        QTest::newRow("Percent") << "Percent" << "Percent7,5%" << "7,5%";
+        QTest::newRow("Standard") << "Standard" << "Standard-1.234,5" << "-1.234,5";
+        QTest::newRow("General Number") << "General Number" << "GeneralNumber42" << "42";
+        QTest::newRow("Einheit im Muster") << "#0.0 Pt" << "12,5 Ptx" << "12,5 Pt";
+        QTest::newRow("Rechenzeichen") << "#,##0.00" << "2*3/4=" << "234";
+        QTest::newRow("Klammern") << "#,##0.00;(#,##0.00)" << "(12)" << "(12)";
+    }
+    void zahlNimmtNurZahlzeichen()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, getippt);
+        QFETCH(QString, steht);
+        auto* z = new TDBNumber;
+        Fenster f(z);
+        z->setFormat(format);
+        tippen(z, QString());
+        for (QChar c : getippt) {
+            if (c.unicode() < 128)
+                QTest::keyClick(z->Zeile(), char(c.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, z->Zeile(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        QCOMPARE(z->Zeile()->text(), steht);
+    }
+
     void zahlRechner()
     {
         auto* z = new TDBNumber;
