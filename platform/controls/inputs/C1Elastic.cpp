@@ -5,7 +5,10 @@
 #include <QChildEvent>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QTextLayout>
+#include <QToolTip>
 #include <qdrawutil.h>
 
 
@@ -187,8 +190,95 @@ void C1Elastic::paintEvent(QPaintEvent* e)
         const QRect r = BeschriftungsRechteck(w);
         if (r.isEmpty() || !r.intersects(e->rect()))
             continue;
-        p.drawText(r, int(AusrichtungNeun(m_captionPos)) | Qt::TextShowMnemonic | Qt::TextWordWrap, Beschriftung(w));
+        bool gekuerzt = false;
+        const QString text = beschriftungEinpassen(Beschriftung(w), r, &gekuerzt);
+        const int flags = int(AusrichtungNeun(m_captionPos)) | (gekuerzt ? 0 : Qt::TextShowMnemonic | Qt::TextWordWrap);
+        p.drawText(r, flags, text);
     }
+}
+
+namespace {
+// "&Name" -> "Name", "A && B" -> "A & B".
+QString ohneKuerzel(const QString& text)
+{
+    QString r;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        r += text[i];
+    }
+    return r;
+}
+} // namespace
+
+QString C1Elastic::beschriftungEinpassen(const QString& text, const QRect& r, bool* gekuerzt) const
+{
+    const QFontMetrics fm = fontMetrics();
+    *gekuerzt = false;
+    const QRect bedarf = fm.boundingRect(QRect(0, 0, r.width(), 1 << 20), Qt::TextShowMnemonic | Qt::TextWordWrap, text);
+    if (bedarf.height() <= std::max(r.height(), fm.height()) && bedarf.width() <= r.width())
+        return text;
+    // Too long for its place: the lines the height allows (at least one), the last one cut
+    // with "…"; never lines that run out above and below the place into the neighbours.
+    *gekuerzt = true;
+    const QString klar = ohneKuerzel(text);
+    const int zeilen = std::max(1, r.height() / std::max(1, fm.lineSpacing()));
+    QTextLayout layout(klar, font());
+    QTextOption umbruch;
+    umbruch.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(umbruch);
+    layout.beginLayout();
+    QStringList teile;
+    for (int i = 0; i < zeilen; ++i) {
+        QTextLine zeile = layout.createLine();
+        if (!zeile.isValid())
+            break;
+        zeile.setLineWidth(r.width());
+        if (i == zeilen - 1) {
+            teile << fm.elidedText(klar.mid(zeile.textStart()).simplified(), Qt::ElideRight, r.width());
+            break;
+        }
+        teile << klar.mid(zeile.textStart(), zeile.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return teile.join(QLatin1Char('\n'));
+}
+
+bool C1Elastic::BeschriftungGekuerzt(const QWidget* kind) const
+{
+    const QRect r = BeschriftungsRechteck(kind);
+    if (r.isEmpty())
+        return false;
+    bool gekuerzt = false;
+    beschriftungEinpassen(Beschriftung(kind), r, &gekuerzt);
+    return gekuerzt;
+}
+
+QString C1Elastic::BeschriftungAngezeigt(const QWidget* kind) const
+{
+    const QRect r = BeschriftungsRechteck(kind);
+    if (r.isEmpty())
+        return QString();
+    bool gekuerzt = false;
+    return beschriftungEinpassen(Beschriftung(kind), r, &gekuerzt);
+}
+
+bool C1Elastic::event(QEvent* e)
+{
+    // A label cut short shows itself whole as the tooltip.
+    if (e->type() == QEvent::ToolTip) {
+        auto* hilfe = static_cast<QHelpEvent*>(e);
+        for (QObject* o : children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w->isWindow() || !w->isVisibleTo(this))
+                continue;
+            if (BeschriftungsRechteck(w).contains(hilfe->pos()) && BeschriftungGekuerzt(w)) {
+                QToolTip::showText(hilfe->globalPos(), ohneKuerzel(Beschriftung(w)), this);
+                return true;
+            }
+        }
+    }
+    return QFrame::event(e);
 }
 
 void C1Elastic::mousePressEvent(QMouseEvent* e)

@@ -66,6 +66,10 @@ public:
     // Where the label of a child is drawn, in the panel's pixels; empty when none.
     QRect BeschriftungsRechteck(const QWidget* kind) const;
     QString Beschriftung(const QWidget* kind) const;
+    // A label too long for its place is cut with "…" on the lines the place's height allows
+    // (at least one); its tooltip then shows it whole. The text as drawn, lines joined by "\n".
+    QString BeschriftungAngezeigt(const QWidget* kind) const;
+    bool BeschriftungGekuerzt(const QWidget* kind) const;
     // Takes the children's present places as the ones proportional resizing starts from.
     void AufteilungMerken();
 
@@ -76,6 +80,7 @@ signals:
     void MouseUp(int knopf, int umschalt, double x, double y);
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -85,6 +90,7 @@ protected:
 
 private:
     void bildZeichnen(QPainter& p);
+    QString beschriftungEinpassen(const QString& text, const QRect& r, bool* gekuerzt) const;
     int m_tagPos = 0, m_tagBreite = 1200, m_captionPos = 1, m_abstand = 4;
     QString m_caption;
     int m_groessenModus = 0;

@@ -1,6 +1,5 @@
 // Layout panel, tab strip, viewport and stretch frame: labels from tags, proportional
 // resizing, background pictures, tab pages, scrolling, moving and sizing with the frame.
-#include "Gebietsschema.h"
 #include "C1Elastic.h"
 #include "C1Tab.h"
 #include "Mh3dCheck.h"
@@ -13,8 +12,11 @@
 #include "VSViewPort.h"
 
 #include "Farben.h"
+#include "Gebietsschema.h"
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -32,6 +34,19 @@ int farbPixel(const QImage& bild, const QRect& r, const QColor& farbe)
         for (int x = r.left(); x <= r.right(); ++x)
             if (bild.rect().contains(x, y) && bild.pixelColor(x, y) == farbe)
                 ++n;
+    return n;
+}
+// Pixels of text drawn in red, its smoothed edges included.
+int rotePixel(const QImage& bild, const QRect& r)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (bild.rect().contains(x, y)) {
+                const QColor c = bild.pixelColor(x, y);
+                if (c.red() - c.green() > 60 && c.red() - c.blue() > 60)
+                    ++n;
+            }
     return n;
 }
 QImage bildVon(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -86,6 +101,100 @@ private slots:
         const QImage bild = bildVon(&panel);
         QVERIFY(farbPixel(bild, erwartet, Qt::red) > 10);
         QCOMPARE(farbPixel(bild, QRect(0, 100, 400, 100), Qt::red), 0);
+    }
+
+    // The text's alignment in its place: 1 left and centred in the height, 3 centred at the top.
+    void beschriftungsAusrichtung_data()
+    {
+        QTest::addColumn<int>("captionPos");
+        QTest::addColumn<bool>("links");
+        QTest::addColumn<bool>("oben");
+        QTest::newRow("1 links mittig") << 1 << true << false;
+        QTest::newRow("3 mittig oben") << 3 << false << true;
+    }
+    void beschriftungsAusrichtung()
+    {
+        QFETCH(int, captionPos);
+        QFETCH(bool, links);
+        QFETCH(bool, oben);
+        C1Elastic panel;
+        panel.resize(400, 200);
+        panel.setBackColor(0xFFFFFF);
+        panel.setForeColor(0x0000FF);
+        panel.setTagWidth(3000); // 200 px beside a child 60 px high: room around a short text
+        panel.setCaptionPos(captionPos);
+        auto* feld = new QLineEdit(&panel);
+        feld->setGeometry(210, 20, 100, 60);
+        ElementTagSetzen(feld, "Ort");
+        const QRect r = panel.BeschriftungsRechteck(feld);
+        QCOMPARE(r, QRect(6, 20, 200, 60));
+        const QImage bild = bildVon(&panel);
+        QRect tinte;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (bild.pixelColor(x, y) == Qt::red)
+                    tinte |= QRect(x, y, 1, 1);
+        QVERIFY(!tinte.isEmpty());
+        if (links)
+            QVERIFY(tinte.left() - r.left() < 4);
+        else
+            QVERIFY(qAbs(tinte.center().x() - r.center().x()) <= 3);
+        if (oben)
+            QVERIFY(tinte.top() - r.top() < 6);
+        else
+            QVERIFY(qAbs(tinte.center().y() - r.center().y()) <= 3);
+    }
+
+    // A label longer than its place: cut with "…" on the lines the height allows, nothing drawn
+    // above or below the place, the tooltip shows the whole text.
+    void langeBeschriftungPasst_data()
+    {
+        QTest::addColumn<int>("hoehe");
+        QTest::addColumn<int>("zeilen");
+        QTest::newRow("eine Zeile") << 20 << 1;
+        QTest::newRow("niedriger als eine Zeile") << 12 << 1;
+        QTest::newRow("zwei Zeilen") << 2 * QFontMetrics(QApplication::font()).lineSpacing() + 2 << 2;
+    }
+    void langeBeschriftungPasst()
+    {
+        QFETCH(int, hoehe);
+        QFETCH(int, zeilen);
+        const QString lang = QStringLiteral("Voraussichtlicher Liefertermin der bestellten Ware beim Kunden");
+        C1Elastic panel;
+        panel.resize(400, 200);
+        panel.setBackColor(0xFFFFFF);
+        panel.setForeColor(0x0000FF);
+        panel.setTagWidth(1200); // 80 px
+        auto* feld = new QLineEdit(&panel);
+        feld->setGeometry(100, 60, 150, hoehe);
+        ElementTagSetzen(feld, lang);
+        auto* kurz = new QLineEdit(&panel);
+        kurz->setGeometry(100, 140, 150, 20);
+        ElementTagSetzen(kurz, "&Ort");
+        QVERIFY(panel.BeschriftungGekuerzt(feld));
+        QVERIFY(!panel.BeschriftungGekuerzt(kurz));
+        QCOMPARE(panel.BeschriftungAngezeigt(kurz), QStringLiteral("&Ort"));
+        const QString gezeigt = panel.BeschriftungAngezeigt(feld);
+        const QStringList teile = gezeigt.split(QLatin1Char('\n'));
+        QCOMPARE(teile.size(), zeilen);
+        QVERIFY2(teile.last().endsWith(QChar(0x2026)), qPrintable(gezeigt));
+        const QFontMetrics fm(panel.font());
+        for (const QString& t : teile)
+            QVERIFY2(fm.horizontalAdvance(t) <= 80, qPrintable(t));
+        // Painted: text in the place, none above or below it.
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const QImage bild = bildVon(&panel);
+        const QRect r = panel.BeschriftungsRechteck(feld);
+        QVERIFY(rotePixel(bild, r) > 10);
+        const int ueber = std::max(0, (fm.height() - r.height()) / 2 + 1);
+        QCOMPARE(rotePixel(bild, QRect(r.left(), 0, r.width(), r.top() - ueber)), 0);
+        QCOMPARE(rotePixel(bild, QRect(r.left(), r.bottom() + 1 + ueber, r.width(), 130 - r.bottom() - ueber)), 0);
+        // The tooltip names it whole.
+        QHelpEvent hilfe(QEvent::ToolTip, r.center(), panel.mapToGlobal(r.center()));
+        QApplication::sendEvent(&panel, &hilfe);
+        QTRY_COMPARE(QToolTip::text(), lang);
+        QToolTip::hideText();
     }
 
     void ohneTagKeineBeschriftung()
@@ -467,6 +576,13 @@ private slots:
                         ++dunkel;
             QVERIFY2(dunkel > 5, qPrintable(ElementTag(w)));
         }
+        // No label on the page is cut: each has the room it needs.
+        for (C1Elastic* panel : QList<C1Elastic*>{&seite, rechts, oben, tabSeite})
+            for (QWidget* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (!panel->Beschriftung(w).isEmpty())
+                    QVERIFY2(!panel->BeschriftungGekuerzt(w), qPrintable(panel->Beschriftung(w)));
+        for (Mh3dCheck* c : {check, grau})
+            QVERIFY2(c->sizeHint().width() <= c->width(), qPrintable(c->Caption()));
         QCOMPARE(betrag->Text(), QStringLiteral("1.234,50 €"));
     }
 };
