@@ -367,6 +367,9 @@ protected:
 
 private:
     void loadInProcess();
+    char fileVersion() const;
+    bool finishHeader(const QString& path, char version) const;
+    void verifyWritten(const QString& path) const;
     QString damagedText() const {
         return QStringLiteral("Die Paradox-Tabelle '%1' ist beschädigt und kann nicht gelesen werden.").arg(QDir::toNativeSeparators(m_path));
     }
@@ -543,6 +546,60 @@ void ParadoxTable::loadInProcess() {
     }
 }
 
+// The version byte of the file written: a new table gets that of its kind, a rewritten one keeps
+// its own. pxlib writes the header layouts of Paradox 4 to 7 only, so a table of the 3.x kind
+// (new or old) is written as a 4.x table, the oldest version with that layout.
+char ParadoxTable::fileVersion() const {
+    const char v = m_created ? (m_kind == 11 ? 11 : 9) : m_versionByte;
+    return v < 5 ? 9 : v > 12 ? 12 : v;
+}
+
+// pxlib writes the header twice (when the file is made and when it is closed), the second time
+// in the layout of the version asked for; what is left of the first behind the real header is
+// cleared. Versions 4.x and 5.x share a layout and differ in their version numbers only.
+bool ParadoxTable::finishHeader(const QString& path, char version) const {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) return false;
+    QByteArray head = f.read(0x800);
+    if (head.size() < 0x78) return false;
+    const int headerSize = quint8(head[2]) | quint8(head[3]) << 8;
+    const int realSize = quint8(head[0x51]) | quint8(head[0x52]) << 8;
+    if (headerSize > head.size() || realSize < 0x78 || realSize > headerSize) return false;
+    head.resize(headerSize);
+    std::memset(head.data() + realSize, 0, size_t(headerSize - realSize));
+    head[0x39] = version;
+    if (version != 12) {
+        for (int at : {0x58, 0x5a}) {
+            head[at] = version;
+            head[at + 1] = 1;
+        }
+    }
+    return f.seek(0) && f.write(head) == head.size() && f.flush();
+}
+
+// Reads the written file back through pxlib (in a child process) before it replaces the old
+// one: the field names, types and sizes and the number of records must be those written.
+void ParadoxTable::verifyWritten(const QString& path) const {
+    qint64 live = 0;
+    for (char l : m_state.live) live += l ? 1 : 0;
+    const QString broken = QStringLiteral("Die neu geschriebene Paradox-Tabelle '%1' liest sich nicht so zurück, wie sie geschrieben wurde; "
+                                          "die alte Datei bleibt unverändert.").arg(m_name);
+    intern::isolated([&] {
+        PxDoc px;
+        const QByteArray p = QFile::encodeName(path);
+        if (!px.doc || PX_open_file(px.doc, p.constData()) < 0 || PX_get_num_fields(px.doc) != int(m_pxFields.size())
+            || PX_get_num_records(px.doc) != live)
+            fail(3051, broken);
+        for (int i = 0; i < int(m_pxFields.size()); ++i) {
+            const pxfield_t* f = PX_get_field(px.doc, i);
+            const PxField& want = m_pxFields[size_t(i)];
+            if (!f || !f->px_fname || QByteArray(f->px_fname) != want.name || f->px_ftype != want.type || f->px_flen != want.len)
+                fail(3051, broken);
+        }
+        return QByteArray();
+    }, broken);
+}
+
 // Writes the table as it is now into new files and renames them over the old ones.
 void ParadoxTable::store() {
     const QFileInfo fi(m_path);
@@ -551,6 +608,7 @@ void ParadoxTable::store() {
     bool hasBlobs = false;
     for (const PxField& f : m_pxFields) hasBlobs |= isBlobType(f.type);
     auto cleanup = [&] { QFile::remove(tmpDb); QFile::remove(tmpMb); };
+    const char version = fileVersion();
     QStringEncoder enc(codecName(m_codePage).constData());
     {
         PxDoc px;
@@ -577,6 +635,9 @@ void ParadoxTable::store() {
             fail(3051, QStringLiteral("Die Paradox-Tabelle '%1' kann nicht geschrieben werden: %2").arg(m_name, px.errors.last));
         }
         px.doc->px_head->px_doscodepage = m_codePage;
+        // the header layout the version byte names: Paradox 7 has a longer table name field
+        // than the versions before it, and readers find the field names by the version
+        px.doc->px_head->px_fileversion = version == 12 ? 70 : 50;
         const QByteArray tn = QFileInfo(m_path).fileName().toLatin1();
         PX_set_tablename(px.doc, tn.constData());
         if (hasBlobs) {
@@ -662,17 +723,15 @@ void ParadoxTable::store() {
             }
         }
     }  // closes the files (pxlib writes the header on close)
-    // The file version: a new table gets that of its kind, a rewritten one keeps its own. pxlib
-    // writes the header layout of Paradox 4 and later, so a table of the 3.x kind is written as
-    // a 4.x table (the oldest version with that layout).
-    {
-        char v = m_created ? (m_kind == 11 ? 11 : 9) : m_versionByte;
-        if (v < 5) v = 9;
-        QFile f(tmpDb);
-        if (!f.open(QIODevice::ReadWrite) || !f.seek(0x39) || f.write(&v, 1) != 1) {
-            cleanup();
-            fail(3051, QStringLiteral("Die Paradox-Tabelle '%1' kann nicht geschrieben werden.").arg(m_name));
-        }
+    if (!finishHeader(tmpDb, version)) {
+        cleanup();
+        fail(3051, QStringLiteral("Die Paradox-Tabelle '%1' kann nicht geschrieben werden.").arg(m_name));
+    }
+    try {
+        verifyWritten(tmpDb);
+    } catch (const DaoError&) {
+        cleanup();
+        throw;
     }
     const QString mbTarget = fi.absolutePath() + u'/' + fi.completeBaseName() + QStringLiteral(".MB");
     const QString oldMb = findFileNoCase(fi.absolutePath(), fi.completeBaseName() + QStringLiteral(".mb"));

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -98,6 +99,7 @@ private slots:
     void importAndExport();
     void everyTypeOutAndBack();
     void legacyJetFileIsReadOnly();
+    void paradoxTableReadsBackAfterEveryWrite();
 };
 
 // The statements the import and export window builds, on both sides, with a Windows-style path.
@@ -183,6 +185,54 @@ void TstIsamJetSql::legacyJetFileIsReadOnly() {
     } catch (const DaoError& e) {
         QCOMPARE(e.Number, 3027);
     }
+}
+
+namespace {
+
+// The table as pxlib alone reads it (the field lines, "--", the records).
+QStringList pxlibReads(const QString& file) {
+    QProcess p;
+    p.start(QStringLiteral(PX_LESEN), {file});
+    p.waitForFinished();
+    QStringList lines = QString::fromLatin1(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    if (p.exitCode() != 0) lines << QStringLiteral("exit %1: ").arg(p.exitCode()) + QString::fromLatin1(p.readAllStandardError());
+    return lines;
+}
+
+} // namespace
+
+// A Paradox table made by SELECT ... INTO, then changed by UPDATE, INSERT and DELETE: after each
+// statement pxlib alone reads the field names, types and values we wrote.
+void TstIsamJetSql::paradoxTableReadsBackAfterEveryWrite() {
+    isam::registerFormate();
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Px"));
+    QDir().mkpath(folder);
+    Connection c(dir.filePath(QStringLiteral("Daten.db")));
+    QCOMPARE(sqlite3_exec(c.db,
+                          "CREATE TABLE Artikel(Nr SHORT, Name TEXT(20), Preis DOUBLE, Tag DATETIME);"
+                          "INSERT INTO Artikel VALUES(1, 'Schraube', 0.25, '2026-12-26');"
+                          "INSERT INTO Artikel VALUES(2, 'Mutter', 0.1, NULL);"
+                          "INSERT INTO Artikel VALUES(3, NULL, 12.5, '1999-01-31');",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    const QString in = QStringLiteral(" IN %1 'Paradox 4.x;'").arg(quoted(folder));
+    const QString file = folder + QStringLiteral("/Artikel.DB");
+    const QStringList heading = {QStringLiteral("Nr 3 2"), QStringLiteral("Name 1 255"), QStringLiteral("Preis 6 8"),
+                                 QStringLiteral("Tag 2 4"), QStringLiteral("--")};
+    QCOMPARE(c.makeTable(QStringLiteral("SELECT * INTO [Artikel]") + in + QStringLiteral(" FROM [Artikel]")), 3);
+    QCOMPARE(pxlibReads(file), heading + QStringList({QStringLiteral("1|Schraube|0.25|2026-12-26"), QStringLiteral("2|Mutter|0.1|NULL"),
+                                                      QStringLiteral("3|NULL|12.5|1999-01-31")}));
+    QCOMPARE(c.run(QStringLiteral("UPDATE [Artikel]") + in + QStringLiteral(" SET [Name] = 'Mutter M8', [Preis] = 0.15 WHERE [Nr] = 2")), 1);
+    QCOMPARE(c.run(QStringLiteral("INSERT INTO [Artikel]") + in + QStringLiteral(" SELECT Nr + 10 AS Nr, Name, Preis, Tag FROM Artikel WHERE Nr = 1")), 1);
+    QCOMPARE(c.run(QStringLiteral("DELETE * FROM [Artikel]") + in + QStringLiteral(" WHERE [Nr] = 3")), 1);
+    QCOMPARE(pxlibReads(file), heading + QStringList({QStringLiteral("1|Schraube|0.25|2026-12-26"), QStringLiteral("2|Mutter M8|0.15|NULL"),
+                                                      QStringLiteral("11|Schraube|0.25|2026-12-26")}));
+    QCOMPARE(c.rows(QStringLiteral("SELECT [Name] FROM [Artikel]") + in + QStringLiteral(" WHERE [Nr] = 11")), QStringList{QStringLiteral("Schraube")});
+    // a table of one field keeps its heading too
+    QCOMPARE(c.makeTable(QStringLiteral("SELECT Name INTO [Namen]") + in + QStringLiteral(" FROM [Artikel] WHERE Nr = 1")), 1);
+    QCOMPARE(pxlibReads(folder + QStringLiteral("/Namen.DB")), (QStringList{QStringLiteral("Name 1 255"), QStringLiteral("--"), QStringLiteral("Schraube")}));
+    QCOMPARE(c.rows(QStringLiteral("SELECT * FROM [Namen]") + in), QStringList{QStringLiteral("Schraube")});
 }
 
 QTEST_GUILESS_MAIN(TstIsamJetSql)

@@ -160,6 +160,7 @@ void TstParadox::roundTrip() {
     QCOMPARE(db->tableNames(), QStringList{QStringLiteral("Kunden")});
     auto t = db->openTable(QStringLiteral("KUNDEN"));
     QCOMPARE(t->fields().size(), cols.size());
+    for (int i = 0; i < cols.size(); ++i) QCOMPARE(t->fields()[i].column.name, cols[i].name);
     QCOMPARE(t->fields()[0].column.size, 30);
     QCOMPARE(t->fields()[4].column.type, int(kCurrency));
     QCOMPARE(t->fields()[6].column.type, int(kDate));
