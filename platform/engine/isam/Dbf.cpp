@@ -262,7 +262,14 @@ public:
 
 private:
     struct Mark { qsizetype undo; qint64 count; qint64 memoSize; quint32 memoNext; };
-    struct Undo { qint64 pos; QByteArray old; };
+    struct Undo { qint64 pos; QByteArray old; bool memo = false; };
+    // The file as it was before the transaction's first write: what a rollback puts back around
+    // the records (the header's counts and date, whatever follows the last record, the sizes).
+    struct Original {
+        QByteArray head, memoHead, tail;
+        qint64 size = 0, tailPos = 0, memoSize = 0;
+        bool deletedAny = false;
+    };
 
     void parseHeader();
     void openMemo();
@@ -279,6 +286,8 @@ private:
     void autoBegin(bool& began);
     void writeHeaderCounts();
     void restoreTo(const Mark& m);
+    void keepOriginal();
+    void restoreOriginalEnd();
     void failWrite(const QString& what);
     void pack();
     QByteArray encodeText(const QString& s, const NativeField& f);
@@ -318,6 +327,8 @@ private:
     bool m_isNew = false, m_dead = false;
     bool m_deletedAny = false;
     bool m_dirtyHeader = false;
+    bool m_touched = false;             // written to since the transaction began
+    Original m_original;
     // several connections (threads) may share the table; one call at a time
     mutable QRecursiveMutex m_mutex;
 };
@@ -1175,7 +1186,16 @@ quint32 DbfTable::writeMemo(const QByteArray& data, bool binary) {
     const quint32 block = m_memoNext;
     if (qint64(block) + blocks > 0xffffffffLL / m_memoBlock)
         throw err(3047, QStringLiteral("Die Memodatei der Tabelle '%1' ist voll.").arg(m_name));
-    if (!m_memo.writeAt(qint64(block) * m_memoBlock, blockData.constData(), blockData.size()))
+    keepOriginal();
+    const qint64 at = qint64(block) * m_memoBlock;
+    const qint64 memoFileSize = m_memo.size();
+    if (at < memoFileSize) {
+        // blocks past the header's next-block number are free, but their bytes come back on a rollback
+        QByteArray old(qMin<qint64>(blockData.size(), memoFileSize - at), Qt::Uninitialized);
+        old.resize(m_memo.readSome(at, old.data(), old.size()));
+        m_undo << Undo{at, old, true};
+    }
+    if (!m_memo.writeAt(at, blockData.constData(), blockData.size()))
         throw err(3051, QStringLiteral("Die Memodatei der Tabelle '%1' kann nicht geschrieben werden: %2")
                             .arg(m_name, QString::fromLocal8Bit(strerror(errno))));
     m_memoNext = quint32(block + blocks);
@@ -1189,6 +1209,7 @@ void DbfTable::failWrite(const QString& what) {
 }
 
 void DbfTable::writeRecord(qint64 rowid, const QByteArray& rec, bool existing) {
+    keepOriginal();
     const qint64 pos = m_headerLen + (rowid - 1) * qint64(m_recLen);
     if (existing) {
         // the old bytes come from the read cache, which a scan over the table has filled
@@ -1295,6 +1316,7 @@ void DbfTable::remove(qint64 rowid) {
     autoBegin(began);
     try {
         // only the delete flag changes, so only its old byte goes into the undo log
+        keepOriginal();
         const qint64 pos = m_headerLen + (rowid - 1) * qint64(m_recLen);
         m_undo << Undo{pos, QByteArray(1, ' ')};
         if (!m_file.writeAt(pos, "*", 1)) {
@@ -1319,6 +1341,33 @@ void DbfTable::begin() {
     m_begin = Mark{0, m_count, m_memoSize, m_memoNext};
     m_undo.clear();
     m_marks.clear();
+    m_touched = false;
+}
+
+void DbfTable::keepOriginal() {
+    if (m_touched || !m_inTx || m_isNew) return;
+    m_touched = true;
+    Original& o = m_original;
+    o.size = m_file.size();
+    o.head = QByteArray(32, '\0');
+    o.head.resize(m_file.readSome(0, o.head.data(), 32));
+    const qint64 end = m_headerLen + m_count * qint64(m_recLen);
+    o.tailPos = qMin(end, o.size);
+    o.tail = QByteArray(qMin<qint64>(o.size - o.tailPos, 64 << 20), Qt::Uninitialized);
+    o.tail.resize(m_file.readSome(o.tailPos, o.tail.data(), o.tail.size()));
+    o.memoSize = m_memo.isOpen() ? m_memo.size() : 0;
+    o.memoHead = QByteArray(8, '\0');
+    o.memoHead.resize(m_memo.isOpen() ? m_memo.readSome(0, o.memoHead.data(), 8) : 0);
+    o.deletedAny = m_deletedAny;
+}
+
+// The end of the file as it was: the records of the transaction's start, then the bytes that
+// followed them (an end mark, none, or other bytes), nothing more.
+void DbfTable::restoreOriginalEnd() {
+    const Original& o = m_original;
+    if (m_file.size() > o.size) m_file.truncate(o.size);
+    if (!o.tail.isEmpty()) m_file.writeAt(o.tailPos, o.tail.constData(), o.tail.size());
+    if (m_memo.isOpen() && m_memo.size() > o.memoSize) m_memo.truncate(o.memoSize);
 }
 
 void DbfTable::writeHeaderCounts() {
@@ -1343,10 +1392,14 @@ void DbfTable::commit() {
     if (!m_inTx) return;
     if (m_dirtyHeader || m_isNew) {
         try {
+            keepOriginal();
             writeHeaderCounts();
-            const qint64 end = m_headerLen + m_count * qint64(m_recLen);
-            if (m_count < m_begin.count || m_file.size() > end + 1) m_file.truncate(end + 1);
-            if (!m_file.writeAt(end, "\x1a", 1)) failWrite(QStringLiteral("Dateiende"));
+            // rows added: a new end mark after them; otherwise the end stays as it was
+            if (m_count != m_begin.count || m_isNew) {
+                const qint64 end = m_headerLen + m_count * qint64(m_recLen);
+                if (m_file.size() > end + 1) m_file.truncate(end + 1);
+                if (!m_file.writeAt(end, "\x1a", 1)) failWrite(QStringLiteral("Dateiende"));
+            }
         } catch (...) {
             rollback();
             throw;
@@ -1377,6 +1430,7 @@ void DbfTable::commit() {
     }
     m_inTx = false;
     m_dirtyHeader = false;
+    m_touched = false;
     m_undo.clear();
     m_marks.clear();
 }
@@ -1384,13 +1438,18 @@ void DbfTable::commit() {
 void DbfTable::restoreTo(const Mark& m) {
     while (m_undo.size() > m.undo) {
         const Undo u = m_undo.takeLast();
-        m_file.writeAt(u.pos, u.old.constData(), u.old.size());
+        (u.memo ? m_memo : m_file).writeAt(u.pos, u.old.constData(), u.old.size());
     }
     m_count = m.count;
-    const qint64 end = m_headerLen + m_count * qint64(m_recLen);
-    if (m_file.size() > end + 1) m_file.truncate(end + 1);
-    m_file.writeAt(end, "\x1a", 1);
-    if (m_memo.isOpen() && m_memoSize > m.memoSize) m_memo.truncate(m.memoSize);
+    if (m_touched && m.count == m_begin.count) {
+        restoreOriginalEnd();
+    } else if (m_touched || m_isNew) {
+        // back to rows this transaction appended: they end with our own end mark
+        const qint64 end = m_headerLen + m_count * qint64(m_recLen);
+        if (m_file.size() > end + 1) m_file.truncate(end + 1);
+        m_file.writeAt(end, "\x1a", 1);
+        if (m_memo.isOpen() && m_memoSize > m.memoSize) m_memo.truncate(m.memoSize);
+    }
     m_memoSize = m.memoSize;
     m_memoNext = m.memoNext;
     m_blockCount = 0;
@@ -1400,11 +1459,14 @@ void DbfTable::rollback() {
     QMutexLocker lock(&m_mutex);
     if (!m_inTx) return;
     restoreTo(m_begin);
-    if (m_dirtyHeader) {
-        try { writeHeaderCounts(); } catch (...) {}
+    if (m_touched) {
+        m_file.writeAt(0, m_original.head.constData(), m_original.head.size());
+        if (m_memo.isOpen()) m_memo.writeAt(0, m_original.memoHead.constData(), m_original.memoHead.size());
+        m_deletedAny = m_original.deletedAny;  // nothing to pack out on close
     }
     m_inTx = false;
     m_dirtyHeader = false;
+    m_touched = false;
     m_undo.clear();
     m_marks.clear();
     if (m_isNew) {

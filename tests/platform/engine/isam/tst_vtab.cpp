@@ -73,6 +73,8 @@ private slots:
     void attachJoinAndLookup();
     void writesBySql();
     void failedStatementChangesNothing();
+    void refusedOrFailedWriteKeepsEveryByte_data();
+    void refusedOrFailedWriteKeepsEveryByte();
     void copyEveryTypeOutAndBack_data();
     void copyEveryTypeOutAndBack();
     void failedMakeTableLeavesNoFile();
@@ -193,6 +195,61 @@ void TstVtab::failedStatementChangesNothing() {
     QCOMPARE(d.exec(QStringLiteral("COMMIT")), QString());
     QCOMPARE(d.rows(QStringLiteral("SELECT NR FROM ext.KUNDEN")),
              (QStringList{QStringLiteral("1.0"), QStringLiteral("2.0"), QStringLiteral("3.0"), QStringLiteral("5.0")}));
+}
+
+void TstVtab::refusedOrFailedWriteKeepsEveryByte_data() {
+    QTest::addColumn<QString>("file");   // "" = KUNDEN as we write it
+    QTest::addColumn<QByteArray>("end"); // what the file ends with instead of our end mark
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("error");
+    const QString lazarus = QStringLiteral("/usr/lib/lazarus/2.2.6/components/dbexport/demo/simple/testdata");
+    const QString tooLong = QStringLiteral("UPDATE ext.T SET NAME = 'ein Name, der nicht in zwanzig Zeichen passt' WHERE NR = 2");
+    const QString memoAndTooLong = QStringLiteral("UPDATE ext.T SET NOTIZ = 'neu ' || NR, NAME = CASE WHEN NR = 3 THEN hex(zeroblob(30)) ELSE NAME END");
+    const QString insertSome = QStringLiteral("INSERT INTO ext.T(NR, NAME, NOTIZ) VALUES(7, 'gut', 'memo'), (8, hex(zeroblob(30)), NULL)");
+    QTest::newRow("structural index, byte after the end mark") << lazarus << QByteArray("\x1a\x00", 2)
+                                                               << QStringLiteral("UPDATE ext.T SET rowid = rowid") << 3027;
+    QTest::newRow("no end mark, value too long") << QString() << QByteArray() << tooLong << 3163;
+    QTest::newRow("line feed at the end, value too long") << QString() << QByteArray("\n") << tooLong << 3163;
+    QTest::newRow("memo written, then a value too long") << QString() << QByteArray("\x1a") << memoAndTooLong << 3163;
+    QTest::newRow("rows appended, then a value too long") << QString() << QByteArray() << insertSome << 3163;
+    QTest::newRow("rows deleted, then an error") << QString() << QByteArray("\x1a\x1a")
+                                                << QStringLiteral("DELETE FROM ext.T WHERE CASE WHEN NR = 3 THEN abs(-9223372036854775807 - 1) ELSE 1 END") << 0;
+}
+
+// A statement that is refused, or that fails after it wrote some rows, leaves the table and its
+// memo file byte for byte as they were, whatever the file holds after its records.
+void TstVtab::refusedOrFailedWriteKeepsEveryByte() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, end);
+    QFETCH(QString, sql);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    const QString dbf = dir.filePath(QStringLiteral("T.dbf"));
+    QString memo;
+    if (file.isEmpty()) {
+        makeKunden(dir.path());
+        QVERIFY(QFile::rename(dir.filePath(QStringLiteral("KUNDEN.dbf")), dbf));
+        QVERIFY(QFile::rename(dir.filePath(QStringLiteral("KUNDEN.dbt")), dir.filePath(QStringLiteral("T.dbt"))));
+        memo = dir.filePath(QStringLiteral("T.dbt"));
+    } else {
+        QVERIFY2(QFile::copy(file + QStringLiteral(".dbf"), dbf), "run scripts/setup");
+        QVERIFY(QFile::copy(file + QStringLiteral(".mdx"), dir.filePath(QStringLiteral("T.mdx"))));
+    }
+    QByteArray bytes = readAll(dbf);
+    QCOMPARE(bytes.back(), '\x1a');
+    bytes.chop(1);
+    writeAll(dbf, bytes + end);
+    const QByteArray before = readAll(dbf);
+    const QByteArray memoBefore = memo.isEmpty() ? QByteArray() : readAll(memo);
+    Db d;
+    attachDatabase(d.db, QStringLiteral("ext"), 3, dir.path());
+    const QString err = d.exec(sql);
+    if (error) QVERIFY2(err.startsWith(QStringLiteral("jet:%1:").arg(error)), qPrintable(err));
+    else QVERIFY(!err.isEmpty());
+    QVERIFY(readAll(dbf) == before);
+    if (!memo.isEmpty()) QVERIFY(readAll(memo) == memoBefore);
+    QCOMPARE(d.exec(QStringLiteral("DETACH ext")), QString());
+    QVERIFY(readAll(dbf) == before);
 }
 
 void TstVtab::copyEveryTypeOutAndBack_data() {
