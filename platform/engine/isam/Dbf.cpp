@@ -255,6 +255,7 @@ public:
     void savepoint(int n) override;
     void release(int n) override;
     void rollbackTo(int n) override;
+    void rollbackToStart() override;
 
     QString path() const { return m_finalPath; }
     // false once a new table's first transaction was rolled back (the file never came to be)
@@ -1504,6 +1505,19 @@ void DbfTable::rollbackTo(int n) {
     }
     restoreTo(m_marks[n]);
     while (m_marks.size() > n + 1) m_marks.removeLast();
+}
+
+void DbfTable::rollbackToStart() {
+    QMutexLocker lock(&m_mutex);
+    if (m_isNew) {
+        // made in this transaction: it never was
+        if (!m_inTx) begin();
+        rollback();
+        return;
+    }
+    if (!m_inTx) return;
+    restoreTo(m_begin);
+    m_marks.clear();
 }
 
 void DbfTable::pack() {

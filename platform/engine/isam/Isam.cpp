@@ -52,6 +52,7 @@ public:
     void savepoint(int) override {}
     void release(int) override {}
     void rollbackTo(int) override {}
+    void rollbackToStart() override {}
 
 private:
     std::shared_ptr<Table> m_t;

@@ -92,6 +92,10 @@ public:
     virtual void savepoint(int n) = 0;
     virtual void release(int n) = 0;
     virtual void rollbackTo(int n) = 0;
+    // Back to a savepoint older than the table's first one in the transaction: everything the
+    // transaction wrote to the table goes, and a table made in the transaction is given up (it
+    // never comes to exist, nothing of it is written). The transaction itself goes on.
+    virtual void rollbackToStart() = 0;
 };
 
 // A database of one kind: a folder of table files, or a workbook.

@@ -23,6 +23,9 @@ struct IsamVtab {
     sqlite3_vtab base{};
     sqlite3* db = nullptr;
     bool inTransaction = false;
+    // the first savepoint number the table saw in the current transaction (a ROLLBACK TO an
+    // older one goes back to before the table took part, or before it was made)
+    int firstSavepoint = std::numeric_limits<int>::min();
     std::shared_ptr<Database> database;
     std::shared_ptr<Table> table;
     bool readOnly = false;
@@ -316,6 +319,7 @@ QMutex g_writersMutex;
 QHash<Table*, Writer> g_writers;
 
 void leaveTransaction(IsamVtab* v) {
+    v->firstSavepoint = std::numeric_limits<int>::min();
     if (!v->inTransaction) return;
     v->inTransaction = false;
     QMutexLocker lock(&g_writersMutex);
@@ -352,9 +356,21 @@ int xRollback(sqlite3_vtab* vt) {
     leaveTransaction(reinterpret_cast<IsamVtab*>(vt));
     return rc;
 }
-int xSavepoint(sqlite3_vtab* vt, int n) { return guarded(vt, [n](Table* t) { t->savepoint(n); }); }
+int xSavepoint(sqlite3_vtab* vt, int n) {
+    auto* v = reinterpret_cast<IsamVtab*>(vt);
+    if (v->firstSavepoint == std::numeric_limits<int>::min()) v->firstSavepoint = n;
+    return guarded(vt, [n](Table* t) { t->savepoint(n); });
+}
 int xRelease(sqlite3_vtab* vt, int n) { return guarded(vt, [n](Table* t) { t->release(n); }); }
-int xRollbackTo(sqlite3_vtab* vt, int n) { return guarded(vt, [n](Table* t) { t->rollbackTo(n); }); }
+// A table made inside a savepoint (SELECT ... INTO in the engine's statement savepoint) joins
+// the transaction without xBegin, at its first savepoint; rolling back to the savepoint it was
+// made in gives it up.
+int xRollbackTo(sqlite3_vtab* vt, int n) {
+    auto* v = reinterpret_cast<IsamVtab*>(vt);
+    if (v->firstSavepoint != std::numeric_limits<int>::min() && n < v->firstSavepoint)
+        return guarded(vt, [](Table* t) { t->rollbackToStart(); });
+    return guarded(vt, [n](Table* t) { t->rollbackTo(n); });
+}
 
 sqlite3_module makeModule() {
     sqlite3_module m;

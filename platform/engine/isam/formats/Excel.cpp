@@ -241,6 +241,7 @@ public:
     void setNew(QList<FieldInfo> fields) {
         m_fields = std::move(fields);
         m_new = true;
+        m_unborn = true;
         m_loaded = true;
         m_state.dirty = true;
     }

@@ -280,6 +280,7 @@ MemoryTable::Row MemoryTable::prepare(const QList<Cell>& values) const {
 }
 
 qint64 MemoryTable::append(const QList<Cell>& values) {
+    if (m_givenUp) fail(3420, QStringLiteral("Die Tabelle '%1' wurde nicht angelegt; ihre Anweisung wurde zurückgenommen.").arg(m_name));
     if (const QString why = refuse('a'); !why.isEmpty()) readOnlyError(why);
     ensureLoaded();
     Row r = prepare(values);
@@ -326,7 +327,7 @@ void MemoryTable::commit() {
 }
 
 void MemoryTable::flush(bool inTransaction) {
-    if (!m_state.dirty) return;
+    if (!m_state.dirty || m_givenUp) return;
     try {
         store();
     } catch (...) {
@@ -336,10 +337,20 @@ void MemoryTable::flush(bool inTransaction) {
         throw;
     }
     m_state.dirty = false;
+    m_unborn = false;
     m_begin = {};
 }
 
 void MemoryTable::rollback() {
+    if (m_unborn) {
+        // a new table whose first transaction is taken back never existed
+        m_givenUp = true;
+        m_state = {};
+        m_begin = {};
+        m_savepoints.clear();
+        m_inTransaction = false;
+        return;
+    }
     if (!m_inTransaction) return;
     m_state = m_begin;
     m_begin = {};
@@ -366,6 +377,21 @@ void MemoryTable::rollbackTo(int n) {
             return;
         }
     }
+    // older than every savepoint of this table: back to where the table joined the transaction
+    if (m_inTransaction && (m_savepoints.empty() || m_savepoints.front().first > n)) {
+        m_state = m_begin;
+        m_savepoints.clear();
+    }
+}
+
+void MemoryTable::rollbackToStart() {
+    if (m_unborn) {
+        rollback();
+        return;
+    }
+    if (!m_inTransaction) return;
+    m_state = m_begin;
+    m_savepoints.clear();
 }
 
 } // namespace isam::intern

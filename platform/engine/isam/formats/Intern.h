@@ -60,6 +60,7 @@ public:
     void savepoint(int n) override;
     void release(int n) override;
     void rollbackTo(int n) override;
+    void rollbackToStart() override;
 
 protected:
     using Row = QList<Cell>;
@@ -89,6 +90,9 @@ protected:
     State m_state;
     bool m_loaded = false;
     bool m_inTransaction = false;
+    // a table made in this transaction and not yet written: a rollback gives it up
+    bool m_unborn = false;
+    bool m_givenUp = false;
     State m_begin;
     std::vector<std::pair<int, State>> m_savepoints;
 };

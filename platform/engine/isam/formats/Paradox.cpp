@@ -281,6 +281,7 @@ public:
         m_pxFields = std::move(px);
         m_codePage = 1252;
         m_loaded = true;
+        m_unborn = true;
         m_state.dirty = true;  // the file appears at the first commit, with or without rows
     }
 

@@ -1,5 +1,7 @@
 // Fuzz target over the DBF reader (and one write with its rollback): any input must give values
-// or a DaoError, never a crash, a hang or a sanitizer report.
+// or a DaoError, never a crash, a hang or a sanitizer report; a damaged file's error names the
+// file, and after the rollback (or any refused write) the table and memo file are byte for byte
+// what they were.
 // Built and run by fuzz_dbf.sh with clang's libFuzzer; not part of the ctest run.
 //
 // Input: byte 0 chooses the memo file's extension (even: .dbt, odd: .fpt); the rest is the DBF
@@ -10,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 using namespace isam;
@@ -29,6 +33,16 @@ void put(const QString& path, const QByteArray& data) {
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(data);
 }
+
+QByteArray get(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+[[noreturn]] void broken(const char* what, const QString& detail = {}) {
+    fprintf(stderr, "fuzz_dbf: %s %s\n", what, detail.toLocal8Bit().constData());
+    abort();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -41,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QFile::remove(dir + QStringLiteral("/T.dbt"));
     QFile::remove(dir + QStringLiteral("/T.fpt"));
     put(path, dbf);
-    if (sep >= 0) put(dir + ((data[0] & 1) ? QStringLiteral("/T.fpt") : QStringLiteral("/T.dbt")), all.mid(sep + 8));
+    const QString memoPath = dir + ((data[0] & 1) ? QStringLiteral("/T.fpt") : QStringLiteral("/T.dbt"));
+    if (sep >= 0) put(memoPath, all.mid(sep + 8));
+    const QByteArray memoBefore = get(memoPath);
     try {
         auto t = openDbfFile(path, 3, false);
         Cell c;
@@ -66,7 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             t->rollback();
         }
-    } catch (const DaoError&) {
+        if (get(path) != dbf) broken("table changed by a rolled-back write");
+        if (get(memoPath) != memoBefore) broken("memo file changed by a rolled-back write");
+    } catch (const DaoError& e) {
+        if (e.Number == 3078) broken("damaged file reported as missing", e.Description);
+        bool named = e.Description.contains(QStringLiteral("'T'"));
+        for (const char* file : {"T.dbf", "T.dbt", "T.fpt"}) named |= e.Description.contains(QLatin1String(file), Qt::CaseInsensitive);
+        if (e.Number == 3049 && !named)
+            broken("damaged file not named", e.Description);
+        if (get(path) != dbf) broken("table changed by a failed open or write", e.Description);
     }
     return 0;
 }

@@ -100,6 +100,8 @@ private slots:
     void everyTypeOutAndBack();
     void legacyJetFileIsReadOnly();
     void paradoxTableReadsBackAfterEveryWrite();
+    void failedMakeTableLeavesNothing_data();
+    void failedMakeTableLeavesNothing();
 };
 
 // The statements the import and export window builds, on both sides, with a Windows-style path.
@@ -233,6 +235,54 @@ void TstIsamJetSql::paradoxTableReadsBackAfterEveryWrite() {
     QCOMPARE(c.makeTable(QStringLiteral("SELECT Name INTO [Namen]") + in + QStringLiteral(" FROM [Artikel] WHERE Nr = 1")), 1);
     QCOMPARE(pxlibReads(folder + QStringLiteral("/Namen.DB")), (QStringList{QStringLiteral("Name 1 255"), QStringLiteral("--"), QStringLiteral("Schraube")}));
     QCOMPARE(c.rows(QStringLiteral("SELECT * FROM [Namen]") + in), QStringList{QStringLiteral("Schraube")});
+}
+
+void TstIsamJetSql::failedMakeTableLeavesNothing_data() {
+    QTest::addColumn<QString>("connect");
+    QTest::addColumn<QString>("target");    // folder or workbook, under the test folder
+    QTest::addColumn<QString>("existing");  // a workbook that is there before ("" = none)
+    QTest::newRow("dBASE IV") << "dBASE IV;" << "Ziel" << "";
+    QTest::newRow("FoxPro 2.6") << "FoxPro 2.6;" << "Ziel" << "";
+    QTest::newRow("FoxPro 3.0") << "FoxPro 3.0;" << "Ziel" << "";
+    QTest::newRow("Paradox 5.x") << "Paradox 5.x;" << "Ziel" << "";
+    QTest::newRow("Excel 5.0, new workbook") << "Excel 5.0;" << "Ziel/Neu.xls" << "";
+    QTest::newRow("Excel 4.0, new workbook") << "Excel 4.0;" << "Ziel/Neu.xls" << "";
+    QTest::newRow("Excel 5.0, existing workbook") << "Excel 5.0;" << "Ziel/Test95.xls"
+                                                  << "/usr/share/doc/libspreadsheet-parseexcel-perl/examples/sample/Excel/Test95.xls";
+}
+
+// A make-table statement that fails on its second row, or copies nothing, in a transaction that
+// is then taken back, leaves no file and no sheet behind, and a workbook as it was.
+void TstIsamJetSql::failedMakeTableLeavesNothing() {
+    QFETCH(QString, connect);
+    QFETCH(QString, target);
+    QFETCH(QString, existing);
+    isam::registerFormate();
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("Ziel")));
+    const QString path = dir.filePath(target);
+    if (!existing.isEmpty()) QVERIFY2(QFile::copy(existing, path), "run scripts/setup");
+    const QByteArray before = readAll(path);
+    auto folderFiles = [&] { return QDir(dir.filePath(QStringLiteral("Ziel"))).entryList(QDir::Files | QDir::Hidden); };
+    const QStringList filesBefore = folderFiles();
+    Connection c(dir.filePath(QStringLiteral("Daten.db")));
+    QCOMPARE(sqlite3_exec(c.db, "CREATE TABLE Quelle(Nr LONG, Text TEXT(255)); INSERT INTO Quelle VALUES(1, 'kurz');"
+                                "INSERT INTO Quelle VALUES(2, hex(zeroblob(150)));", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QString in = QStringLiteral(" IN %1 '%2'").arg(quoted(path), connect);
+    try {
+        c.makeTable(QStringLiteral("SELECT Nr, Text INTO [Neu]") + in + QStringLiteral(" FROM [Quelle]"));
+        QFAIL("a value too long was written");
+    } catch (const DaoError& e) {
+        QCOMPARE(e.Number, 3163);
+    }
+    QCOMPARE(folderFiles(), filesBefore);
+    QVERIFY(readAll(path) == before);
+    // the same statement inside a transaction that is taken back afterwards
+    QCOMPARE(sqlite3_exec(c.db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    QCOMPARE(c.makeTable(QStringLiteral("SELECT Nr INTO [Neu]") + in + QStringLiteral(" FROM [Quelle]")), 2);
+    QCOMPARE(sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    QCOMPARE(folderFiles(), filesBefore);
+    QVERIFY(readAll(path) == before);
 }
 
 QTEST_GUILESS_MAIN(TstIsamJetSql)
