@@ -686,8 +686,8 @@ void ZTXPButton::showEvent(QShowEvent*)
 void ZTXPButton::hideEvent(QHideEvent*)
 {
     m_drawingEnabled = false;
-    m_hover = false;
-    m_tracking = false;
+    // A hidden button is no longer under the pointer.
+    endHover();
 }
 
 void ZTXPButton::changeEvent(QEvent* e)

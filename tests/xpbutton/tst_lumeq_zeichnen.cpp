@@ -367,6 +367,17 @@ private slots:
         QCOMPARE(at(img, 10, 23), 0x0096E7u);
         QCOMPARE(at(img, 2, 12), 0x6BCBFFu);
 
+        // Focused or the window's default button, not hovered: the blue inner border.
+        b.setIsDefault(true);
+        QMouseEvent leave(QEvent::MouseMove, QPointF(-5, -5), QPointF(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&b, &leave);
+        QVERIFY(!b.isHovered());
+        img = b.Abbild();
+        QCOMPARE(at(img, 1, 12), 0xE7AE8Cu);
+        QCOMPARE(at(img, 10, 1), 0xFFE7CEu);
+        b.setShowFocusRect(false);
+        QCOMPARE(at(b.Abbild(), 10, 1), ShiftColorValue(x, 16, true, false));
+
         // Pressed: the gradient reversed from a darker base.
         b.DrawButton(2, true);
         img = b.Abbild();
@@ -380,6 +391,73 @@ private slots:
         QCOMPARE(at(img, 10, 12), ShiftColorValue(x, -24, true, false));
         QCOMPARE(at(img, 0, 12), ShiftColorValue(x, -84, true, false));
         QCOMPARE(at(img, 1, 1), ShiftColorValue(x, -72, true, false));
+    }
+
+    // The relief of a picture: a dark copy one pixel down-right, a light one up-left (embossed);
+    // the Office XP hover: a shadow silhouette down-right under the picture moved up-left.
+    void bildRelief()
+    {
+        QImage bild(4, 4, QImage::Format_RGB32);
+        bild.fill(Qt::white);
+        bild.setPixel(1, 1, qRgb(200, 0, 0));
+        ZTXPButton b;
+        prepare(b, Windows16Bit, QSize(40, 30));
+        b.setPictureNormal(bild);
+        b.setSpecialEffect(cbEmbossed);
+        const QPoint p = b.pictureRect().topLeft();
+        const ZTXPColors c = b.colors();
+        QImage img = b.Abbild();
+        QCOMPARE(at(img, p.x() + 1, p.y() + 1), 0x0000C8u);
+        QCOMPARE(at(img, p.x() + 2, p.y() + 2), ShiftColorValue(c.F, -40, false, false));
+        QCOMPARE(at(img, p.x(), p.y()), ShiftColorValue(c.F, 40, false, false));
+        b.setSpecialEffect(cbShadowed);
+        img = b.Abbild();
+        QCOMPARE(at(img, p.x(), p.y()), c.F);
+        QCOMPARE(at(img, p.x() + 2, p.y() + 2), ShiftColorValue(c.F, -40, false, false));
+
+        b.setSpecialEffect(cbNone);
+        b.setButtonType(OfficeXP);
+        hoverOver(b);
+        img = b.Abbild();
+        const QPoint q = b.pictureRect().topLeft();
+        QCOMPARE(at(img, q.x(), q.y()), 0x0000C8u);
+        QCOMPARE(at(img, q.x() + 2, q.y() + 2), b.colors().S);
+        QCOMPARE(at(img, q.x() + 1, q.y() + 1), b.colors().OX);
+    }
+
+    // The Transparent style leaves the container visible beneath its caption.
+    void transparent()
+    {
+        QWidget container;
+        container.setAutoFillBackground(true);
+        QPalette pal = container.palette();
+        pal.setColor(QPalette::Window, QColor(0x10, 0x80, 0x30));
+        container.setPalette(pal);
+        container.resize(80, 40);
+        auto* b = new ZTXPButton(QStringLiteral("t"), &container);
+        b->setButtonType(Transparent);
+        b->setCaption(QString());
+        b->setGeometry(10, 5, 60, 30);
+        container.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&container));
+        QCOMPARE(qAlpha(b->Abbild().pixel(30, 15)), 0);
+        const QImage shot = container.grab().toImage();
+        QCOMPARE(at(shot, 40, 20), 0x308010u);
+    }
+
+    void mauszeiger()
+    {
+        ZTXPButton b;
+        b.setMousePointer(11);
+        QCOMPARE(b.cursor().shape(), Qt::WaitCursor);
+        QImage icon(16, 16, QImage::Format_ARGB32);
+        icon.fill(Qt::red);
+        b.setMousePointer(99);
+        QCOMPARE(b.cursor().shape(), Qt::ArrowCursor); // no icon yet
+        b.setMouseIcon(icon);
+        QCOMPARE(b.cursor().shape(), Qt::BitmapCursor);
+        b.setMousePointer(0);
+        QCOMPARE(b.cursor().shape(), Qt::ArrowCursor);
     }
 
     // A Custom button hovered draws with BackOver as face and keeps its BackColor.
