@@ -164,13 +164,6 @@ KomprimierungsErgebnis DateiKomprimieren(dao::DBEngine& engine, const QString& a
         fehlerSetzen(e, kopf, 3045, dao::DBEngine::ErrorText(3045).arg(alt));
         return e;
     }
-    // A journal beside the old file belongs to its contents; under the old name it would be
-    // played back into the new file.
-    if (QFileInfo::exists(alt + QStringLiteral("-journal")) || QFileInfo::exists(alt + QStringLiteral("-wal"))) {
-        fehlerSetzen(e, kopf, 3045, dao::DBEngine::ErrorText(3045).arg(alt));
-        return e;
-    }
-    const Stand vorher = standVon(alt);
     engine.SetProgressHandler(2000, abbruch ? abbruch : WartungAbbruch([] { return false; }));
     try {
         engine.CompactDatabase(alt, e.neuerPfad);
@@ -182,7 +175,9 @@ KomprimierungsErgebnis DateiKomprimieren(dao::DBEngine& engine, const QString& a
     }
     engine.SetProgressHandler(0, {});
 
-    // The copy must hold what the original holds.
+    // The copy must hold what the original holds, and the original must not change until the
+    // copy takes its place.
+    const Stand vorher = standVon(alt);
     QString pruefung;
     try {
         QString integritaet;
@@ -194,6 +189,11 @@ KomprimierungsErgebnis DateiKomprimieren(dao::DBEngine& engine, const QString& a
     } catch (const DaoError& f) {
         pruefung = f.Description;
     }
+    // A journal beside the old file belongs to its contents (the engine has played back one that
+    // was left by a crash); under the old name it would be played back into the new file.
+    const QFileInfo journal(alt + QStringLiteral("-journal"));
+    if (pruefung.isEmpty() && ((journal.exists() && journal.size() > 0) || QFileInfo::exists(alt + QStringLiteral("-wal"))))
+        pruefung = dao::DBEngine::ErrorText(3045).arg(alt);
     if (pruefung.isEmpty() && !(standVon(alt) == vorher))
         pruefung = QStringLiteral("Die Datenbank wurde während der Komprimierung von einem anderen Programm geändert.");
     if (pruefung.isEmpty() && DateiVonProzessGeoeffnet(alt))

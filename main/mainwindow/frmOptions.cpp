@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -133,8 +134,12 @@ frmOptions::frmOptions(QWidget* parent)
     MskZahl_0->setAllowNull(true);
     MskZahl_0->setValue(10);
     MskZahl_0->setToolTip(QStringLiteral("Rand zum Kopf-/Fussbereich"));
-    MskZahl_0->setMinimumWidth(90);
+    MskZahl_0->setFixedSize(90, 24);
+    auto* hoehe = new QLabel(QStringLiteral("H\u00f6he Kopf-/Fu\u00dfbereich:"), c4);
+    hoehe->setBuddy(MskZahl_0);
+    l4->addWidget(hoehe);
     l4->addWidget(MskZahl_0);
+    l4->addStretch(1);
     l4->addWidget(Command1[2]);
     l4->addWidget(Command1[3]);
     raster->addWidget(c4, 1, 0, 1, 2);
@@ -148,6 +153,7 @@ frmOptions::frmOptions(QWidget* parent)
     TDBGrid1->setAllowUpdate(true);
     TDBGrid1->setMinimumHeight(260);
     raster->addWidget(TDBGrid1, 2, 0, 1, 2);
+    raster->setRowStretch(2, 1);
     raster->addWidget(Command1[6], 3, 0, 1, 2);
 
     auto* knoepfe = new QHBoxLayout;
@@ -194,14 +200,17 @@ void frmOptions::laden()
         m_passwoerter->setValue(slot, 1, klar.trimmed());
     }
     TDBGrid1->setArray(m_passwoerter);
-    auto* funktion = TDBGrid1->columns().Add(0);
+    while (TDBGrid1->columns().Count() < 2)
+        TDBGrid1->columns().Add(TDBGrid1->columns().Count());
+    auto* funktion = TDBGrid1->columns()[0];
     funktion->setCaption(QStringLiteral("Funktion"));
     funktion->setLocked(true);
     funktion->setWidth(4200);
-    auto* passwort = TDBGrid1->columns().Add(1);
+    auto* passwort = TDBGrid1->columns()[1];
     passwort->setCaption(QStringLiteral("Passwort"));
     passwort->setPasswort(true);
     passwort->setWidth(2400);
+    TDBGrid1->setExtendRightColumn(true);
     TDBGrid1->ReBind();
 }
 

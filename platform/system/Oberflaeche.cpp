@@ -1,10 +1,10 @@
 #include "Oberflaeche.h"
 
+#include "Hilfefenster.h"
 #include "Meldungen.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -13,6 +13,15 @@ QString& hilfe()
 {
     static QString h;
     return h;
+}
+
+bool hilfeDa()
+{
+    if (hilfe().isEmpty() || !QFileInfo(hilfe()).isFile()) {
+        MsgBox(QStringLiteral("Die Hilfedatei ist nicht vorhanden."), vbExclamation);
+        return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -36,14 +45,46 @@ void HilfeDateiSetzen(const QString& pfad) { hilfe() = pfad; }
 
 void HilfeZeigen(int kontextId)
 {
-    if (hilfe().isEmpty() || !QFileInfo(hilfe()).isFile()) {
-        MsgBox(QStringLiteral("Die Hilfedatei ist nicht vorhanden."), vbExclamation);
+    if (!hilfeDa())
         return;
+    Hilfefenster* f = Hilfefenster::Instanz();
+    f->Laden(hilfe());
+    f->KontextZeigen(kontextId);
+    f->show();
+    f->raise();
+    f->activateWindow();
+}
+
+void HilfeFuerFensterZeigen(const QWidget* fenster)
+{
+    if (!hilfeDa())
+        return;
+    Hilfefenster* f = Hilfefenster::Instanz();
+    f->Laden(hilfe());
+    // The innermost window with a page of its own; else the contents.
+    QString thema;
+    for (const QWidget* w = fenster; w; w = w->parentWidget()) {
+        if (f->HatThema(w->objectName())) {
+            thema = w->objectName();
+            break;
+        }
     }
-    QUrl url = QUrl::fromLocalFile(hilfe());
-    if (kontextId > 0)
-        url.setFragment(QStringLiteral("id%1").arg(kontextId));
-    QDesktopServices::openUrl(url);
+    f->ThemaZeigen(thema);
+    f->show();
+    f->raise();
+    f->activateWindow();
+}
+
+void HilfeSucheZeigen(const QString& text)
+{
+    if (!hilfeDa())
+        return;
+    Hilfefenster* f = Hilfefenster::Instanz();
+    f->Laden(hilfe());
+    f->SucheZeigen(text);
+    f->show();
+    f->raise();
+    f->activateWindow();
 }
 
 #include <QLibraryInfo>

@@ -13,8 +13,15 @@ void DoEvents();
 // The application's help file (an HTML page here); empty when none is set.
 QString HilfeDatei();
 void HilfeDateiSetzen(const QString& pfad);
-// Opens the help file in the desktop's browser; shows a German message when there is none.
+// Opens the help window at the topic of a context number (0: the contents); shows a German
+// message when there is no help file.
 void HilfeZeigen(int kontextId = 0);
+// Opens the help window at the page of a window (the innermost one of the widget and its
+// parents that has a page, by name); the contents when none has.
+class QWidget;
+void HilfeFuerFensterZeigen(const QWidget* fenster);
+// Opens the help window on its search page.
+void HilfeSucheZeigen(const QString& text = QString());
 
 // Installs Qt's German translations, so that standard buttons read "Ja", "Nein", "Abbrechen".
 void DeutscheUebersetzungLaden();
