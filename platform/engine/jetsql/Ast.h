@@ -19,7 +19,7 @@ enum class ExprKind {
     Column,     // qualifier (may be empty), text = name
     Star,       // qualifier (may be empty)
     Unary,      // op: "-", "+", "NOT"
-    Binary,     // op: "+", "-", "*", "/", "\\", "MOD", "^", "&", "=", "<>", "<", "<=", ">", ">=", "AND", "OR", "XOR", "EQV", "IMP"
+    Binary,     // args[0] op args[1]; AND and OR: args[0] op args[1] op ... (a whole chain); op: "+", "-", "*", "/", "\\", "MOD", "^", "&", "=", "<>", "<", "<=", ">", ">=", "AND", "OR", "XOR", "EQV", "IMP"
     Like,       // args[0] LIKE args[1]; negated
     Between,    // args[0] BETWEEN args[1] AND args[2]; negated
     InList,     // args[0] IN (args[1..]); negated
@@ -31,6 +31,10 @@ enum class ExprKind {
 };
 
 struct Expr {
+    Expr() = default;
+    ~Expr();
+    Expr(const Expr&) = delete;
+    Expr& operator=(const Expr&) = delete;
     ExprKind kind;
     QString text;
     QString qualifier;

@@ -250,7 +250,8 @@ private:
 
     struct DepthGuard {
         Parser& p;
-        explicit DepthGuard(Parser& pp) : p(pp) { if (++p.m_depth > 600) throw SyntaxError{3075, p.cur().pos, QStringLiteral("depth")}; }
+        // Nesting deeper than this is Jet's "too complex" (and keeps the recursion bounded).
+        explicit DepthGuard(Parser& pp) : p(pp) { if (++p.m_depth > 600) throw SyntaxError{3360, p.cur().pos, QStringLiteral("depth")}; }
         ~DepthGuard() { --p.m_depth; }
     };
 
@@ -565,18 +566,22 @@ private:
         while (isWord("XOR")) { int p = cur().pos; next(); e = binary(QStringLiteral("XOR"), std::move(e), orExpr(), p); }
         return e;
     }
-    ExprPtr orExpr()
+    // A chain of ORs (or ANDs) is one node with all its terms: flat, however long the chain.
+    ExprPtr chain(const char* word, ExprPtr (Parser::*operand)())
     {
-        auto e = andExpr();
-        while (isWord("OR")) { int p = cur().pos; next(); e = binary(QStringLiteral("OR"), std::move(e), andExpr(), p); }
-        return e;
+        auto e = (this->*operand)();
+        if (!isWord(word)) return e;
+        auto all = make(ExprKind::Binary, cur().pos);
+        all->op = QString::fromLatin1(word);
+        all->args.push_back(std::move(e));
+        while (isWord(word)) {
+            next();
+            all->args.push_back((this->*operand)());
+        }
+        return all;
     }
-    ExprPtr andExpr()
-    {
-        auto e = notExpr();
-        while (isWord("AND")) { int p = cur().pos; next(); e = binary(QStringLiteral("AND"), std::move(e), notExpr(), p); }
-        return e;
-    }
+    ExprPtr orExpr() { return chain("OR", &Parser::andExpr); }
+    ExprPtr andExpr() { return chain("AND", &Parser::notExpr); }
     ExprPtr notExpr()
     {
         DepthGuard g(*this);
@@ -738,8 +743,9 @@ private:
             return nameOrFunction();
         case Tok::Ident: {
             if (isWord("NULL")) { next(); return make(ExprKind::Null, t.pos); }
-            if (isWord("TRUE")) { next(); auto e = make(ExprKind::Boolean, t.pos); e->number = -1; return e; }
-            if (isWord("FALSE")) { next(); auto e = make(ExprKind::Boolean, t.pos); e->number = 0; return e; }
+            // Jet's constants: Yes and On are True, No and Off are False.
+            if (isWord("TRUE") || isWord("YES") || isWord("ON")) { next(); auto e = make(ExprKind::Boolean, t.pos); e->number = -1; return e; }
+            if (isWord("FALSE") || isWord("NO") || isWord("OFF")) { next(); auto e = make(ExprKind::Boolean, t.pos); e->number = 0; return e; }
             if (isWord("EXISTS")) {
                 next();
                 expectSym("(", 3075);
@@ -819,6 +825,7 @@ Statement parse(const QString& sql)
         return p.statement();
     } catch (const SyntaxError& e) {
         if (e.detail == QLatin1String("date")) throw makeError(3075, {excerpt(sql, e.pos)});
+        if (e.number == 3360) throw makeError(3360);
         throw makeError(e.number, {excerpt(sql, e.pos)});
     }
 }
@@ -830,7 +837,23 @@ ExprPtr parseExpression(const QString& text)
         Parser p(text);
         return p.lone();
     } catch (const SyntaxError& e) {
+        if (e.number == 3360) throw makeError(3360);
         throw makeError(3075, {excerpt(text, e.pos)});
+    }
+}
+
+// Freed without recursion: a long chain of operators is a deep tree.
+Expr::~Expr()
+{
+    std::vector<ExprPtr> pending;
+    pending.reserve(args.size());
+    for (auto& a : args) pending.push_back(std::move(a));
+    args.clear();
+    while (!pending.empty()) {
+        ExprPtr e = std::move(pending.back());
+        pending.pop_back();
+        for (auto& a : e->args) pending.push_back(std::move(a));
+        e->args.clear();
     }
 }
 

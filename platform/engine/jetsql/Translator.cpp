@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 #include <cmath>
+#include <functional>
 
 namespace jetsql {
 using namespace ast;
@@ -86,13 +87,19 @@ private:
         bool orderBy = false;
     };
 
+    using Bare = QList<QStringList>;
+    static constexpr int kMaxExprDepth = 400;  // deeper is Jet's "too complex" (3360)
+    int m_exprDepth = 0;
+
     // expression context
     struct Ctx {
         Scope* scope = nullptr;
         bool aggregatesAllowed = false;
         bool inAggregate = false;
         bool useAliases = false;
-        QStringList* bareColumns = nullptr;  // column refs outside aggregates (GROUP BY check)
+        // Column refs outside aggregates (GROUP BY check): each with the expressions around it,
+        // innermost first, so Year(Datum) passes where Year(Datum) is grouped.
+        Bare* bareColumns = nullptr;
         int aliasDepth = 0;
     };
 
@@ -231,7 +238,7 @@ private:
                     if (s.alias.compare(e.qualifier, Qt::CaseInsensitive) != 0) continue;
                     if (auto i = findColumn(s, e.text)) {
                         TExpr t = columnExpr(s, *i);
-                        if (c.bareColumns && !c.inAggregate && sc == c.scope) c.bareColumns->append(t.sql);
+                        if (c.bareColumns && !c.inAggregate && sc == c.scope) c.bareColumns->append(QStringList{t.sql});
                         return t;
                     }
                     return paramRef(full);
@@ -249,14 +256,14 @@ private:
             }
             if (found) {
                 TExpr t = columnExpr(*found, idx);
-                if (c.bareColumns && !c.inAggregate && sc == c.scope) c.bareColumns->append(t.sql);
+                if (c.bareColumns && !c.inAggregate && sc == c.scope) c.bareColumns->append(QStringList{t.sql});
                 return t;
             }
             if (c.useAliases && sc == c.scope && c.aliasDepth < 8) {
                 for (const auto& a : sc->aliases)
                     if (a.first.compare(e.text, Qt::CaseInsensitive) == 0) {
                         TExpr t = a.second;
-                        if (c.bareColumns && !c.inAggregate && !t.aggregate) c.bareColumns->append(t.sql);
+                        if (c.bareColumns && !c.inAggregate && !t.aggregate) c.bareColumns->append(QStringList{t.sql});
                         return t;
                     }
             }
@@ -326,7 +333,31 @@ private:
         return {};
     }
 
+    // Every expression node: bounded depth, and the node recorded around the columns it holds.
     TExpr tx(const Expr& e, Ctx& c)
+    {
+        struct Depth {
+            int& d;
+            explicit Depth(int& x) : d(x) { ++d; }
+            ~Depth() { --d; }
+        } depth(m_exprDepth);
+        if (m_exprDepth > kMaxExprDepth) throw makeError(3360);
+        const qsizetype mark = c.bareColumns ? c.bareColumns->size() : 0;
+        TExpr t = node(e, c);
+        if (c.bareColumns && c.bareColumns->size() > mark) {
+            const QString value = asValue(t).sql;
+            for (qsizetype i = mark; i < c.bareColumns->size(); ++i) {
+                QStringList& around = (*c.bareColumns)[i];
+                if (around.size() < 64) {
+                    around.append(t.sql);
+                    if (value != t.sql) around.append(value);
+                }
+            }
+        }
+        return t;
+    }
+
+    TExpr node(const Expr& e, Ctx& c)
     {
         switch (e.kind) {
         case ExprKind::Number: return literalNumber(e.number, e.text);
@@ -464,15 +495,11 @@ private:
     TExpr binary(const Expr& e, Ctx& c)
     {
         const QString& op = e.op;
+        if (op == QLatin1String("AND") || op == QLatin1String("OR")) return chain(e, c);
         TExpr a = tx(*e.args[0], c), b = tx(*e.args[1], c);
         TExpr t;
         t.aggregate = a.aggregate || b.aggregate;
         auto cond = [](const TExpr& x) { return x.logical ? x.sql : QStringLiteral("(") + x.sql + QStringLiteral(" <> 0)"); };
-        if (op == QLatin1String("AND") || op == QLatin1String("OR")) {
-            t.logical = true;
-            t.sql = QStringLiteral("(") + cond(a) + QLatin1Char(' ') + op + QLatin1Char(' ') + cond(b) + QLatin1Char(')');
-            return t;
-        }
         if (op == QLatin1String("XOR") || op == QLatin1String("EQV") || op == QLatin1String("IMP")) {
             t.logical = true;
             const QString x = cond(a), y = cond(b);
@@ -545,6 +572,74 @@ private:
         if (!fn) fail(3075, &e);
         t.type = rt;
         t.sql = QLatin1String(fn) + QLatin1Char('(') + numArg(a) + QLatin1Char(',') + numArg(b) + QLatin1Char(')');
+        return t;
+    }
+
+    static QString truth(const TExpr& x) { return x.logical ? x.sql : QStringLiteral("(") + x.sql + QStringLiteral(" <> 0)"); }
+    static bool isValueTerm(const Expr& e)
+    {
+        return e.kind == ExprKind::Number || e.kind == ExprKind::String || e.kind == ExprKind::Date || e.kind == ExprKind::Boolean;
+    }
+
+    // A chain of ANDs or ORs. Equality tests of one expression against values in an OR chain
+    // become one IN list; the terms are joined flat, and a long chain as a balanced tree of
+    // parentheses, so SQLite's parser and expression depth hold thousands of terms.
+    TExpr chain(const Expr& e, Ctx& c)
+    {
+        const bool isOr = e.op == QLatin1String("OR");
+        TExpr t;
+        t.logical = true;
+        QStringList terms;
+        struct InGroup { QString left, collation; QStringList values; qsizetype term; };
+        std::vector<InGroup> groups;
+        QHash<QString, size_t> groupOf;
+        for (const auto& arg : e.args) {
+            const Expr& a = *arg;
+            const bool equality = isOr && a.kind == ExprKind::Binary && a.op == QLatin1String("=") && a.args.size() == 2;
+            const Expr* valueSide = nullptr;
+            const Expr* otherSide = nullptr;
+            if (equality && isValueTerm(*a.args[1]) && !isValueTerm(*a.args[0])) { otherSide = a.args[0].get(); valueSide = a.args[1].get(); }
+            else if (equality && isValueTerm(*a.args[0]) && !isValueTerm(*a.args[1])) { otherSide = a.args[1].get(); valueSide = a.args[0].get(); }
+            if (valueSide) {
+                const qsizetype mark = c.bareColumns ? c.bareColumns->size() : 0;
+                TExpr x = tx(*otherSide, c), v = tx(*valueSide, c);
+                const QString coll = unify(x, v, a);
+                if (!x.aggregate && !x.isNull && !v.isNull) {
+                    if (c.bareColumns)
+                        for (qsizetype i = mark; i < c.bareColumns->size(); ++i) (*c.bareColumns)[i].append(x.sql);
+                    const QString key = x.sql + QChar(0x1f) + coll;
+                    auto it = groupOf.constFind(key);
+                    if (it == groupOf.constEnd()) {
+                        groupOf.insert(key, groups.size());
+                        groups.push_back({x.sql, coll, {v.sql}, terms.size()});
+                        terms << QString();  // filled in below
+                    } else {
+                        groups[*it].values << v.sql;
+                    }
+                    continue;
+                }
+                t.aggregate = t.aggregate || x.aggregate;
+                terms << QStringLiteral("(") + x.sql + QStringLiteral(" = ") + v.sql + coll + QLatin1Char(')');
+                continue;
+            }
+            TExpr x = tx(a, c);
+            t.aggregate = t.aggregate || x.aggregate;
+            terms << (x.isNull ? QStringLiteral("NULL") : truth(x));
+        }
+        for (const InGroup& g : groups) {
+            if (g.values.size() == 1)
+                terms[g.term] = QStringLiteral("(") + g.left + QStringLiteral(" = ") + g.values.first() + g.collation + QLatin1Char(')');
+            else
+                terms[g.term] = QStringLiteral("(") + g.left + g.collation + QStringLiteral(" IN (") + g.values.join(QStringLiteral(", ")) + QStringLiteral("))");
+        }
+        const QString joiner = isOr ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
+        std::function<QString(qsizetype, qsizetype)> join = [&](qsizetype from, qsizetype to) -> QString {
+            constexpr qsizetype kFlat = 32;
+            if (to - from <= kFlat) return QStringLiteral("(") + terms.mid(from, to - from).join(joiner) + QLatin1Char(')');
+            const qsizetype mid = from + (to - from) / 2;
+            return QStringLiteral("(") + join(from, mid) + joiner + join(mid, to) + QLatin1Char(')');
+        };
+        t.sql = terms.size() == 1 ? terms.first() : join(0, terms.size());
         return t;
     }
 
@@ -923,7 +1018,7 @@ Translator::SelResult Translator::select(const Select& s, Scope* parent, bool un
     // Select list, with * expanded.
     QList<TExpr> items;
     QStringList names;
-    QList<QStringList> bare;
+    QList<Bare> bare;
     QList<const Expr*> itemExprs;
     QSet<QString> usedSources;
     QSet<QString>* savedUsed = m_usedSources;
@@ -938,7 +1033,7 @@ Translator::SelResult Translator::select(const Select& s, Scope* parent, bool un
                 for (int i = 0; i < src.columns.size(); ++i) {
                     items << columnExpr(src, i);
                     names << src.columns[i].name;
-                    bare << QStringList{items.last().sql};
+                    bare << Bare{QStringList{items.last().sql}};
                     itemExprs << it.expr.get();
                 }
             }
@@ -951,7 +1046,7 @@ Translator::SelResult Translator::select(const Select& s, Scope* parent, bool un
         Ctx c;
         c.scope = &sc;
         c.aggregatesAllowed = true;
-        QStringList b;
+        Bare b;
         c.bareColumns = &b;
         TExpr t = asValue(tx(*it.expr, c));
         if (t.aggregate) grouped = true;
@@ -996,7 +1091,7 @@ Translator::SelResult Translator::select(const Select& s, Scope* parent, bool un
     QStringList groupPlain;
     for (const auto& g : groupSql) groupPlain << (g.endsWith(QLatin1String(" COLLATE JETDE")) ? g.chopped(14) : g);
     QString having;
-    QStringList havingBare;
+    Bare havingBare;
     if (s.having) {
         Ctx c;
         c.scope = &sc;
@@ -1008,7 +1103,7 @@ Translator::SelResult Translator::select(const Select& s, Scope* parent, bool un
         grouped = true;
     }
     QStringList orderSql;
-    QStringList orderBare;
+    Bare orderBare;
     for (const auto& o : s.orderBy) {
         if (unionPart && !s.unionNext) break;
         Ctx c;
@@ -1021,14 +1116,17 @@ Translator::SelResult Translator::select(const Select& s, Scope* parent, bool un
         orderSql << t.sql + (isTextType(t.type) ? QStringLiteral(" COLLATE JETDE") : QString()) + (o.desc ? QStringLiteral(" DESC") : QString());
     }
     if (grouped) {
-        auto check = [&](const QStringList& cols, const QString& whole) {
+        auto check = [&](const Bare& cols, const QString& whole) {
             if (groupPlain.contains(whole)) return;
-            for (const QString& col : cols)
-                if (!groupPlain.contains(col)) {
-                    QString shown = col;
+            for (const QStringList& col : cols) {
+                bool grouped = false;
+                for (const QString& around : col) grouped = grouped || groupPlain.contains(around);
+                if (!grouped) {
+                    QString shown = col.first();
                     shown.remove(QLatin1Char('"'));
                     throw makeError(3122, {shown});
                 }
+            }
         };
         for (int i = 0; i < items.size(); ++i) check(bare[i], items[i].sql);
         check(havingBare, QString());
@@ -1040,7 +1138,7 @@ Translator::SelResult Translator::select(const Select& s, Scope* parent, bool un
         // ORDER BY with DISTINCT must name selected fields.
         for (const auto& col : orderBare) {
             bool in = false;
-            for (const TExpr& it : items) if (it.sql == col) in = true;
+            for (const TExpr& it : items) if (col.contains(it.sql)) in = true;
             if (!in) throw makeError(3093);
         }
     }
@@ -1066,7 +1164,8 @@ Translator::SelResult Translator::select(const Select& s, Scope* parent, bool un
     QStringList cols;
     for (int i = 0; i < items.size(); ++i) {
         QString colSql = items[i].sql;
-        if (s.distinct && isTextType(items[i].type)) colSql += QStringLiteral(" COLLATE JETDE");
+        // DISTINCT and UNION compare texts as Jet does (case-insensitive, German order).
+        if ((s.distinct || s.unionNext || unionPart) && isTextType(items[i].type)) colSql += QStringLiteral(" COLLATE JETDE");
         cols << colSql + QStringLiteral(" AS ") + quoteIdent(names[i]);
         ResultColumn rc;
         rc.name = names[i];

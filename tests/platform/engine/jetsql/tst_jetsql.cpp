@@ -179,12 +179,19 @@ private slots:
         QTest::newRow("min max text German") << "SELECT Min(Name), Max(Name) FROM Kunden" << "Äpfel|Zander";
         QTest::newRow("avg stdev var") << "SELECT Avg(Menge), Round(StDev(Menge), 4), Var(Nr) FROM Kunden" << "2.5625|5.4938|2.5";
         QTest::newRow("sum currency exact") << "SELECT Sum(Preis) FROM Kunden" << "28.49";
+        QTest::newRow("grouped expression in order by") << "SELECT Year(Datum), Count(*) FROM Kunden WHERE Datum Is Not Null GROUP BY Year(Datum) ORDER BY Year(Datum) DESC" << "2004|3;2003|1";
+        QTest::newRow("grouped expression in having") << "SELECT Year(Datum), Count(*) FROM Kunden GROUP BY Year(Datum) HAVING Year(Datum) > 2003" << "2004|3";
+        QTest::newRow("grouped expression inside a bigger one") << "SELECT Year(Datum) + 1 FROM Kunden WHERE Nr = 4 GROUP BY Year(Datum) HAVING Year(Datum) * 2 > 4000" << "2004";
+        QTest::newRow("grouped text expression") << "SELECT Count(*) FROM Kunden GROUP BY Left(Name, 1) ORDER BY Left(Name, 1)" << "1;2;1;1";
+        QTest::newRow("yes no on off") << "SELECT Yes, No, On, Off, Count(*) FROM Kunden WHERE Aktiv = Yes OR Aktiv = On" << "True|False|True|False|2";
         QTest::newRow("count distinct") << "SELECT Count(DISTINCT KNr) FROM Bestellungen" << "3";
         // sub-selects and unions
         QTest::newRow("in select") << "SELECT Name FROM Kunden WHERE Nr IN (SELECT KNr FROM Bestellungen) ORDER BY Nr" << "Müller;meier";
         QTest::newRow("exists correlated") << "SELECT Nr FROM Kunden WHERE NOT EXISTS (SELECT * FROM Bestellungen WHERE Bestellungen.KNr = Kunden.Nr) ORDER BY Nr" << "3;4;5";
         QTest::newRow("scalar sub-select") << "SELECT (SELECT Count(*) FROM Bestellungen) AS n" << "4";
         QTest::newRow("sub-select in from") << "SELECT x.Ort FROM (SELECT Ort FROM Kunden WHERE Aktiv) AS x ORDER BY x.Ort" << "Bonn;Köln";
+        QTest::newRow("union ignores case") << "SELECT Count(*) FROM (SELECT Name FROM Kunden WHERE Nr = 1 UNION SELECT 'MÜLLER' FROM [Kunden Alt])" << "1";
+        QTest::newRow("union in German order") << "SELECT Name FROM Kunden WHERE Nr IN (3, 4) UNION SELECT 'Bach' FROM [Kunden Alt]" << "Äpfel;Bach;Zander";
         QTest::newRow("union") << "SELECT Name FROM [Kunden Alt] UNION SELECT Artikel FROM Artikel ORDER BY Name" << "Alt;Lampe;Stuhl;Tisch";
         // alias in where and order
         QTest::newRow("alias in where") << "SELECT Nr * 2 AS Doppelt FROM Kunden WHERE Doppelt > 6 ORDER BY Doppelt DESC" << "10;8";
@@ -551,6 +558,11 @@ private slots:
         QTest::newRow("aggregate in where") << "SELECT * FROM Kunden WHERE Count(*) > 1" << 3096;
         QTest::newRow("not grouped") << "SELECT Ort, Name FROM Kunden GROUP BY Ort" << 3122;
         QTest::newRow("aggregate with bare field") << "SELECT Name, Count(*) FROM Kunden" << 3122;
+        QTest::newRow("order by field not grouped") << "SELECT Year(Datum) FROM Kunden GROUP BY Year(Datum) ORDER BY Datum" << 3122;
+        QTest::newRow("having field not grouped") << "SELECT Year(Datum) FROM Kunden GROUP BY Year(Datum) HAVING Month(Datum) > 1" << 3122;
+        QTest::newRow("nested too deep") << "SELECT " + QString(700, QLatin1Char('(')) + "1" + QString(700, QLatin1Char(')')) << 3360;
+        QTest::newRow("30000 Not") << "SELECT * FROM Kunden WHERE " + QStringLiteral("Not ").repeated(30000) + "Aktiv" << 3360;
+        QTest::newRow("5000 sums") << "SELECT " + QStringLiteral("Nr + ").repeated(5000) + "1 FROM Kunden" << 3360;
         QTest::newRow("order by not in distinct") << "SELECT DISTINCT Ort FROM Kunden ORDER BY Name" << 3093;
         QTest::newRow("conversion") << "SELECT CInt('abc') FROM Kunden" << 3421;
         QTest::newRow("overflow") << "SELECT CInt(40000)" << 3349;
@@ -570,6 +582,28 @@ private slots:
         QTest::newRow("empty brackets") << "SELECT [] FROM Kunden" << 3125;
         QTest::newRow("unknown set field") << "UPDATE Kunden SET Gibtsnicht = 1" << 3265;
     }
+    // Filters built from many marked rows: thousands of ORs and ANDs translate flat and run.
+    void longConditions()
+    {
+        auto chain = [](const QString& term, int count, const QString& op) {
+            QStringList terms;
+            for (int i = 0; i < count; ++i) terms << term.arg(i);
+            return terms.join(op);
+        };
+        QCOMPARE(rows("SELECT Count(*) FROM Kunden WHERE " + chain(QStringLiteral("Nr = %1"), 90, QStringLiteral(" OR "))), QStringLiteral("5"));
+        QCOMPARE(rows("SELECT Count(*) FROM Kunden WHERE " + chain(QStringLiteral("Nr <> %1"), 100, QStringLiteral(" AND ")).replace(QLatin1String("Nr <> 1 AND"), QLatin1String(""))), QStringLiteral("1"));
+        // 5,000 equality terms of one field (as IN), mixed with other terms and text in German order.
+        QString many = chain(QStringLiteral("[Nr] = %1"), 5000, QStringLiteral(" OR ")) + " OR Name = 'ÄPFEL' OR Name = 'zander' OR Menge > 5";
+        QCOMPARE(rows("SELECT Nr FROM Kunden WHERE Nr > 2 AND (" + many + ") ORDER BY Nr"), QStringLiteral("3;4;5"));
+        QCOMPARE(rows("SELECT Nr FROM Kunden WHERE Nr <> 2 AND (" + chain(QStringLiteral("Name = 'x%1'"), 3000, QStringLiteral(" OR ")) + " OR Name = 'MÜLLER')"), QStringLiteral("1"));
+        // 3,000 terms that are no equalities: a balanced tree, not one deep chain.
+        QCOMPARE(rows("SELECT Count(*) FROM Kunden WHERE " + chain(QStringLiteral("Nr > %1"), 3000, QStringLiteral(" OR "))), QStringLiteral("5"));
+        QCOMPARE(rows("SELECT Count(*) FROM Kunden WHERE " + chain(QStringLiteral("Nr < 1000%1"), 3000, QStringLiteral(" AND "))), QStringLiteral("5"));
+        // A criteria of the data sheet (FindFirst form) with a chain of its own.
+        const Translation t = translateWithCriteria(QStringLiteral("SELECT * FROM Kunden WHERE Aktiv"), chain(QStringLiteral("Nr = %1"), 2000, QStringLiteral(" OR ")), *m_schema);
+        QVERIFY(t.sql.contains(QLatin1String(" IN (")));
+    }
+
     void errors()
     {
         QFETCH(QString, sql);

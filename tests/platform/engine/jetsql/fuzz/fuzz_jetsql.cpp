@@ -37,7 +37,7 @@ void setUp()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 4096) return 0;
+    if (size > 65536) return 0;  // long enough for filters of thousands of terms
     setUp();
     const QString sql = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
