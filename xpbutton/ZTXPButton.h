@@ -16,6 +16,9 @@
 
 class GdiFlaeche;
 
+// The name under which the windows' saved layouts place the button.
+inline constexpr const char* ZTXPButtonProgID = "Lumeq.ZTXPButton";
+
 enum ButtonTypes {
     Windows16Bit = 1,
     Windows32Bit = 2,

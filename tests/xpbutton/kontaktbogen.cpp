@@ -1,5 +1,5 @@
-// Lays every button style out in its four states (normal, hovered, pressed, disabled) in one
-// window and saves the window as a picture.
+// Lays every button style out in its four states (normal, hovered, pressed, disabled), and with
+// the focus, in one window and saves the window as a picture.
 #include "ZTXPButton.h"
 
 #include <QApplication>
@@ -51,15 +51,15 @@ int main(int argc, char** argv)
     w.setWindowTitle(QStringLiteral("Lumeq"));
     auto* grid = new QGridLayout(&w);
     const QStringList states{QStringLiteral("normal"), QStringLiteral("Maus darüber"), QStringLiteral("gedrückt"),
-                             QStringLiteral("gesperrt")};
+                             QStringLiteral("gesperrt"), QStringLiteral("Fokus")};
     for (int s = 0; s < states.size(); ++s)
         grid->addWidget(new QLabel(states[s], &w), 0, s + 1, Qt::AlignCenter);
     const int types[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14};
-    QList<ZTXPButton*> hover, pressed;
+    QList<ZTXPButton*> hover, pressed, focused;
     int row = 1;
     for (int type : types) {
         grid->addWidget(new QLabel(QStringLiteral("%1 %2").arg(type).arg(ButtonTypeName(type)), &w), row, 0);
-        for (int s = 0; s < 4; ++s) {
+        for (int s = 0; s < states.size(); ++s) {
             auto* b = new ZTXPButton(QStringLiteral("b%1_%2").arg(type).arg(s), &w);
             b->setButtonType(type);
             b->setCaption(QStringLiteral("&Sichern"));
@@ -71,6 +71,8 @@ int main(int argc, char** argv)
                 hover << b;
             if (s == 2)
                 pressed << b;
+            if (s == 4)
+                focused << b;
             grid->addWidget(b, row, s + 1);
         }
         ++row;
@@ -79,6 +81,11 @@ int main(int argc, char** argv)
     QTimer::singleShot(300, [&] {
         for (ZTXPButton* b : hover)
             send(b, QEvent::MouseMove, Qt::NoButton);
+        // Each button of the last column as if it had the focus (a window has only one).
+        for (ZTXPButton* b : focused) {
+            QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+            QApplication::sendEvent(b, &in);
+        }
         for (ZTXPButton* b : pressed) {
             send(b, QEvent::MouseMove, Qt::NoButton);
             send(b, QEvent::MouseButtonPress, Qt::LeftButton);

@@ -4,6 +4,7 @@
 #include "ZTXPButton.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -443,6 +444,30 @@ private slots:
         QCOMPARE(qAlpha(b->Abbild().pixel(30, 15)), 0);
         const QImage shot = container.grab().toImage();
         QCOMPARE(at(shot, 40, 20), 0x308010u);
+    }
+
+    // An icon file's bytes in the bag: read through Qt's image plugins, its transparent parts
+    // taking the mask colour.
+    void iconAusDemSack()
+    {
+        QImage icon(16, 16, QImage::Format_ARGB32);
+        icon.fill(Qt::transparent);
+        for (int i = 0; i < 16; ++i)
+            icon.setPixel(i, i, qRgb(0, 0, 255));
+        QByteArray daten;
+        QBuffer puffer(&daten);
+        puffer.open(QIODevice::WriteOnly);
+        QVERIFY(icon.save(&puffer, "ICO"));
+        ZTXPButton b;
+        b.ReadProperties(PropertyBag{{"PICN", daten}, {"BTYPE", 7}, {"MCOL", 0xFF00FF}});
+        QCOMPARE(b.pictureRect().size(), QSize(16, 16));
+        b.setCaption(QString());
+        b.resize(40, 30);
+        b.Refresh();
+        const QImage img = b.Abbild();
+        const QPoint p = b.pictureRect().topLeft();
+        QCOMPARE(at(img, p.x() + 3, p.y() + 3), 0xFF0000u);
+        QCOMPARE(at(img, p.x() + 3, p.y() + 4), b.colors().F);
     }
 
     void mauszeiger()
