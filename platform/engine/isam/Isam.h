@@ -19,8 +19,11 @@ void registerModule(sqlite3* db);
 // name of an attached schema). `table` is looked up without regard to case. With readOnly the
 // virtual table refuses every write with 3027. Throws DaoError (3078 no such table, 3024 file
 // missing, 3049 damaged file, 3170 kind without a format, 3044 folder missing, 3010 name taken).
+// With keepDamaged a table that exists but cannot be opened is made all the same: every use of
+// it then fails with the error that says what is wrong with its file.
 void createVirtualTable(sqlite3* db, const QString& schema, const QString& sqlName, int kind,
-                        const QString& location, const QString& table, bool readOnly = false);
+                        const QString& location, const QString& table, bool readOnly = false,
+                        bool keepDamaged = false);
 
 // Creates a new table in the external database and makes it visible as `schema`.`sqlName`.
 // The file appears when the first transaction that writes to it commits (an INSERT in
@@ -40,7 +43,9 @@ void commitNewTable(int kind, const QString& location, const QString& table);
 // ATTACHes an in-memory schema `schema` and creates one virtual table per table of the external
 // database in it ("main" or "temp": no ATTACH, the tables go into that schema, e.g. of an
 // in-memory connection that stands for an opened dBASE folder), named as the table is spelt on disk (without extension). Returns the names.
-// A damaged table file is skipped and named in *skipped (name: German reason), when given.
+// A damaged table file is attached all the same (using it gives the error that names the file
+// and what is wrong, 3049 or 3024 for a missing memo file) and named in *skipped (name: German
+// reason), when given.
 QStringList attachDatabase(sqlite3* db, const QString& schema, int kind, const QString& location,
                            bool readOnly = false, QStringList* skipped = nullptr);
 // DETACHes it again (the virtual tables go with the schema).

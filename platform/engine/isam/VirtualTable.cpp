@@ -1,7 +1,10 @@
 // The SQLite virtual-table module over the table-format interface.
 //
-//   CREATE VIRTUAL TABLE temp.kunden USING datora_isam(<kind>, '<location>', '<table>' [, 'ro'])
+//   CREATE VIRTUAL TABLE temp.kunden USING datora_isam(<kind>, '<location>', '<table>' [, 'ro'] [, 'damaged'])
 //
+// 'damaged' (how a folder is attached): a table that cannot be opened is made all the same and
+// answers every use with the error that says why, so that a damaged file is reported as damaged
+// rather than missing.
 // xCreate and xConnect open the table (through the shared database objects, so that two
 // virtual tables over one file share one open table); dropping a virtual table only drops the
 // link, never the file. Rows are read live from the file; the row id is the format's row id.
@@ -14,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace isam {
 
@@ -30,6 +34,7 @@ struct IsamVtab {
     std::shared_ptr<Table> table;
     bool readOnly = false;
     int columns = 0;
+    std::optional<DaoError> damaged;  // why the table cannot be used
 };
 
 struct IsamCursor {
@@ -83,18 +88,32 @@ int connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab*
         const int kind = unquote(argv[3]).toInt();
         const QString location = unquote(argv[4]);
         const QString table = unquote(argv[5]);
-        const bool ro = argc > 6 && unquote(argv[6]).compare(u"ro", Qt::CaseInsensitive) == 0;
+        bool ro = false, keepDamaged = false;
+        for (int i = 6; i < argc; ++i) {
+            ro |= unquote(argv[i]).compare(u"ro", Qt::CaseInsensitive) == 0;
+            keepDamaged |= unquote(argv[i]).compare(u"damaged", Qt::CaseInsensitive) == 0;
+        }
         auto vt = std::make_unique<IsamVtab>();
-        vt->database = openDatabase(kind, location, ro);
-        vt->table = vt->database->openTable(table);
         vt->readOnly = ro;
         vt->db = db;
-        const QList<FieldInfo>& fields = vt->table->fields();
-        vt->columns = int(fields.size());
+        vt->database = openDatabase(kind, location, ro);
+        try {
+            vt->table = vt->database->openTable(table);
+        } catch (const DaoError& e) {
+            if (!keepDamaged || e.Number == 3078 || e.Number == 3010) throw;
+            vt->damaged = e;
+        }
         QByteArray ddl = "CREATE TABLE x(";
-        for (int i = 0; i < fields.size(); ++i) {
-            if (i) ddl += ", ";
-            ddl += quoteIdent(fields[i].column.name) + ' ' + declaredType(fields[i].column).toUtf8();
+        if (vt->damaged) {
+            // no field can be read; SQLite wants a column (and SELECT * a visible one)
+            ddl += "\"(beschädigt)\"";
+        } else {
+            const QList<FieldInfo>& fields = vt->table->fields();
+            vt->columns = int(fields.size());
+            for (int i = 0; i < fields.size(); ++i) {
+                if (i) ddl += ", ";
+                ddl += quoteIdent(fields[i].column.name) + ' ' + declaredType(fields[i].column).toUtf8();
+            }
         }
         ddl += ")";
         const int rc = sqlite3_declare_vtab(db, ddl.constData());
@@ -122,6 +141,7 @@ enum : int { kEq = 1, kLower = 2, kLowerIncl = 4, kUpper = 8, kUpperIncl = 16 };
 
 int bestIndex(sqlite3_vtab* vt, sqlite3_index_info* info) {
     auto* v = reinterpret_cast<IsamVtab*>(vt);
+    if (v->damaged) return fail(vt, *v->damaged);
     int eq = -1, lower = -1, upper = -1;
     int flags = 0;
     for (int i = 0; i < info->nConstraint; ++i) {
@@ -277,6 +297,7 @@ Cell toCell(sqlite3_value* v) {
 
 int update(sqlite3_vtab* vt, int argc, sqlite3_value** argv, sqlite3_int64* newRowid) {
     auto* v = reinterpret_cast<IsamVtab*>(vt);
+    if (v->damaged) return fail(vt, *v->damaged);
     try {
         QString why;
         if (v->readOnly || !v->table->writable(&why))
@@ -305,7 +326,9 @@ int update(sqlite3_vtab* vt, int argc, sqlite3_value** argv, sqlite3_int64* newR
 template <typename F>
 int guarded(sqlite3_vtab* vt, F f) {
     try {
-        f(reinterpret_cast<IsamVtab*>(vt)->table.get());
+        auto* v = reinterpret_cast<IsamVtab*>(vt);
+        if (v->damaged) return SQLITE_OK;  // never written
+        f(v->table.get());
         return SQLITE_OK;
     } catch (const DaoError& e) {
         return fail(vt, e);
@@ -453,11 +476,12 @@ QString declaredType(const Column& c) {
 }
 
 void createVirtualTable(sqlite3* db, const QString& schema, const QString& sqlName, int kind,
-                        const QString& location, const QString& table, bool readOnly) {
+                        const QString& location, const QString& table, bool readOnly, bool keepDamaged) {
     registerModule(db);
     QByteArray sql = "CREATE VIRTUAL TABLE " + quoteIdent(schema) + '.' + quoteIdent(sqlName) + " USING " + kModuleName + '('
                      + QByteArray::number(kind) + ", " + quoteLiteral(nativePath(location)) + ", " + quoteLiteral(table);
     if (readOnly) sql += ", 'ro'";
+    if (keepDamaged) sql += ", 'damaged'";
     sql += ')';
     exec(db, sql);
 }
@@ -496,8 +520,15 @@ QStringList attachDatabase(sqlite3* db, const QString& schema, int kind, const Q
                 createVirtualTable(db, schema, n, kind, location, n, readOnly);
                 made << n;
             } catch (const DaoError& e) {
-                // a damaged file, or a second file whose name differs only in case: keep going
+                // a second file whose name differs only in case is left out; a damaged one is
+                // there, and says what is wrong when it is used
                 if (skipped) *skipped << n + QStringLiteral(": ") + e.Description;
+                if (e.Number == 3010) continue;
+                try {
+                    createVirtualTable(db, schema, n, kind, location, n, readOnly, true);
+                    made << n;
+                } catch (const DaoError&) {
+                }
             }
         }
     } catch (...) {

@@ -102,6 +102,8 @@ private slots:
     void paradoxTableReadsBackAfterEveryWrite();
     void failedMakeTableLeavesNothing_data();
     void failedMakeTableLeavesNothing();
+    void damagedTableIsNamedAsDamaged_data();
+    void damagedTableIsNamedAsDamaged();
 };
 
 // The statements the import and export window builds, on both sides, with a Windows-style path.
@@ -283,6 +285,72 @@ void TstIsamJetSql::failedMakeTableLeavesNothing() {
     QCOMPARE(sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     QCOMPARE(folderFiles(), filesBefore);
     QVERIFY(readAll(path) == before);
+}
+
+void TstIsamJetSql::damagedTableIsNamedAsDamaged_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("connect");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("names");  // the file the message names
+    const QString dbase = QStringLiteral("dBASE IV;");
+    QTest::newRow("zero bytes") << "empty" << dbase << 3049 << "T.dbf";
+    QTest::newRow("cut in the header") << "header" << dbase << 3049 << "T.dbf";
+    QTest::newRow("cut in a record") << "cut" << dbase << 3049 << "T.dbf";
+    QTest::newRow("record count past the end") << "count" << dbase << 3049 << "T.dbf";
+    QTest::newRow("wrong header length") << "headerlen" << dbase << 3049 << "T.dbf";
+    QTest::newRow("wrong record length") << "reclen" << dbase << 3049 << "T.dbf";
+    QTest::newRow("random bytes") << "random" << dbase << 3049 << "T.dbf";
+    QTest::newRow("memo file missing") << "nomemo" << dbase << 3024 << "T.dbt";
+    QTest::newRow("memo file empty") << "emptymemo" << dbase << 3049 << "T.dbt";
+    QTest::newRow("Paradox table of zero bytes") << "paradox" << QStringLiteral("Paradox 5.x;") << 3049 << "T.db";
+}
+
+// A damaged table of an external folder is listed and, when used, answers with an error that
+// names its file and says what is wrong (never "not found"), and the file stays as it was.
+void TstIsamJetSql::damagedTableIsNamedAsDamaged() {
+    QFETCH(QString, damage);
+    QFETCH(QString, connect);
+    QFETCH(int, error);
+    QFETCH(QString, names);
+    isam::registerFormate();
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Ext"));
+    QDir().mkpath(folder);
+    const QString dbf = folder + QStringLiteral("/T.dbf"), dbt = folder + QStringLiteral("/T.dbt");
+    if (damage == u"paradox") {
+        writeAll(folder + QStringLiteral("/T.db"), {});
+    } else {
+        makeKunden(folder);
+        QVERIFY(QFile::rename(folder + QStringLiteral("/KUNDEN.dbf"), dbf));
+        QVERIFY(QFile::rename(folder + QStringLiteral("/KUNDEN.dbt"), dbt));
+        QByteArray b = readAll(dbf);
+        const int headerLen = quint8(b[8]) | quint8(b[9]) << 8, recLen = quint8(b[10]) | quint8(b[11]) << 8;
+        if (damage == u"empty") b.clear();
+        else if (damage == u"header") b.truncate(20);
+        else if (damage == u"cut") b.truncate(headerLen + recLen + recLen / 2);
+        else if (damage == u"count") b[4] = char(0x70);
+        else if (damage == u"headerlen") b[8] = char(b[8] + 5);
+        else if (damage == u"reclen") b[10] = char(b[10] - 3);
+        else if (damage == u"random") for (int i = 0; i < b.size(); ++i) b[i] = char((i * 7919 + 13) % 251);
+        else if (damage == u"nomemo") QVERIFY(QFile::remove(dbt));
+        else if (damage == u"emptymemo") writeAll(dbt, {});
+        writeAll(dbf, b);
+    }
+    const QString file = folder + u'/' + names;
+    const QByteArray before = readAll(file);
+    Connection c(dir.filePath(QStringLiteral("Daten.db")));
+    const QString in = QStringLiteral(" IN %1 '%2'").arg(quoted(folder), connect);
+    for (const QString& sql : {QStringLiteral("SELECT * FROM [T]") + in, QStringLiteral("DELETE * FROM [T]") + in}) {
+        try {
+            c.rows(sql);
+            QFAIL(qPrintable(QStringLiteral("a damaged table was read: ") + sql));
+        } catch (const DaoError& e) {
+            QVERIFY2(e.Number == error && e.Description.contains(names, Qt::CaseInsensitive),
+                     qPrintable(QStringLiteral("%1 %2").arg(e.Number).arg(e.Description)));
+        }
+    }
+    QCOMPARE(isam::listTables(connect == u"dBASE IV;" ? 3 : 11, folder), QStringList{QStringLiteral("T")});
+    QVERIFY(readAll(file) == before);
 }
 
 QTEST_GUILESS_MAIN(TstIsamJetSql)

@@ -79,7 +79,7 @@ private slots:
     void copyEveryTypeOutAndBack();
     void failedMakeTableLeavesNoFile();
     void readOnlyRefusesWrites();
-    void damagedFileIsReportedNotAttached();
+    void damagedFileIsListedAndSaysSo();
     void otherDatabasesOfAStatement();
     void attachedTables();
     void folderAsTheDatabase();
@@ -364,15 +364,24 @@ void TstVtab::readOnlyRefusesWrites() {
 }
 
 // A damaged file in the folder does not stop the others; the caller learns which and why.
-void TstVtab::damagedFileIsReportedNotAttached() {
+void TstVtab::damagedFileIsListedAndSaysSo() {
     QTemporaryDir dir;
     makeKunden(dir.path());
     writeAll(dir.filePath(QStringLiteral("KAPUTT.DBF")), QByteArray("\x03\x01\x02\x03", 4));
     Db d;
     QStringList skipped;
-    QCOMPARE(attachDatabase(d.db, QStringLiteral("ext"), 3, dir.path(), false, &skipped), QStringList{QStringLiteral("KUNDEN")});
+    QCOMPARE(attachDatabase(d.db, QStringLiteral("ext"), 3, dir.path(), false, &skipped),
+             (QStringList{QStringLiteral("KAPUTT"), QStringLiteral("KUNDEN")}));
     QCOMPARE(skipped.size(), 1);
     QVERIFY(skipped.first().startsWith(QStringLiteral("KAPUTT: ")));
+    // listed, and every use says what is wrong with which file; the good table is not touched
+    for (const char* sql : {"SELECT * FROM ext.KAPUTT", "SELECT Count(*) FROM ext.KAPUTT", "DELETE FROM ext.KAPUTT",
+                            "INSERT INTO ext.KAPUTT DEFAULT VALUES"}) {
+        const QString err = d.rows(QString::fromLatin1(sql)).value(0);
+        QVERIFY2(err.contains(QStringLiteral("jet:3049:")) && err.contains(QStringLiteral("KAPUTT.DBF")), qPrintable(err));
+    }
+    QCOMPARE(d.rows(QStringLiteral("SELECT Count(*) FROM ext.KUNDEN")), QStringList{QStringLiteral("3")});
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("KAPUTT.DBF"))), QByteArray("\x03\x01\x02\x03", 4));
     try {
         createVirtualTable(d.db, QStringLiteral("temp"), QStringLiteral("k"), 3, dir.path(), QStringLiteral("kaputt"));
         QFAIL("attached a damaged file");
