@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOption>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -88,6 +90,7 @@ EingabeRahmen::EingabeRahmen(QWidget* parent)
     m_layout->addWidget(m_zeile, 1);
     m_layout->addWidget(m_spinSpalte);
     setAlignHorizontal(0);
+    spinKnoepfeAnpassen();
     knoepfeZeigen();
 }
 
@@ -167,6 +170,40 @@ void EingabeRahmen::setDropDownSide(int seite)
         return;
     m_klappSeite = seite;
     knoepfeZeigen();
+}
+
+int EingabeRahmen::spinKnopfBreite() const
+{
+    // As wide as the buttons the desktop style gives a spin box of this input's height.
+    QStyleOptionSpinBox opt;
+    opt.initFrom(this);
+    opt.rect = QRect(0, 0, std::max(width(), 80), std::max(height(), 16));
+    opt.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
+    opt.buttonSymbols = QAbstractSpinBox::UpDownArrows;
+    opt.frame = true;
+    const QRect hoch = style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, this);
+    return std::max(14, hoch.width());
+}
+
+void EingabeRahmen::spinKnoepfeAnpassen()
+{
+    const int breite = spinKnopfBreite();
+    m_hoch->setFixedWidth(breite);
+    m_runter->setFixedWidth(breite);
+    m_klapp->setFixedWidth(std::max(16, breite));
+}
+
+void EingabeRahmen::resizeEvent(QResizeEvent* e)
+{
+    QFrame::resizeEvent(e);
+    spinKnoepfeAnpassen();
+}
+
+void EingabeRahmen::changeEvent(QEvent* e)
+{
+    QFrame::changeEvent(e);
+    if (e->type() == QEvent::StyleChange || e->type() == QEvent::FontChange)
+        spinKnoepfeAnpassen();
 }
 
 void EingabeRahmen::knoepfeZeigen()

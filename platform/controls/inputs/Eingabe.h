@@ -59,6 +59,8 @@ signals:
 
 protected:
     virtual void spinSchritt(int richtung) {}
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
     virtual void aufklappen() {}
     virtual void fokusRein() {}
     virtual void fokusRaus() {}
@@ -75,6 +77,8 @@ protected:
     QToolButton* m_runter = nullptr;
     QToolButton* m_klapp = nullptr;
     QWidget* m_spinSpalte = nullptr;
+    int spinKnopfBreite() const;
+    void spinKnoepfeAnpassen();
     QHBoxLayout* m_layout = nullptr;
     bool m_fokus = false;
     bool m_readOnly = false;

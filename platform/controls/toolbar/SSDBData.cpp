@@ -1,5 +1,6 @@
 #include "SSDBData.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QHelpEvent>
@@ -41,7 +42,31 @@ SSDBData::SSDBData(QWidget* parent) : QWidget(parent)
 void SSDBData::setCaption(const QString& text)
 {
     m_caption = text;
-    update(m_captionRect);
+    if (captionWidth() != m_captionRect.width()) {
+        layoutParts();
+        updateGeometry();
+        // Placed by its window rather than a layout: it grows itself.
+        if (!parentWidget() || !parentWidget()->layout())
+            resize(sizeHint().width(), height());
+        update();
+    } else {
+        update(m_captionRect);
+    }
+}
+
+int SSDBData::captionWidth() const
+{
+    // At least the designed width; a longer text ("Datensatz 1 von 1.000.000") widens it.
+    return std::max(kCaptionWidth, fontMetrics().horizontalAdvance(m_caption) + 10);
+}
+
+void SSDBData::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        layoutParts();
+        updateGeometry();
+    }
 }
 
 void SSDBData::setToolTipText(const QString& text)
@@ -102,8 +127,9 @@ void SSDBData::layoutParts()
         return any;
     };
     group(kOrder[0]);
-    m_captionRect = QRect(x + 2, y, kCaptionWidth, kButton);
-    x += kCaptionWidth + 4;
+    const int breite = captionWidth();
+    m_captionRect = QRect(x + 2, y, breite, kButton);
+    x += breite + 4;
     group(kOrder[1]);
     for (int g = 2; g < 5; ++g) {
         const int start = x;

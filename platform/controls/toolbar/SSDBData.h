@@ -82,6 +82,7 @@ signals:
     void MouseMove(int buttons, int shift, double x, double y);
 
 protected:
+    void changeEvent(QEvent* e) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -91,6 +92,7 @@ protected:
 
 private:
     void layoutParts();
+    int captionWidth() const;
     void drawGlyph(QPainter& p, int button, const QRect& r, bool enabled) const;
     void press(int button);
 

@@ -16,6 +16,10 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QToolButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -160,6 +164,52 @@ private slots:
         connect(z, &EingabeRahmen::KeyPress, this, [&](int* c) { gesehen = *c; *c = 0; });
         QTest::keyClick(z->Zeile(), Qt::Key_Return);
         QCOMPARE(gesehen, 13);
+    }
+
+    // The spin buttons are at least as large as those of the style's own spin box of the same
+    // size, in the desktop's style and in one with wider buttons.
+    void spinKnoepfeSoGrossWieDerStil_data()
+    {
+        QTest::addColumn<bool>("datum");
+        QTest::addColumn<QString>("stil");
+        for (const QString stil : {QStringLiteral("Fusion"), QStringLiteral("Windows")}) {
+            QTest::addRow("Zahl %s", qPrintable(stil)) << false << stil;
+            QTest::addRow("Datum %s", qPrintable(stil)) << true << stil;
+        }
+    }
+    void spinKnoepfeSoGrossWieDerStil()
+    {
+        QFETCH(bool, datum);
+        QFETCH(QString, stil);
+        std::unique_ptr<QStyle> aussehen(QStyleFactory::create(stil));
+        QVERIFY(aussehen);
+        EingabeRahmen* e = datum ? static_cast<EingabeRahmen*>(new TDBDate) : new TDBNumber;
+        Fenster f(e);
+        e->setStyle(aussehen.get());
+        e->setSpin(1);
+        e->setFixedSize(140, 24);
+        QSpinBox vorbild(&f.w);
+        vorbild.setStyle(aussehen.get());
+        vorbild.setFixedSize(140, 24);
+        vorbild.show();
+        QApplication::processEvents();
+        QStyleOptionSpinBox opt;
+        opt.initFrom(&vorbild);
+        opt.rect = vorbild.rect();
+        opt.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
+        opt.frame = true;
+        const QRect hoch = aussehen->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, &vorbild);
+        QList<QToolButton*> knoepfe;
+        for (QToolButton* k : e->findChildren<QToolButton*>())
+            if (k->isVisibleTo(e) && k->parentWidget() != e) // the spin column, not the drop-down button
+                knoepfe << k;
+        QCOMPARE(knoepfe.size(), 2);
+        for (QToolButton* k : knoepfe) {
+            QVERIFY2(k->width() >= hoch.width(), qPrintable(QStringLiteral("%1 < %2").arg(k->width()).arg(hoch.width())));
+            QVERIFY2(k->height() >= hoch.height() - 1, qPrintable(QStringLiteral("%1 < %2").arg(k->height()).arg(hoch.height())));
+        }
+        e->setStyle(nullptr);
+        vorbild.setStyle(nullptr);
     }
 
     // Only what a number of the pattern can hold is typed: digits, signs, separators and the

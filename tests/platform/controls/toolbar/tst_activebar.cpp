@@ -103,6 +103,47 @@ struct PopupHookGuard {
 class TstActiveBar : public QObject {
     Q_OBJECT
 private slots:
+    // The "Weitere Schaltflächen" arrow closes its band: after the last tool shown, at the band's
+    // end, across and along, also once tools no longer fit.
+    void weitereSchaltflaechenAmEnde_data()
+    {
+        QTest::addColumn<int>("seite");
+        QTest::addColumn<int>("laenge");
+        QTest::newRow("oben, alles passt") << 0 << 900;
+        QTest::newRow("oben, zu schmal") << 0 << 300;
+        QTest::newRow("links, alles passt") << 2 << 600;
+        QTest::newRow("links, zu niedrig") << 2 << 150;
+    }
+    void weitereSchaltflaechenAmEnde()
+    {
+        QFETCH(int, seite);
+        QFETCH(int, laenge);
+        const bool waagrecht = seite < 2;
+        ActiveBar2 bar;
+        ABBand* b = bar.addBand(QStringLiteral("Leiste"));
+        b->setDockingArea(seite);
+        for (int i = 1; i <= 8; ++i)
+            werkzeug(b, i, QStringLiteral("Werkzeug%1").arg(i), QStringLiteral("Werkzeug %1").arg(i));
+        bar.markDesignedLayout();
+        bar.resize(waagrecht ? laenge : 400, waagrecht ? 200 : laenge);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QWidget* band = bar.widgetForBand(b);
+        auto* weitere = band->findChild<QToolButton*>(QStringLiteral("WeitereSchaltflaechen"));
+        QVERIFY(weitere && weitere->isVisible());
+        const QRect pfeil = weitere->geometry();
+        int letztesEnde = 0, quer = 0;
+        for (int i = 0; i < b->toolCount(); ++i)
+            if (QWidget* w = bar.widgetForTool(b->tool(i)); w && w->isVisible()) {
+                letztesEnde = std::max(letztesEnde, waagrecht ? w->geometry().right() : w->geometry().bottom());
+                quer = w->geometry().center().y() * waagrecht + w->geometry().center().x() * !waagrecht;
+            }
+        const int ende = waagrecht ? band->width() : band->height();
+        QVERIFY2((waagrecht ? pfeil.right() : pfeil.bottom()) >= ende - 4, qPrintable(QStringLiteral("%1 / %2").arg(pfeil.right()).arg(ende)));
+        QVERIFY((waagrecht ? pfeil.left() : pfeil.top()) > letztesEnde);
+        QVERIFY(qAbs((waagrecht ? pfeil.center().y() : pfeil.center().x()) - quer) <= 2);
+    }
+
     void init() { m_dir.reset(new QTemporaryDir); }
 
     void shortcutsParseAndShowInGerman_data()

@@ -32,6 +32,27 @@ private slots:
         QCOMPARE(nav.ButtonFromPoint(5, nav.height() + 2), int(SSDBData::PartNone));
     }
 
+    // The caption grows with its text, the buttons behind it move on; short texts keep the width.
+    void captionGrowsWithItsText()
+    {
+        QWidget fenster;
+        auto* nav = new SSDBData(&fenster);
+        nav->resize(nav->sizeHint());
+        const int breite = nav->captionRect().width();
+        const int naechster = nav->buttonRect(SSDBData::ButtonNext).left();
+        nav->setCaption(QStringLiteral("Datensatz 1 von 3"));
+        QCOMPARE(nav->captionRect().width(), breite);
+        const QString lang = QStringLiteral("Datensatz 1.000.000 von 1.000.000 (gefiltert)");
+        nav->setCaption(lang);
+        const QFontMetrics fm(nav->font());
+        QVERIFY(nav->captionRect().width() >= fm.horizontalAdvance(lang) + 8);
+        QVERIFY(nav->buttonRect(SSDBData::ButtonNext).left() > nav->captionRect().right());
+        QVERIFY(nav->buttonRect(SSDBData::ButtonNext).left() > naechster);
+        QCOMPARE(nav->width(), nav->sizeHint().width());
+        const QRect c = nav->captionRect();
+        QCOMPARE(nav->ButtonFromPoint(c.right() - 1, c.center().y()), int(SSDBData::PartCaption));
+    }
+
     void clicksGiveTheButtonsSignals_data()
     {
         QTest::addColumn<int>("code");
