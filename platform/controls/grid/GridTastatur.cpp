@@ -194,8 +194,15 @@ bool TDBGrid::anEditorWeiterleiten(QKeyEvent* e)
     QWidget* editor = m_editor ? static_cast<QWidget*>(m_editor) : static_cast<QWidget*>(m_combo);
     if (!editor)
         return false;
+    // A key the editor leaves unhandled comes back to the grid as its parent: the grid takes it
+    // then, instead of handing it to the editor again without end.
+    static bool weiterleitend = false;
+    if (weiterleitend)
+        return false;
     QKeyEvent kopie(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), ushort(e->count()));
+    weiterleitend = true;
     QCoreApplication::sendEvent(editor, &kopie);
+    weiterleitend = false;
     return true;
 }
 

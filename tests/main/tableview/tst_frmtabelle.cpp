@@ -1,0 +1,336 @@
+// The data sheet opened on a customer database: the standard and a designed view, adding,
+// saving, copying and deleting records, the filter bar, the heading sort, type checks, failures
+// of the record source, and a query with a parameter. Every change is checked in the file.
+#include "Kundendatenbank.h"
+
+#include "ActiveBar2.h"
+#include "Meldungen.h"
+#include "SSDBData.h"
+#include "TDBGrid.h"
+#include "tableview/frmTabelle.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+const QString kEntwurf = QString::fromUtf8(
+    "ZT-Tabelle: Kundenliste\r\n"
+    "TabellenTitel: Unsere Kunden\r\n"
+    "FunktionsleisteAnzeige: 3\r\n"
+    "VideoleisteAnzeige: 1\r\n"
+    "SQL: SELECT * FROM [Kunden] ORDER BY [Nr]\r\n"
+    "Zwischenablageformat:Kunde: {Name}<crlf>Ort: {Ort}\r\n"
+    "FarbeHintergrundSuchzeile: 255\r\n"
+    "FarbeTextFusszeile: 65280\r\n"
+    "FarbeHintergrundFusszeile: 0\r\n"
+    "Suchzeile: 1\r\n"
+    "Spalte: ;Kunde;Name;2000;0;1;;;0\r\n"
+    "Spalte: ;Wohnort;Ort\r\n"
+    "Spalte: ;Punkte;Punkte;1200;1;0;;;1\r\n"
+    "Spalte: ;Umsatz;Umsatz;1500;1;0;#,##0.00;;1\r\n");
+
+// Keys go to the cell editor when one is open, else to the grid.
+QWidget* ziel(QWidget* grid)
+{
+    for (QLineEdit* e : grid->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            return e;
+    return grid;
+}
+void tippen(QWidget* grid, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, ziel(grid), c.unicode() < 128 ? Qt::Key(QKeySequence(QString(c.toUpper()))[0].key()) : Qt::Key_unknown,
+                            QString(c), Qt::NoModifier);
+}
+void taste(QWidget* grid, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(ziel(grid), k, m); }
+
+// The values of one field in the order the sheet shows its records.
+QStringList spalteLesen(frmTabelle* f, const char* feld)
+{
+    QStringList texte;
+    auto rs = f->Recordset()->Clone();
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        texte << (*rs)[QLatin1String(feld)].Value().toString();
+    return texte;
+}
+
+} // namespace
+
+class TestFrmTabelle : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Kundendatenbank> m_db;
+    QPointer<frmTabelle> m_fenster;
+
+    frmTabelle* oeffnen(const QString& tabelle, const QString& text)
+    {
+        m_fenster = TabelleOeffnen(tabelle, text);
+        return m_fenster;
+    }
+
+    int spalteVon(frmTabelle* f, const char* feld)
+    {
+        for (int i = 0; i < f->Grid()->columns().Count(); ++i)
+            if (f->Grid()->columns()[i]->DataField() == QLatin1String(feld))
+                return i;
+        return -1;
+    }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        m_db = std::make_unique<Kundendatenbank>();
+    }
+    void cleanup()
+    {
+        delete m_fenster;
+        m_db.reset();
+    }
+
+    void standardansicht()
+    {
+        frmTabelle* f = oeffnen(QStringLiteral("Kunden"), QString());
+        QCOMPARE(f->windowTitle(), QStringLiteral("Standard-Tabelle Kunden"));
+        QCOMPARE(f->Grid()->Caption(), QStringLiteral("Kunden"));
+        QCOMPARE(f->AktuellesSql(), QStringLiteral(" SELECT * From [Kunden]"));
+        QVERIFY(f->Grid()->FilterBar());
+        QVERIFY(f->Grid()->AlternatingRowStyle());
+        QVERIFY(!f->Werkzeug(QStringLiteral("Vor"))->visible());
+        QVERIFY(!f->Werkzeug(QString::fromUtf8("Zurück"))->visible());
+        QVERIFY(f->Werkzeug(QStringLiteral("Neukopie"))->visible());
+        QCOMPARE(f->Grid()->columns().Count(), 6);
+        QVERIFY(f->Grid()->columns()[0]->Locked());                        // the counter
+        QVERIFY(!f->Grid()->columns()[1]->Locked());
+        QCOMPARE(f->Grid()->columns()[4]->NumberFormat(), QStringLiteral("Currency"));
+        QVERIFY(f->Grid()->columns()[5]->WrapText());                      // memo
+        QCOMPARE(f->Navigator()->caption(), QStringLiteral("Datensatz: 1 von 6"));
+        f->ActiveBar21_ToolClick(QStringLiteral("Vor"));
+        QCOMPARE(f->Navigator()->caption(), QStringLiteral("Datensatz: 2 von 6"));
+    }
+
+    void entworfeneAnsicht()
+    {
+        frmTabelle* f = oeffnen(QString(), kEntwurf);
+        TDBGrid* g = f->Grid();
+        QCOMPARE(f->windowTitle(), QStringLiteral("Kundenliste"));
+        QCOMPARE(g->columns().Count(), 4);
+        QCOMPARE(g->columns()[0]->Caption(), QStringLiteral("Kunde"));
+        QVERIFY(g->columns()[0]->Locked());
+        QVERIFY(qAbs(g->columns()[0]->Width() - 2000.0) < 15);  // whole pixels
+        QCOMPARE(g->columns()[1]->Caption(), QStringLiteral("Wohnort"));
+        QVERIFY(!g->columns()[1]->Locked());
+        QVERIFY(g->ColumnFooters());
+        QCOMPARE(g->columns()[2]->FooterText(), QStringLiteral("210"));
+        QCOMPARE(g->columns()[3]->FooterText(), QStringLiteral("360,50"));
+        QCOMPARE(g->Styles(QStringLiteral("FilterBar")).BackColor(), quint32(255));
+        QCOMPARE(g->Styles(QStringLiteral("Footing")).ForeColor(), quint32(65280));
+        QVERIFY(!g->Styles(QStringLiteral("Footing")).HatBackColor());     // 0 leaves the design colour
+        QVERIFY(f->Werkzeug(QStringLiteral("Vor"))->visible());             // mode 3
+        QCOMPARE(spalteLesen(f, "Name").first(), QString::fromUtf8("Müller"));
+    }
+
+    void hinzufuegenUndSpeichern()
+    {
+        frmTabelle* f = oeffnen(QStringLiteral("Kunden"), QString());
+        TDBGrid* g = f->Grid();
+        f->ActiveBar21_ToolClick(QStringLiteral("Neu"));
+        QVERIFY(f->Eingabemodus());
+        QCOMPARE(f->Werkzeug(QStringLiteral("Neu"))->caption(), QStringLiteral("Speichern"));
+        QCOMPARE(f->Werkzeug(QString::fromUtf8("Schließen"))->caption(), QStringLiteral("Abbruch"));
+        QVERIFY(!f->Werkzeug(QStringLiteral("Neukopie"))->visible());
+        QVERIFY(!f->Werkzeug(QString::fromUtf8("Löschen"))->visible());
+        g->setCol(spalteVon(f, "Name"));
+        tippen(g, QStringLiteral("Neumann"));
+        taste(g, Qt::Key_Tab);
+        // The database's default went into the new row.
+        QCOMPARE(g->columns()[spalteVon(f, "Ort")]->Text(), QStringLiteral("Bonn"));
+        f->ActiveBar21_ToolClick(QStringLiteral("Neu"));
+        QVERIFY(!f->Eingabemodus());
+        QVERIFY(f->Werkzeug(QStringLiteral("Neukopie"))->visible());
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Ort FROM Kunden WHERE Name = 'Neumann'")), QStringLiteral("Bonn"));
+        QCOMPARE(f->Navigator()->caption(), QStringLiteral("Datensatz: 7 von 7"));
+
+        // A copy of the current record takes its values.
+        f->ActiveBar21_ToolClick(QStringLiteral("Neukopie"));
+        QVERIFY(f->Eingabemodus());
+        f->ActiveBar21_ToolClick(QStringLiteral("Neukopie"));
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Count(*) FROM Kunden WHERE Name = 'Neumann' AND Ort = 'Bonn'")), QStringLiteral("2"));
+
+        // Abbruch drops the row being entered.
+        f->ActiveBar21_ToolClick(QStringLiteral("Neu"));
+        tippen(g, QStringLiteral("Verworfen"));
+        f->ActiveBar21_ToolClick(QString::fromUtf8("Schließen"));
+        QVERIFY(!f->Eingabemodus());
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Count(*) FROM Kunden")), QStringLiteral("8"));
+    }
+
+    void zahlenzelleLehntBuchstabenAb()
+    {
+        frmTabelle* f = oeffnen(QStringLiteral("Kunden"), QString());
+        TDBGrid* g = f->Grid();
+        const int punkte = spalteVon(f, "Punkte");
+        g->setCol(punkte);
+        Antwortskript skript;
+        skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Es wurde kein numerischer Wert eingegeben!\n\nBitte korrigieren Sie die Eingabe!\n\nEingabesspalte: Punkte\nEingabewert:12a"));
+        tippen(g, QStringLiteral("12a"));
+        taste(g, Qt::Key_Tab);
+        QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        QCOMPARE(g->Col(), punkte);
+        QCOMPARE(g->columns()[punkte]->Text(), QStringLiteral("12a"));
+        // An emptied number cell passes.
+        taste(g, Qt::Key_A, Qt::ControlModifier);
+        taste(g, Qt::Key_Backspace);
+        taste(g, Qt::Key_Tab);
+        QVERIFY(g->Update());
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Coalesce(Punkte, 'leer') FROM Kunden WHERE Name = 'Müller'")), QStringLiteral("leer"));
+    }
+
+    void kopieNachVorlage()
+    {
+        frmTabelle* f = oeffnen(QString(), kEntwurf);
+        f->ActiveBar21_ToolClick(QStringLiteral("Kopie"));
+        QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("Kunde: Müller\r\nOrt: Bonn"));
+    }
+
+    void loeschenMarkierterZeilen()
+    {
+        frmTabelle* f = oeffnen(QString(), kEntwurf);
+        TDBGrid* g = f->Grid();
+        auto markieren = [g](std::initializer_list<int> zeilen) {
+            g->selBookmarks().Clear();
+            for (int z : zeilen)
+                g->selBookmarks().Add(g->LesezeichenVonPosition(z));
+        };
+        // One marked row that is not the current one: that row goes, without a question.
+        g->setBookmark(g->LesezeichenVonPosition(0));
+        markieren({2});
+        f->ActiveBar21_ToolClick(QString::fromUtf8("Löschen"));
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Count(*) FROM Kunden WHERE Name = 'Adler'")), QStringLiteral("0"));
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Count(*) FROM Kunden")), QStringLiteral("5"));
+
+        // Three marked rows ask first; No keeps them all.
+        markieren({0, 2, 3});
+        {
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), vbNo, QStringLiteral("Markierte Datensätze: 3"));
+            f->ActiveBar21_ToolClick(QString::fromUtf8("Löschen"));
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        }
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Count(*) FROM Kunden")), QStringLiteral("5"));
+        // Yes deletes exactly the marked rows, also after the rows were sorted anew.
+        g->setFocus();
+        emit g->HeadClick(0);  // by name: Ärger, Maier, Müller, MÜLLER, Zorn
+        markieren({0, 4});
+        {
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), vbYes, QStringLiteral("Markierte Datensätze: 2"));
+            taste(g, Qt::Key_Delete);
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        }
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT group_concat(Name, ',') FROM (SELECT Name FROM Kunden ORDER BY Nr)")),
+                 QString::fromUtf8("Müller,MÜLLER,Maier"));
+        QCOMPARE(g->ApproxCount(), 3);
+        QCOMPARE(g->selBookmarks().Count(), 0);
+    }
+
+    void filterleiste()
+    {
+        frmTabelle* f = oeffnen(QStringLiteral("Kunden"), QString());
+        TDBGrid* g = f->Grid();
+        g->setCol(spalteVon(f, "Name"));
+        g->setFilterActive(true);
+        tippen(g, QString::fromUtf8("Mü*"));
+        QTRY_COMPARE(g->ApproxCount(), 2);
+        QCOMPARE(spalteLesen(f, "Name"), (QStringList{QString::fromUtf8("Müller"), QString::fromUtf8("MÜLLER")}));
+        QVERIFY2(f->AktuellesSql().contains(QString::fromUtf8("WHERE (Name LIKE 'Mü**')")), qPrintable(f->AktuellesSql()));
+        QVERIFY(g->FilterActive());
+        // A quote is a character of the value, never SQL.
+        taste(g, Qt::Key_A, Qt::ControlModifier);
+        tippen(g, QStringLiteral("x' OR 'a'='a"));
+        QTRY_COMPARE(g->ApproxCount(), 0);
+        // An empty filter bar brings back the view's own SQL.
+        taste(g, Qt::Key_A, Qt::ControlModifier);
+        taste(g, Qt::Key_Backspace);
+        QTRY_COMPARE(g->ApproxCount(), 6);
+        QCOMPARE(f->AktuellesSql(), QStringLiteral(" SELECT * From [Kunden]"));
+    }
+
+    void sortierungPerSpaltenkopf()
+    {
+        frmTabelle* f = oeffnen(QStringLiteral("Kunden"), QString());
+        TDBGrid* g = f->Grid();
+        const int name = spalteVon(f, "Name");
+        emit g->HeadClick(name);
+        QCOMPARE(spalteLesen(f, "Name").mid(0, 3), QString::fromUtf8("Adler,Ärger,Maier").split(QLatin1Char(',')));
+        QCOMPARE(spalteLesen(f, "Name").last(), QStringLiteral("Zorn"));
+        QCOMPARE(g->columns()[name]->HeadingStyle(), QStringLiteral("Aufsteigend"));
+        QVERIFY(f->AktuellesSql().endsWith(QStringLiteral(" Order By [Name] ASC")));
+        emit g->HeadClick(name);
+        QCOMPARE(spalteLesen(f, "Name").first(), QStringLiteral("Zorn"));
+        QCOMPARE(spalteLesen(f, "Name").mid(4), QString::fromUtf8("Ärger,Adler").split(QLatin1Char(',')));
+        QCOMPARE(g->columns()[name]->HeadingStyle(), QStringLiteral("Absteigend"));
+        // Another column keeps the direction; a memo heading does nothing.
+        emit g->HeadClick(spalteVon(f, "Punkte"));
+        QCOMPARE(spalteLesen(f, "Punkte").first(), QStringLiteral("60"));
+        const QString vorher = f->AktuellesSql();
+        emit g->HeadClick(spalteVon(f, "Notiz"));
+        QCOMPARE(f->AktuellesSql(), vorher);
+    }
+
+    void fehlerDerDatenquelle()
+    {
+        Antwortskript skript;
+        skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Bei der Einstellung der Datenquelle ist ein Fehler aufgetreten!\n\nNr: 3078"));
+        frmTabelle* f = oeffnen(QString(), QStringLiteral("ZT-Tabelle: Alt\r\nFunktionsleisteAnzeige: 1\r\nSQL: SELECT * FROM Fehlt\r\nSpalte: ;;Name\r\n"));
+        QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        QVERIFY(f->isVisible());
+        QVERIFY(!f->Recordset());
+        QVERIFY(!f->Werkzeug(QString::fromUtf8("Löschen"))->enabled());
+        QVERIFY(!f->Werkzeug(QStringLiteral("Suchen"))->enabled());
+        QVERIFY(f->Werkzeug(QStringLiteral("Neu"))->enabled() || !f->Werkzeug(QStringLiteral("Neu"))->visible());
+    }
+
+    void fehlendesFeldDerAnsicht()
+    {
+        frmTabelle* f = oeffnen(QString(), QStringLiteral("SQL: SELECT * FROM Kunden\r\nSpalte: ;Weg;Gibtsnicht\r\nSpalte: ;;Name\r\n"));
+        QCOMPARE(f->windowTitle(), QStringLiteral("Tabelle"));
+        QCOMPARE(f->Grid()->columns().Count(), 2);
+        QVERIFY(f->Grid()->columns()[0]->Locked());
+        QCOMPARE(spalteLesen(f, "Name").size(), 6);
+    }
+
+    void abfrageMitParameter()
+    {
+        Antwortskript skript;
+        skript.erwarte(QStringLiteral("InputBox"), QStringLiteral("Köln"), QStringLiteral("Welcher Ort"));
+        frmTabelle* f = oeffnen(QStringLiteral("NachOrt"), QString());
+        QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        const int name = spalteVon(f, "Name");
+        QCOMPARE(spalteLesen(f, "Name"), (QStringList{QString::fromUtf8("MÜLLER"), QStringLiteral("Maier")}));
+        // Sorting keeps the value; nothing is asked again.
+        emit f->Grid()->HeadClick(name);
+        QCOMPARE(spalteLesen(f, "Name"), (QStringList{QStringLiteral("Maier"), QString::fromUtf8("MÜLLER")}));
+    }
+
+    void nurLesen()
+    {
+        frmTabelle* f = oeffnen(QString(), QStringLiteral("ZT-Tabelle: Gesperrt\r\nEditiersperre: 1\r\nFunktionsleisteAnzeige: 1\r\nSQL: SELECT * FROM Kunden\r\n"));
+        QVERIFY(f->NurLesen());
+        QVERIFY(!f->Grid()->AllowAddNew());
+        QVERIFY(!f->Grid()->AllowUpdate());
+        QVERIFY(!f->Werkzeug(QStringLiteral("Neu"))->visible());
+        QVERIFY(!f->Werkzeug(QString::fromUtf8("Löschen"))->visible());
+        QVERIFY(!f->Navigator()->buttonVisible(SSDBData::ButtonAddNew));
+        QVERIFY(f->Navigator()->buttonVisible(SSDBData::ButtonNext));
+    }
+};
+
+QTEST_MAIN(TestFrmTabelle)
+#include "tst_frmtabelle.moc"
