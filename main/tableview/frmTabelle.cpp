@@ -9,6 +9,7 @@
 #include "SSDBData.h"
 #include "TDBGrid.h"
 #include "mainwindow/frmMain.h"
+#include "startup/Fenster.h"
 #include "startup/GridProzeduren.h"
 #include "startup/Programmzustand.h"
 #include "startup/Start.h"
@@ -75,6 +76,7 @@ frmTabelle::frmTabelle(QWidget* parent) : QWidget(parent)
     m_navigator->setObjectName(QStringLiteral("SSDBData1"));
     navLayout->addWidget(m_navigator);
 
+    FensterAnmelden(this);
     connect(m_toolbar, &ActiveBar2::ToolClick, this, [this](ABTool* tool) { ActiveBar21_ToolClick(tool->name()); });
     gridVerbinden();
     navigatorVerbinden();
@@ -234,10 +236,8 @@ void frmTabelle::schriftAnwenden(float groesse)
         m_navigator->setFont(schrift);
         return;
     }
-    if (font().family() != gFensterSchrift.family() || font().pointSizeF() != gFensterSchrift.pointSizeF()) {
-        setFont(gFensterSchrift);
-        m_grid->setHeadFont(gFensterSchrift);
-    }
+    if (font().family() != gFensterSchrift.family() || font().pointSizeF() != gFensterSchrift.pointSizeF())
+        SchriftartenZuweisen(this);
 }
 
 // A dynaset of an SQL text. A query with parameters asks for the values it has not had yet (by
@@ -409,17 +409,15 @@ void frmTabelle::Form_Unload()
         }
         m_rs.reset();
     }
-    if (auto* haupt = qobject_cast<frmMain*>(StartHauptfenster()))
+    if (frmMain* haupt = frmMain::Instanz())
         haupt->Hilfe(QString());
 }
 
 frmTabelle* TabelleOeffnen(const QString& tabelle, const QString& definition)
 {
     auto* fenster = new frmTabelle;
-    if (auto* haupt = qobject_cast<frmMain*>(StartHauptfenster()); haupt && haupt->MDIBereich()) {
-        QMdiSubWindow* kind = haupt->MDIBereich()->addSubWindow(fenster);
-        kind->setAttribute(Qt::WA_DeleteOnClose);
-    }
+    if (frmMain* haupt = frmMain::Instanz())
+        haupt->KindfensterZeigen(fenster);
     fenster->DefText(tabelle, definition);
     fenster->Form_Load();
     return fenster;

@@ -90,6 +90,7 @@ private:
     void Form_KeyUp(int& taste, int umschalt);
     void TDBGrid1_KeyDown(int& taste, int umschalt);
     void TDBGrid1_BeforeColUpdate(int spalte, bool& abbrechen);
+    bool eingabeFehlerMelden(Column* spalte, const QString& text);
     void TDBGrid1_OnAddNew();
     void TDBGrid1_OnInit();
     void TDBGrid1_HeadClick(int spalte);

@@ -11,6 +11,7 @@
 #include "TDBGrid.h"
 #include "VbFormat.h"
 #include "mainwindow/frmMain.h"
+#include "startup/Fenster.h"
 #include "startup/GridProzeduren.h"
 #include "startup/Programmzustand.h"
 #include "startup/SqlTexte.h"
@@ -186,9 +187,7 @@ void frmTabelle::Form_KeyUp(int& taste, int umschalt)
         m_grid->setFocus();
         return;
     case vkF11:
-        if (auto* kind = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            if (QMdiArea* bereich = kind->mdiArea())
-                bereich->activateNextSubWindow();
+        FensterAktivieren(this);
         taste = 0;
         return;
     case vkR:
@@ -283,30 +282,39 @@ void frmTabelle::TDBGrid1_KeyDown(int& taste, int umschalt)
     }
 }
 
+// The Part's message for an entry that is no number or no date: the grid refuses such text before
+// it is written (error 3421) and keeps it in the cell; the window names what was expected.
+bool frmTabelle::eingabeFehlerMelden(Column* spalte, const QString& text)
+{
+    const int typ = feldTyp(spalte->DataField());
+    QString kopf;
+    if (typ >= dao::dbByte && typ <= dao::dbDouble)
+        kopf = QStringLiteral("Es wurde kein numerischer Wert eingegeben!");
+    else if (typ == dao::dbDate)
+        kopf = QStringLiteral("Es wurde kein Datumswert eingegeben!");
+    else
+        return false;
+    MsgBox(kopf + QStringLiteral("\r\rBitte korrigieren Sie die Eingabe!\r\rEingabesspalte: ") + spalte->Caption() +
+               QStringLiteral("\rEingabewert:") + text,
+           vbOKOnly, gAnwendungsTitel);
+    return true;
+}
+
 void frmTabelle::TDBGrid1_BeforeColUpdate(int index, bool& abbrechen)
 {
     Column* spalte = m_grid->columns()[index];
     if (!spalte)
         return;
     const QVariant wert = spalte->Value();
-    const QString text = wert.isNull() ? QString() : wert.toString();
-    if (text.isEmpty())
+    // The grid has converted the entry by the field's type; a text that reached a number or date
+    // column here did not convert.
+    if (wert.typeId() != QMetaType::QString || wert.toString().isEmpty())
         return;
     const int typ = feldTyp(spalte->DataField());
-    QString kopf;
-    if (typ >= dao::dbByte && typ <= dao::dbDouble) {
-        if (wert.typeId() == QMetaType::QString && !VbZahlLesen(text.trimmed()))
-            kopf = QStringLiteral("Es wurde kein numerischer Wert eingegeben!");
-    } else if (typ == dao::dbDate) {
-        if (wert.typeId() == QMetaType::QString && !VbDatumLesen(text.trimmed(), KurzesDatumsmuster()))
-            kopf = QStringLiteral("Es wurde kein Datumswert eingegeben!");
-    }
-    if (kopf.isEmpty())
-        return;
-    MsgBox(kopf + QStringLiteral("\r\rBitte korrigieren Sie die Eingabe!\r\rEingabesspalte: ") + spalte->Caption() +
-               QStringLiteral("\rEingabewert:") + text,
-           vbOKOnly, gAnwendungsTitel);
-    abbrechen = true;
+    const bool zahl = typ >= dao::dbByte && typ <= dao::dbDouble;
+    if ((zahl && !VbZahlLesen(wert.toString().trimmed())) ||
+        (typ == dao::dbDate && !VbDatumLesen(wert.toString().trimmed(), KurzesDatumsmuster())))
+        abbrechen = eingabeFehlerMelden(spalte, wert.toString());
 }
 
 void frmTabelle::TDBGrid1_OnAddNew()
@@ -421,7 +429,7 @@ void frmTabelle::statusTextSetzen(const QString& text)
         }
         return;
     }
-    if (auto* haupt = qobject_cast<frmMain*>(StartHauptfenster()))
+    if (frmMain* haupt = frmMain::Instanz())
         haupt->Hilfe(QString(text).remove(QLatin1Char('&')));
 }
 
@@ -447,6 +455,12 @@ void frmTabelle::TDBGrid1_Error(int fehler, int& antwort)
             antwort = 0;
             markierteLoeschen();
         }
+        return;
+    }
+    if (fehler == TDBGrid::kUmwandlungsfehler) {
+        Column* spalte = m_grid->Col() >= 0 && m_grid->Col() < m_grid->columns().Count() ? m_grid->columns()[m_grid->Col()] : nullptr;
+        if (spalte && eingabeFehlerMelden(spalte, spalte->Text()))
+            antwort = 0;
         return;
     }
     antwort = 0;
