@@ -357,6 +357,14 @@ private slots:
             QCOMPARE(at(img, p.x(), p.y()), 0x7B4D10u);
         for (int i = 3; i <= 21; ++i)
             QCOMPARE(at(img, 10, i), ShiftColorValue(x, -i, true, false));
+        // 50 pixels high: half a step a row, rounded halves to even (3: -1.5 -> -2, 5: -2.5 -> -2).
+        {
+            ZTXPButton hoch;
+            prepare(hoch, WindowsXP, QSize(60, 50));
+            const QImage h = hoch.Abbild();
+            for (const auto& [row, shift] : {std::pair{3, -2}, {5, -2}, {7, -4}, {9, -4}, {10, -5}})
+                QCOMPARE(at(h, 10, row), ShiftColorValue(x, shift, true, false));
+        }
         // The bevel of a button that is neither hovered nor focused.
         QCOMPARE(at(img, 10, 23), ShiftColorValue(x, -48, true, false));
         QCOMPARE(at(img, 10, 1), ShiftColorValue(x, 16, true, false));
@@ -551,6 +559,15 @@ private slots:
         QCOMPARE(dots(), 0);
         b->setIsDefault(true);
         QCOMPARE(dots(), 16);
+
+        // Java metal frames the caption itself.
+        b->setButtonType(JavaMetal);
+        b->setCaption(QStringLiteral("Ok"));
+        const QRect c = b->captionRect();
+        QCOMPARE(at(b->Abbild(), c.left() - 2, c.top() - 1), 0xCC9999u);
+        b->clearFocus();
+        QTRY_VERIFY(!b->hasFocus());
+        QVERIFY(at(b->Abbild(), c.left() - 2, c.top() - 1) != 0xCC9999u);
     }
 
     // Office XP pressed by keyboard (no hover): the outline, no fill.
