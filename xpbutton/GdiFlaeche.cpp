@@ -18,6 +18,25 @@ GdiFlaeche::GdiFlaeche(QImage& bild)
     m_painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
+QImage GdiFlaeche::ausschnitt(int left, int top, int width, int height) const
+{
+    const qreal f = m_bild.devicePixelRatio();
+    if (f == 1.0)
+        return m_bild.copy(left, top, width, height).convertToFormat(QImage::Format_ARGB32);
+    const QImage gross = m_bild.copy(qRound(left * f), qRound(top * f), qRound(width * f), qRound(height * f));
+    return gross.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+void GdiFlaeche::einsetzen(int left, int top, const QImage& stueck)
+{
+    m_painter.save();
+    m_painter.setCompositionMode(QPainter::CompositionMode_Source);
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    m_painter.drawImage(QRect(left, top, stueck.width(), stueck.height()), stueck);
+    m_painter.restore();
+}
+
 void GdiFlaeche::DrawRectangle(int left, int top, int width, int height, quint32 colour, bool frameOnly)
 {
     if (width <= 0 || height <= 0)

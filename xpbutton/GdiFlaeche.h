@@ -2,6 +2,8 @@
 // A drawing surface with the pixel rules of the classic Windows drawing calls, on a QImage:
 // rectangles cover their left and top edge but not their right and bottom edge, lines leave
 // out their end point, frames are one pixel wide. Colours are RGB values 0x00BBGGRR.
+// Coordinates are logical pixels; an image with a device pixel ratio above 1 (a high-resolution
+// screen) takes each logical pixel as a block of its pixels, and text at its full resolution.
 #include <QImage>
 #include <QPainter>
 
@@ -12,9 +14,13 @@ class GdiFlaeche {
 public:
     explicit GdiFlaeche(QImage& bild);
 
-    int breite() const { return m_bild.width(); }
-    int hoehe() const { return m_bild.height(); }
-    QImage& bild() { return m_bild; }
+    int breite() const { return qRound(m_bild.deviceIndependentSize().width()); }
+    int hoehe() const { return qRound(m_bild.deviceIndependentSize().height()); }
+    // What lies on the surface in (left,top)-(left+width,top+height), one pixel a logical
+    // pixel (areas outside the surface are transparent black).
+    QImage ausschnitt(int left, int top, int width, int height) const;
+    // Puts such a piece back in place of what lay there.
+    void einsetzen(int left, int top, const QImage& stueck);
     QPainter& painter() { return m_painter; }
 
     // Fills (left,top)-(left+width,top+height), or draws its one-pixel outline.

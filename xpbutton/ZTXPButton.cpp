@@ -727,9 +727,9 @@ void ZTXPButton::focusOutEvent(QFocusEvent*)
 
 void ZTXPButton::paintEvent(QPaintEvent*)
 {
-    const QImage bild = Abbild();
+    const QImage bild = Abbild(devicePixelRatioF());
     QPainter p(this);
-    p.drawImage(0, 0, bild);
+    p.drawImage(QPointF(0, 0), bild);
 }
 
 // ---------------------------------------------------------------------------------------

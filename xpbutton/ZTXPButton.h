@@ -169,8 +169,9 @@ public:
     // Asks for the look of state 0 (normal) or 2 (pressed); nothing is asked for when neither
     // state nor caption changed and force is False, while the height is 0 or drawing is off.
     void DrawButton(int state, bool force);
-    // The button as the last DrawButton left it, as an image of its size.
-    QImage Abbild();
+    // The button as the last DrawButton left it, as an image of its size (times the pixel
+    // ratio of a high-resolution screen).
+    QImage Abbild(qreal pixelRatio = 1.0);
     int lastDrawnState() const { return m_lastState; }
     bool drawingEnabled() const { return m_drawingEnabled; }
     // How many redraws were asked for (a figure for tests of the redraw rules).

@@ -24,9 +24,10 @@ void ZTXPButton::DrawButton(int state, bool force)
     update();
 }
 
-QImage ZTXPButton::Abbild()
+QImage ZTXPButton::Abbild(qreal pixelRatio)
 {
-    QImage bild(size(), QImage::Format_ARGB32_Premultiplied);
+    QImage bild(size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    bild.setDevicePixelRatio(pixelRatio);
     bild.fill(Qt::transparent);
     if (width() <= 0 || height() <= 0)
         return bild;
@@ -573,7 +574,7 @@ void ZTXPButton::DrawPictureMasked(GdiFlaeche& g, int left, int top, int width, 
                           qRound(picture.deviceIndependentSize().height())),
                     picture);
     }
-    QImage background = g.bild().copy(left, top, width, height).convertToFormat(QImage::Format_ARGB32);
+    QImage background = g.ausschnitt(left, top, width, height);
 
     const qint64 skip = m_useMaskColor ? qint64(maskColour) : -1;
     const QRgb tintPixel = tint >= 0 ? RgbFarbe(quint32(tint)).rgb() : 0;
@@ -599,9 +600,5 @@ void ZTXPButton::DrawPictureMasked(GdiFlaeche& g, int left, int top, int width, 
             }
         }
     }
-    QPainter& p = g.painter();
-    p.save();
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(left, top, background);
-    p.restore();
+    g.einsetzen(left, top, background);
 }

@@ -493,6 +493,26 @@ private slots:
         QCOMPARE(b.cursor().shape(), Qt::ArrowCursor);
     }
 
+    // On a screen of twice the resolution each logical pixel is a block of four, pictures too.
+    void hoheAufloesung()
+    {
+        QImage bild(8, 8, QImage::Format_RGB32);
+        bild.fill(Qt::white);
+        for (int i = 0; i < 8; ++i)
+            bild.setPixel(i, 7 - i, qRgb(0, 0, 200));
+        ZTXPButton b;
+        prepare(b, WindowsXP, QSize(40, 24));
+        b.setPictureNormal(bild);
+        b.setEnabled(false); // the grey picture, one pixel down-right
+        const QImage eins = b.Abbild(), zwei = b.Abbild(2.0);
+        QCOMPARE(zwei.size(), QSize(80, 48));
+        QCOMPARE(zwei.deviceIndependentSize(), QSizeF(40, 24));
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 40; ++x)
+                for (const QPoint& d : {QPoint(0, 0), QPoint(1, 1)})
+                    QCOMPARE(at(zwei, 2 * x + d.x(), 2 * y + d.y()), at(eins, x, y));
+    }
+
     // A Custom button hovered draws with BackOver as face and keeps its BackColor.
     void eigeneFarbenHover()
     {
