@@ -19,7 +19,7 @@ public:
     // What lies on the surface in (left,top)-(left+width,top+height), one pixel a logical
     // pixel (areas outside the surface are transparent black).
     QImage ausschnitt(int left, int top, int width, int height) const;
-    // Puts such a piece back in place of what lay there.
+    // Puts such an image back in place of what lay there.
     void einsetzen(int left, int top, const QImage& stueck);
     QPainter& painter() { return m_painter; }
 
