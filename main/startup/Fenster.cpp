@@ -38,7 +38,12 @@ QWidget* rahmen(QWidget* fenster)
     return fenster;
 }
 
-QString zahlText(double wert) { return QLocale().toString(float(wert), 'g', QLocale::FloatingPointShortest); }
+QString zahlText(double wert)
+{
+    QLocale gebiet;
+    gebiet.setNumberOptions(QLocale::OmitGroupSeparator);
+    return gebiet.toString(float(wert), 'g', QLocale::FloatingPointShortest);
+}
 
 bool zahlLesen(const QString& text, double* wert)
 {
@@ -60,6 +65,20 @@ QRect sichtbarerBereich(QWidget* r)
     return schirm ? schirm->availableGeometry() : QRect();
 }
 } // namespace
+
+void InSichtBringen(QWidget* fenster)
+{
+    if (!fenster)
+        return;
+    QRect g = fenster->geometry();
+    const QRect bereich = sichtbarerBereich(fenster);
+    if (!bereich.isValid() || bereich.intersects(g))
+        return;
+    g.setSize(g.size().boundedTo(bereich.size()));
+    g.moveTopLeft(QPoint(qBound(bereich.left(), g.left(), bereich.right() - g.width() + 1),
+                         qBound(bereich.top(), g.top(), bereich.bottom() - g.height() + 1)));
+    fenster->setGeometry(g);
+}
 
 void FensterAnmelden(QWidget* fenster)
 {
@@ -151,15 +170,8 @@ void FensterPosition(QWidget* fenster, bool speichern, bool obenLinks)
         double l, o, b, h;
         if (!zahlLesen(teile[1], &l) || !zahlLesen(teile[2], &o) || !zahlLesen(teile[3], &b) || !zahlLesen(teile[4], &h))
             return;
-        QRect g(qRound(l / kTwipsProPixel), qRound(o / kTwipsProPixel), qRound(b / kTwipsProPixel), qRound(h / kTwipsProPixel));
-        // A rectangle saved on a screen that is gone is moved into sight; the value stays.
-        const QRect bereich = sichtbarerBereich(r);
-        if (bereich.isValid() && !bereich.intersects(g)) {
-            g.setSize(g.size().boundedTo(bereich.size()));
-            g.moveTopLeft(QPoint(qBound(bereich.left(), g.left(), bereich.right() - g.width() + 1),
-                                 qBound(bereich.top(), g.top(), bereich.bottom() - g.height() + 1)));
-        }
-        r->setGeometry(g);
+        r->setGeometry(qRound(l / kTwipsProPixel), qRound(o / kTwipsProPixel), qRound(b / kTwipsProPixel), qRound(h / kTwipsProPixel));
+        InSichtBringen(r);
         return;
     }
     if (obenLinks) {

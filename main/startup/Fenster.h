@@ -26,6 +26,9 @@ void SchriftartenZuweisen(QWidget* fenster);
 // With nothing stored, the window goes to the top-left corner (obenLinks) or is centred over
 // the main window. A restored rectangle that lies off the screen is moved onto it.
 void FensterPosition(QWidget* fenster, bool speichern, bool obenLinks = false);
+// A window whose rectangle lies wholly outside the screen (or its MDI area), as one saved on a
+// screen that is gone, is moved into sight; its size is kept where it fits.
+void InSichtBringen(QWidget* fenster);
 // Gives the focus to the next loaded window after the caller (never the main window).
 void FensterAktivieren(QWidget* fenster);
 // Screen position in twips for a popup beside (below, or centred over) the control.

@@ -2,6 +2,7 @@
 
 #include "Aktionspasswoerter.h"
 #include "Datenbank.h"
+#include "Fenster.h"
 #include "Historie.h"
 #include "Einstellungen.h"
 #include "Gebietsschema.h"
@@ -330,6 +331,7 @@ void Main(const QStringList& argumente)
         twips(QStringLiteral("MainWidth"), &breite);
         fenster->move(links, oben);
         fenster->resize(breite, hoehe);
+        InSichtBringen(fenster);
     }
 
     gHistorie = QVector<HistorieEintrag>(1);
