@@ -290,6 +290,10 @@ void Internal::execute(Database& db, const QString& sql, const QList<QVariant>& 
                 db.GetTableDefs().Append(td);
                 runSql = QStringLiteral("INSERT INTO %1 (%2) %3").arg(qi(td->Name()), cols.join(QStringLiteral(", ")), t.sql);
             }
+            if (!t.joinedRowsSql.isEmpty()) {
+                changes = jetsql::runJoinedUpdate(h, t, [&](sqlite3_stmt* st) { bindAll(st, t, params); });
+                return;
+            }
             Stmt s(h, runSql);
             bindAll(s.get(), t, params);
             while (s.step()) {

@@ -23,7 +23,8 @@ static const char* const kCatalogDdl =
     "CREATE TABLE IF NOT EXISTS \"datora.relations\"(name TEXT PRIMARY KEY, tbl TEXT, foreign_tbl TEXT,"
     " attributes INTEGER, fields TEXT);"
     "CREATE TABLE IF NOT EXISTS \"datora.queries\"(name TEXT PRIMARY KEY, sql TEXT, type INTEGER,"
-    " created TEXT, updated TEXT);";
+    " created TEXT, updated TEXT);"
+    "CREATE TABLE IF NOT EXISTS \"datora.counters\"(tbl TEXT PRIMARY KEY COLLATE NOCASE, last INTEGER);";
 
 void Internal::createCatalog(sqlite3* db) { exec(db, QString::fromLatin1(kCatalogDdl)); }
 
@@ -33,8 +34,7 @@ void Database::ensureCatalog()
     // The structure of an external database is its files': made through statements, not here.
     if (m_external)
         fail(3251);
-    if (m_hasCatalog)
-        return;
+    // Also on a file of an older version: catalog tables it lacks are added (IF NOT EXISTS).
     Internal::createCatalog(m_sqlite);
     m_hasCatalog = true;
 }
@@ -524,10 +524,23 @@ void Internal::syncTriggers(Database& db, const TableDef& td)
     const QString T = qi(td.m_name);
     for (const auto& f : td.m_fields.m_items)
         if ((f->m_attributes & dbAutoIncrField) && td.m_known) {
+            // The table's counter in the catalog: a number once given out is never given again,
+            // not after its row was deleted, nor after compaction. A counter missing (a file of
+            // an older version) starts after the highest number in the table.
             const QString F = qi(f->m_name);
-            exec(h, QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW WHEN NEW.%3 IS NULL BEGIN "
-                                   "UPDATE %2 SET %3 = (SELECT ifnull(max(%3), 0) + 1 FROM %2) WHERE rowid = NEW.rowid; END")
-                        .arg(qi(QStringLiteral("datora.auto.%1.%2").arg(td.m_name, f->m_name)), T, F));
+            const QString key = qs(td.m_name);
+            exec(h, QStringLiteral("CREATE TABLE IF NOT EXISTS \"datora.counters\"(tbl TEXT PRIMARY KEY COLLATE NOCASE, last INTEGER)"));
+            const QString start = QStringLiteral("INSERT INTO \"datora.counters\"(tbl, last) SELECT %1, (SELECT ifnull(max(%2), 0) FROM %3) "
+                                                 "WHERE NOT EXISTS (SELECT 1 FROM \"datora.counters\" WHERE tbl = %1);")
+                                      .arg(key, F, T);
+            exec(h, QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW WHEN NEW.%3 IS NULL BEGIN %4"
+                                   "UPDATE \"datora.counters\" SET last = last + 1 WHERE tbl = %5; "
+                                   "UPDATE %2 SET %3 = (SELECT last FROM \"datora.counters\" WHERE tbl = %5) WHERE rowid = NEW.rowid; END")
+                        .arg(qi(QStringLiteral("datora.auto.%1.%2").arg(td.m_name, f->m_name)), T, F, start, key));
+            // A number given explicitly (an append query) moves the counter past it.
+            exec(h, QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW WHEN NEW.%3 IS NOT NULL BEGIN %4"
+                                   "UPDATE \"datora.counters\" SET last = max(last, NEW.%3) WHERE tbl = %5; END")
+                        .arg(qi(QStringLiteral("datora.auto.given.%1.%2").arg(td.m_name, f->m_name)), T, F, start, key));
         }
     for (const auto& ix : td.m_indexes.m_items) {
         if (!ix->Required() || ix->m_fromSqlite)
@@ -877,6 +890,8 @@ void TableDefs::Delete(const QString& name)
             }
             if (physical)
                 exec(db.m_sqlite, QStringLiteral("DROP TABLE ") + qi(td->m_name));
+            if (Stmt c(db.m_sqlite, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'datora.counters'")); c.step() && c.int64(0) > 0)
+                exec(db.m_sqlite, QStringLiteral("DELETE FROM \"datora.counters\" WHERE tbl = %1").arg(qs(td->m_name)));
             for (const char* t : {"datora.tables", "datora.fields", "datora.indexes"}) {
                 const QString col = QLatin1String(t) == QLatin1String("datora.tables") ? QStringLiteral("name") : QStringLiteral("tbl");
                 exec(db.m_sqlite, QStringLiteral("DELETE FROM %1 WHERE %2 = %3 COLLATE NOCASE").arg(qi(QLatin1String(t)), col, qs(td->m_name)));
@@ -911,7 +926,7 @@ void TableDef::SetName(const QString& name)
             Internal::adopt(*db, *this);
             exec(db->m_sqlite, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(qi(old), qi(name)));
             for (const auto& [table, col] : {std::pair{"datora.tables", "name"}, {"datora.fields", "tbl"}, {"datora.indexes", "tbl"},
-                                             {"datora.relations", "tbl"}, {"datora.relations", "foreign_tbl"}})
+                                             {"datora.relations", "tbl"}, {"datora.relations", "foreign_tbl"}, {"datora.counters", "tbl"}})
                 exec(db->m_sqlite, QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 = %4 COLLATE NOCASE")
                                        .arg(qi(QLatin1String(table)), QLatin1String(col), qs(name), qs(old)));
             m_name = name;

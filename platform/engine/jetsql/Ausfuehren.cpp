@@ -128,6 +128,39 @@ std::optional<TableInfo> SqliteSchema::findTable(const QString& name, const Exte
     return info;
 }
 
+qint64 runJoinedUpdate(sqlite3* db, const Translation& t, const std::function<void(sqlite3_stmt*)>& bind)
+{
+    auto prepared = [&](const QString& sql, Stmt& st) {
+        const QByteArray u = sql.toUtf8();
+        check(db, sqlite3_prepare_v2(db, u.constData(), int(u.size()), &st.s, nullptr));
+        bind(st.s);
+    };
+    // The joined rows are all read before the first change: no read runs across the writes.
+    std::vector<qint64> keys;
+    {
+        Stmt rows;
+        prepared(t.joinedRowsSql, rows);
+        for (;;) {
+            const int rc = sqlite3_step(rows.s);
+            if (rc == SQLITE_DONE) break;
+            if (rc != SQLITE_ROW) throw errorFromSqlite(db, rc);
+            for (int k = 0; k < t.joinedKeys; ++k) keys.push_back(sqlite3_column_int64(rows.s, k));
+        }
+    }
+    Stmt update;
+    prepared(t.sql, update);
+    const int first = int(t.parameters.size()) + 1;
+    qint64 affected = 0;
+    for (size_t at = 0; at < keys.size(); at += size_t(t.joinedKeys)) {
+        sqlite3_reset(update.s);
+        for (int k = 0; k < t.joinedKeys; ++k) sqlite3_bind_int64(update.s, first + k, keys[at + size_t(k)]);
+        const int rc = sqlite3_step(update.s);
+        if (rc != SQLITE_DONE) throw errorFromSqlite(db, rc);
+        affected += sqlite3_changes64(db);
+    }
+    return affected;
+}
+
 qint64 runStatement(sqlite3* db, const Schema& schema, const QString& jetSql, const QVariantList& values, const RunCallbacks& cb)
 {
     const Translation tr = translate(jetSql, schema);
@@ -177,6 +210,11 @@ qint64 runStatement(sqlite3* db, const Schema& schema, const QString& jetSql, co
             const int rc = sqlite3_step(ins.s);
             if (rc != SQLITE_DONE) throw errorFromSqlite(db, rc);
             affected = sqlite3_changes64(db);
+        } else if (!tr.joinedRowsSql.isEmpty()) {
+            affected = runJoinedUpdate(db, tr, [&](sqlite3_stmt* st) {
+                for (int i = 0; i < tr.parameters.size(); ++i)
+                    if (i + 1 <= sqlite3_bind_parameter_count(st)) bindValue(st, i + 1, values[i], tr.parameters[i].type);
+            });
         } else {
             Stmt st;
             prepare(tr.sql, st);

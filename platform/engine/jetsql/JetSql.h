@@ -20,6 +20,7 @@
 #include <optional>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace jetsql {
 
@@ -95,6 +96,10 @@ struct Translation {
     QList<ResultColumn> columns;   // output columns of Select and SelectInto
     QStringList baseTables;        // Jet names of the tables in FROM (after expanding stored queries)
     bool snapshotOnly = false;     // DISTINCT, GROUP BY or aggregates, UNION, no FROM, a sub-select or stored query in FROM
+    // UPDATE through a join: the row keys of every joined row (the target's first). `sql` then
+    // updates one joined row, its keys bound after the parameters; run it with runJoinedUpdate.
+    QString joinedRowsSql;
+    int joinedKeys = 0;
     bool hasOrderBy = false;
 
     bool isAction() const { return kind != StatementKind::Select; }
@@ -146,6 +151,11 @@ struct RunCallbacks {
 };
 qint64 runStatement(sqlite3* db, const Schema& schema, const QString& jetSql,
                     const QVariantList& parameterValues = {}, const RunCallbacks& callbacks = {});
+
+// An UPDATE through a join as Jet runs it: each joined row applied in turn (a customer with two
+// orders gets both amounts added) and counted. `bind` binds the parameters of a statement.
+// Returns the records affected. Run it inside the statement's savepoint.
+qint64 runJoinedUpdate(sqlite3* db, const Translation& t, const std::function<void(sqlite3_stmt*)>& bind);
 
 // German description for a Jet error number ("" when unknown); %1.. are filled from args.
 QString errorText(int number, const QStringList& args = {});

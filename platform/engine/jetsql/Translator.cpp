@@ -1381,8 +1381,22 @@ Translation Translator::action(Statement& st)
     QStringList fromParts = tableSql;
     fromParts.removeAt(targetIdx);
     tr.sql = QStringLiteral("UPDATE ") + tableSql[targetIdx] + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
-    if (!fromParts.isEmpty()) tr.sql += QStringLiteral(" FROM ") + fromParts.join(QStringLiteral(", "));
-    if (!conds.isEmpty()) tr.sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+    if (fromParts.isEmpty()) {
+        if (!conds.isEmpty()) tr.sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+        return tr;
+    }
+    // A join: Jet applies every joined row in turn (SQLite's UPDATE ... FROM only one of them),
+    // so the joined rows are listed by their keys first and then updated one by one.
+    QStringList keys{sc.sources[size_t(targetIdx)].sqlAlias + QStringLiteral(".rowid")};
+    for (qsizetype i = 0; i < qsizetype(sc.sources.size()); ++i)
+        if (i != targetIdx) keys << sc.sources[size_t(i)].sqlAlias + QStringLiteral(".rowid");
+    tr.joinedRowsSql = QStringLiteral("SELECT ") + keys.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tableSql.join(QStringLiteral(", "))
+                     + (conds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND ")))
+                     + QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
+    tr.joinedKeys = int(keys.size());
+    QStringList keyTests;
+    for (int i = 0; i < keys.size(); ++i) keyTests << keys[i] + QStringLiteral(" = ?") + QString::number(m_params.size() + 1 + i);
+    tr.sql += QStringLiteral(" FROM ") + fromParts.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + keyTests.join(QStringLiteral(" AND "));
     return tr;
 }
 

@@ -21,6 +21,8 @@ private slots:
     void names();
     void fileOfTheSqliteShell();
     void errorTexts();
+    void autoNumbersNeverReused();
+    void updateThroughOneToManyJoin();
 };
 
 void TstStruktur::values_data()
@@ -524,6 +526,62 @@ void TstStruktur::errorTexts()
     QCOMPARE(deleted, 3265);
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     QVERIFY(!DBEngine::Errors().first().Description.contains(QLatin1String("''")));
+}
+
+// An AutoNumber is given out once: not again after its row was deleted, after a higher number
+// was written by hand, after compaction or a rename.
+void TstStruktur::autoNumbersNeverReused()
+{
+    ENGINE_GUARD(
+    TestDb t;
+    auto td = t.db->CreateTableDef(QStringLiteral("T"));
+    auto id = td->CreateField(QStringLiteral("Nr"), dbLong);
+    id->SetAttributes(dbFixedField | dbAutoIncrField);
+    td->GetFields().Append(id);
+    td->GetFields().Append(td->CreateField(QStringLiteral("Name"), dbText, 20));
+    t.db->GetTableDefs().Append(td);
+    auto add = [&](const QString& name) {
+        t.addRow(QStringLiteral("T"), {{QStringLiteral("Name"), name}});
+        return t.raw(QStringLiteral("SELECT Nr FROM T WHERE Name = '%1'").arg(name)).toLongLong();
+    };
+    QCOMPARE(add(QStringLiteral("a")), 1LL);
+    QCOMPARE(add(QStringLiteral("b")), 2LL);
+    t.db->Execute(QStringLiteral("DELETE FROM T WHERE Nr = 2"), dbFailOnError);
+    QCOMPARE(add(QStringLiteral("c")), 3LL);
+    t.db->Execute(QStringLiteral("INSERT INTO T (Nr, Name) VALUES (10, 'von Hand')"), dbFailOnError);
+    t.db->Execute(QStringLiteral("DELETE FROM T WHERE Nr >= 3"), dbFailOnError);
+    QCOMPARE(add(QStringLiteral("d")), 11LL);
+    t.db->Execute(QStringLiteral("DELETE FROM T WHERE Nr = 11"), dbFailOnError);
+    t.db->Close();
+    const QString small = t.dir.filePath(QStringLiteral("klein.mdb"));
+    t.engine.CompactDatabase(t.path, small);
+    QFile::remove(t.path);
+    QVERIFY(QFile::rename(small, t.path));
+    t.db = t.ws().OpenDatabase(t.path);
+    QCOMPARE(add(QStringLiteral("e")), 12LL);
+    t.db->GetTableDefs()["T"].SetName(QStringLiteral("U"));
+    t.db->Execute(QStringLiteral("DELETE FROM U WHERE Nr = 12"), dbFailOnError);
+    t.addRow(QStringLiteral("U"), {{QStringLiteral("Name"), QStringLiteral("f")}});
+    QCOMPARE(t.raw(QStringLiteral("SELECT Nr FROM U WHERE Name = 'f'")).toLongLong(), 13LL);
+    )
+}
+
+// Each joined row is applied in turn and counted: 100 and 51 add up to 151 for one customer.
+void TstStruktur::updateThroughOneToManyJoin()
+{
+    ENGINE_GUARD(
+    TestDb t;
+    t.table(QStringLiteral("Kunden"), {{QStringLiteral("Nr"), dbLong, 0}, {QStringLiteral("Summe"), dbCurrency, 0}});
+    t.table(QStringLiteral("Aufträge"), {{QStringLiteral("KNr"), dbLong, 0}, {QStringLiteral("Betrag"), dbCurrency, 0}});
+    t.addRow(QStringLiteral("Kunden"), {{QStringLiteral("Nr"), 1}, {QStringLiteral("Summe"), 0}});
+    t.addRow(QStringLiteral("Kunden"), {{QStringLiteral("Nr"), 2}, {QStringLiteral("Summe"), 0}});
+    for (const auto& [k, b] : {std::pair{1, 100}, {1, 51}, {2, 7}})
+        t.addRow(QStringLiteral("Aufträge"), {{QStringLiteral("KNr"), k}, {QStringLiteral("Betrag"), b}});
+    t.db->Execute(QStringLiteral("UPDATE Kunden INNER JOIN Aufträge ON Kunden.Nr = Aufträge.KNr SET Kunden.Summe = Kunden.Summe + Aufträge.Betrag"),
+                  dbFailOnError);
+    QCOMPARE(t.db->RecordsAffected(), 3LL);
+    QCOMPARE(t.raw(QStringLiteral("SELECT group_concat(Summe, ',') FROM (SELECT Summe FROM Kunden ORDER BY Nr)")).toString(), QStringLiteral("1510000,70000"));
+    )
 }
 
 QTEST_GUILESS_MAIN(TstStruktur)

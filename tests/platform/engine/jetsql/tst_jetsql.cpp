@@ -418,6 +418,12 @@ private slots:
         QCOMPARE(rows("SELECT BNr, Betrag FROM Bestellungen ORDER BY BNr"), QStringLiteral("1|12.5;2|12.5;3|39.9;4|1"));
         QCOMPARE(rows("SELECT Preis FROM Kunden WHERE Nr = 1"), QStringLiteral("12.5"));
         QCOMPARE(errorOf("UPDATE Kunden LEFT JOIN Bestellungen ON Kunden.Nr = Bestellungen.KNr SET Kunden.Notiz = 'x'"), 3144);
+        // One customer, two orders: each joined row is applied in turn and counted, as in Jet.
+        QCOMPARE(run("UPDATE Bestellungen SET Betrag = 51 WHERE BNr = 2"), qint64(1));
+        QCOMPARE(run("UPDATE Bestellungen SET Betrag = 100 WHERE BNr = 1"), qint64(1));
+        QCOMPARE(runStatement(m_db, *m_schema, "UPDATE Kunden INNER JOIN Bestellungen ON Kunden.Nr = Bestellungen.KNr SET Kunden.Preis = Kunden.Preis + Bestellungen.Betrag WHERE Bestellungen.Betrag > [Mindest]", {QVariant(10)}),
+                 qint64(3));
+        QCOMPARE(rows("SELECT Nr, Preis FROM Kunden WHERE Nr <= 2 ORDER BY Nr"), QStringLiteral("1|163.5;2|49.89"));
     }
 
     void insertsMatchByNameAndConvert()
