@@ -319,7 +319,12 @@ void Workspace::Rollback()
         if (m_level == 0)
             fail(3034);
         for (const auto& db : m_databases.m_items) {
-            exec(db->m_sqlite, QStringLiteral("ROLLBACK TO datora_trans_%1; RELEASE datora_trans_%1").arg(m_level));
+            // The outermost level ends the file's transaction without writing: ROLLBACK TO and
+            // RELEASE would commit the restored pages anew (the file's change counter moves).
+            if (m_level == 1)
+                exec(db->m_sqlite, QStringLiteral("ROLLBACK"));
+            else
+                exec(db->m_sqlite, QStringLiteral("ROLLBACK TO datora_trans_%1; RELEASE datora_trans_%1").arg(m_level));
             // Catalog changes went back with the data: the objects are read again.
             db->reloadCatalog();
             ++db->m_rollbacks;

@@ -1262,7 +1262,10 @@ void Field::SetName(const QString& name)
 
 void Field::SetOrdinalPosition(int position)
 {
-    guarded([&] { changeInTable([&] { m_ordinal = position; }); });
+    guarded([&] {
+        if (position != m_ordinal)
+            changeInTable([&] { m_ordinal = position; });
+    });
 }
 
 void Field::SetRequired(bool required)
@@ -1290,7 +1293,8 @@ void Field::SetDefaultValue(const QString& expression)
     guarded([&] {
         if (m_kind == Kind::Recordset)
             fail(3219);
-        changeInTable([&] { m_defaultValue = expression; });
+        if (expression != m_defaultValue)
+            changeInTable([&] { m_defaultValue = expression; });
     });
 }
 
@@ -1299,13 +1303,17 @@ void Field::SetValidationRule(const QString& rule)
     guarded([&] {
         if (m_type == dbLongBinary && !rule.isEmpty())
             fail(3219);
-        changeInTable([&] { m_validationRule = rule; });
+        if (rule != m_validationRule)
+            changeInTable([&] { m_validationRule = rule; });
     });
 }
 
 void Field::SetValidationText(const QString& text)
 {
-    guarded([&] { changeInTable([&] { m_validationText = text; }); });
+    guarded([&] {
+        if (text != m_validationText)
+            changeInTable([&] { m_validationText = text; });
+    });
 }
 
 void Field::SetDescription(const QString& text)
