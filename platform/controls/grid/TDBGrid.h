@@ -415,6 +415,7 @@ private:
     friend class Columns;
     friend class SelBookmarks;
     struct Bereich;
+    struct Maler; // one paint (GridZeichnen.cpp)
 
     // data
     void quelleSetzen(Zeilenquelle* quelle);
