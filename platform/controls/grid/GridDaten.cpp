@@ -26,8 +26,7 @@ TDBGrid::TDBGrid(QWidget* parent)
     for (const char* name : {"Normal", "Heading", "Footing", "Selected", "HighlightRow", "EvenRow", "OddRow",
                              "FilterBar", "Caption", "Inactive", "Editor"})
         m_styles.insert(QString::fromLatin1(name).toLower(), Style(QString::fromLatin1(name)));
-    m_styles[QStringLiteral("evenrow")].setBackColor(0x00F7EFE6u); // a light blue-grey band
-    m_styles[QStringLiteral("filterbar")].setBackColor(0x00E1FFFFu);
+    // Even rows and the filter bar take their colours from the palette unless a style sets them.
     m_vScroll = new QScrollBar(Qt::Vertical, this);
     m_hScroll = new QScrollBar(Qt::Horizontal, this);
     m_vScroll->setFocusPolicy(Qt::NoFocus);

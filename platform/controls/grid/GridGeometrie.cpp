@@ -3,8 +3,10 @@
 #include "GridIntern.h"
 #include "Oberflaeche.h"
 #include "Zeilenquelle.h"
+#include "Zellformat.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QToolTip>
@@ -38,8 +40,7 @@ void TDBGrid::geometrieBerechnen() const
         if (s->m_width > 0) {
             m_breiten[i] = std::max(4, int(std::lround(s->m_width / kTwipsProPixel)));
         } else {
-            const QString erste = zeilenumbrueche(s->m_caption).section(QLatin1Char('\n'), 0, 0);
-            m_breiten[i] = std::max(kopf.horizontalAdvance(erste) + 14, 88);
+            m_breiten[i] = vorgabeBreite(s, kopf);
         }
         summe += m_breiten[i];
         letzte = int(i);
@@ -59,6 +60,52 @@ void TDBGrid::geometrieBerechnen() const
         x += m_breiten[i];
     }
     m_geometrieGueltig = true;
+}
+
+int TDBGrid::vorgabeBreite(const Column* s, const QFontMetrics& kopf) const
+{
+    // A column without a width of its own: as wide as its heading and, when bound, as what its
+    // field holds (within limits), else the designed 88 pixels.
+    const QString erste = zeilenumbrueche(s->m_caption).section(QLatin1Char('\n'), 0, 0);
+    const int kopfBreite = kopf.horizontalAdvance(erste) + 14;
+    // A footer (a column total) is not cut while the limits leave room for it.
+    const int fuss = m_columnFooters && !s->m_footerText.isEmpty()
+        ? QFontMetrics(font()).horizontalAdvance(zeilenumbrueche(s->m_footerText).replace(QLatin1Char('\n'), QLatin1Char(' '))) + 10 : 0;
+    const int daten = datenBreite(s);
+    if (daten <= 0)
+        return std::max({kopfBreite, 88, std::min(fuss, 360)});
+    return std::clamp(std::max({kopfBreite, daten, fuss}), 40, 360);
+}
+
+int TDBGrid::datenBreite(const Column* s) const
+{
+    const int typ = feldTypVon(s);
+    if (typ == 0)
+        return 0;
+    const QFontMetrics fm(font());
+    auto probe = [&](const QVariant& wert) { return fm.horizontalAdvance(anzeigeText(s, wert)) + 10; };
+    if (s->m_valueItems.Presentation == dbgCheckBox)
+        return 24;
+    switch (typ) {
+    case zfBoolean: return std::max(probe(true), probe(false));
+    case zfDate: return probe(QDate(2026, 12, 28));
+    case zfByte: return probe(qlonglong(255));
+    case zfInteger: return probe(qlonglong(-32768));
+    case zfLong:
+    case zfBigInt: return probe(qlonglong(1234567));
+    case zfCurrency: return probe(1234567.89);
+    case zfSingle:
+    case zfDouble:
+    case zfFloat:
+    case zfNumeric:
+    case zfDecimal: return probe(1234567.89);
+    case 12: return 40 * fm.averageCharWidth() + 10; // memo
+    case 10: { // text
+        const int zeichen = m_quelle->feldGroesse(s->m_feld);
+        return std::min(zeichen > 0 ? zeichen : 50, 40) * fm.averageCharWidth() + 10;
+    }
+    default: return 0;
+    }
 }
 
 int TDBGrid::zeilenHoehePx() const

@@ -27,10 +27,22 @@ void Column::setAllowFocus(bool an) { m_allowFocus = an; }
 void Column::setAlignment(int a) { m_alignment = a; m_grid->update(); }
 void Column::setButton(bool an) { m_button = an; m_grid->update(); }
 void Column::setNumberFormat(const QString& format) { m_numberFormat = format; m_grid->update(); }
-void Column::setFooterText(const QString& text) { m_footerText = text; m_grid->update(); }
+void Column::setFooterText(const QString& text)
+{
+    m_footerText = text;
+    if (m_width <= 0)
+        m_grid->layoutAktualisieren(); // the first width makes room for the footer
+    else
+        m_grid->update();
+}
 void Column::setWrapText(bool an) { m_wrapText = an; m_grid->update(); }
 void Column::setHeadingStyle(const QString& name) { m_headingStyle = name; m_grid->update(); }
 void Column::setPasswort(bool an) { m_passwort = an; m_grid->update(); }
+void Column::setSortIndicator(int art)
+{
+    m_sortIndicator = art == dbgSortAscending || art == dbgSortDescending ? art : dbgSortNone;
+    m_grid->update();
+}
 
 void Column::setFilterText(const QString& text)
 {

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionHeader>
 #include <QTimer>
 
 using namespace grid;
@@ -123,22 +124,47 @@ struct TDBGrid::Maler {
         p.drawLine(r.bottomLeft(), r.bottomRight());
     }
 
+    // Headings as the desktop style draws header sections, with the sort indicator of the
+    // column's order; a heading style with a colour of its own fills the section with it.
     void koepfe()
     {
         p.setFont(g.m_headFont);
         for (int i : reihenfolge) {
             const Column* s = g.m_spalten[size_t(i)].get();
             spaltenClip(i, capH, kopfH);
-            QRect r(g.spaltenX(i), capH, g.spaltenBreitePx(i), kopfH);
-            p.fillRect(r, kopfHg);
-            p.setPen(linie);
-            p.drawLine(r.topRight(), r.bottomRight());
-            p.drawLine(r.bottomLeft(), r.bottomRight());
+            const QRect r(g.spaltenX(i), capH, g.spaltenBreitePx(i), kopfH);
             const Style kopfStil = g.m_styles.value(s->m_headingStyle.isEmpty() ? QStringLiteral("heading") : s->m_headingStyle.toLower());
-            QRect text = r.adjusted(1, 1, -1, -1);
-            bildZeichnen(text, kopfStil.ForegroundPicture(), kopfStil.ForegroundPicturePosition());
-            p.setPen(kopfStil.HatForeColor() ? farbe(kopfStil.ForeColor(), kopfText) : kopfText);
-            p.drawText(text.adjusted(3, 0, -3, 0), Qt::AlignCenter, zeilenumbrueche(s->m_caption));
+            const QColor text = kopfStil.HatForeColor() ? farbe(kopfStil.ForeColor(), kopfText) : kopfText;
+            QStyleOptionHeader opt;
+            opt.initFrom(&g);
+            opt.rect = r;
+            opt.section = i;
+            opt.orientation = Qt::Horizontal;
+            opt.position = QStyleOptionHeader::Middle;
+            opt.state |= QStyle::State_Raised | QStyle::State_Horizontal;
+            if (g.isEnabled())
+                opt.state |= QStyle::State_Enabled;
+            opt.sortIndicator = s->m_sortIndicator == dbgSortAscending ? QStyleOptionHeader::SortDown
+                              : s->m_sortIndicator == dbgSortDescending ? QStyleOptionHeader::SortUp
+                                                                        : QStyleOptionHeader::None;
+            opt.fontMetrics = QFontMetrics(g.m_headFont);
+            opt.palette.setColor(QPalette::ButtonText, text);
+            if (kopfStil.HatBackColor() || g.m_styles.value(QStringLiteral("heading")).HatBackColor())
+                opt.palette.setColor(QPalette::Button, kopfHg);
+            g.style()->drawControl(QStyle::CE_HeaderSection, &opt, &p, &g);
+            if (kopfStil.HatBackColor())
+                p.fillRect(r.adjusted(0, 0, -1, -1), farbe(kopfStil.BackColor(), kopfHg));
+            QRect textRaum = r.adjusted(1, 1, -1, -1);
+            bildZeichnen(textRaum, kopfStil.ForegroundPicture(), kopfStil.ForegroundPicturePosition());
+            if (opt.sortIndicator != QStyleOptionHeader::None) {
+                QStyleOptionHeader pfeil = opt;
+                const int k = std::min(kopfH - 4, 12);
+                pfeil.rect = QRect(textRaum.right() - k - 2, r.top() + (r.height() - k) / 2, k, k);
+                g.style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &pfeil, &p, &g);
+                textRaum.setRight(pfeil.rect.left() - 1);
+            }
+            p.setPen(text);
+            p.drawText(textRaum.adjusted(3, 0, -3, 0), Qt::AlignCenter, zeilenumbrueche(s->m_caption));
         }
         p.setClipping(false);
         if (g.selektorBreite() > 0)
@@ -151,8 +177,9 @@ struct TDBGrid::Maler {
         if (!g.m_filterBar)
             return;
         const int y = capH + kopfH;
-        const QColor hg = stilFarbe("filterbar", false, QColor(255, 255, 225));
-        const QColor fg = stilFarbe("filterbar", true, normalText);
+        // The palette's tooltip colours: a light yellow on light desktops, readable on dark ones.
+        const QColor hg = stilFarbe("filterbar", false, pal.color(QPalette::ToolTipBase));
+        const QColor fg = stilFarbe("filterbar", true, pal.color(QPalette::ToolTipText));
         for (int i : reihenfolge) {
             spaltenClip(i, y, h);
             const QRect r = g.filterRect(i);
@@ -192,7 +219,7 @@ struct TDBGrid::Maler {
         f.markText = stilFarbe("selected", true, pal.color(QPalette::HighlightedText));
         f.zeileHg = stilFarbe("highlightrow", false, pal.color(QPalette::Highlight));
         f.zeileText = stilFarbe("highlightrow", true, pal.color(QPalette::HighlightedText));
-        f.geradeHg = stilFarbe("evenrow", false, normalHg);
+        f.geradeHg = stilFarbe("evenrow", false, pal.color(QPalette::AlternateBase));
         f.geradeText = stilFarbe("evenrow", true, normalText);
         f.ungeradeHg = stilFarbe("oddrow", false, normalHg);
         f.ungeradeText = stilFarbe("oddrow", true, normalText);

@@ -70,6 +70,8 @@ private:
 // Cell-style conditions (bits): -1 every cell, 0 normal cells (neither current nor marked).
 enum CellStyleBedingung { dbgAllCells = -1, dbgNormalCell = 0, dbgCurrentCell = 1, dbgMarqueeRow = 2,
                           dbgUpdatedCell = 4, dbgSelectedRow = 8 };
+// The sort indicator a heading shows.
+enum SortIndicator { dbgSortNone = 0, dbgSortAscending = 1, dbgSortDescending = 2 };
 // Value-list presentation.
 enum ValueItemsPresentation { dbgNormal = 0, dbgRadioButton = 1, dbgComboBox = 2, dbgSortedComboBox = 3,
                               dbgCheckBox = 4 };
@@ -135,6 +137,10 @@ public:
     void setHeadingStyle(const QString& name);
     ValueItems& valueItems() { return m_valueItems; }
     const ValueItems& valueItems() const { return m_valueItems; }
+    // The arrow of the order the rows are sorted by (dbgSortAscending, dbgSortDescending) in the
+    // heading; the window that sorts sets it.
+    int SortIndicator() const { return m_sortIndicator; }
+    void setSortIndicator(int art);
     // Masked input (password columns).
     bool Passwort() const { return m_passwort; }
     void setPasswort(bool an);
@@ -172,7 +178,7 @@ private:
     TDBGrid* m_grid;
     QString m_caption, m_dataField, m_numberFormat, m_footerText, m_filterText, m_headingStyle;
     double m_width = 0;
-    int m_alignment = 3, m_dataWidth = 0;
+    int m_alignment = 3, m_dataWidth = 0, m_sortIndicator = dbgSortNone;
     bool m_locked = false, m_visible = true, m_allowFocus = true, m_button = false, m_wrapText = false,
          m_passwort = false;
     bool m_automatisch = false; // made from the source's fields, not by the program
@@ -464,6 +470,8 @@ private:
     int datenHoehe() const;
     int selektorBreite() const;
     int spaltenBreitePx(int spalte) const;
+    int vorgabeBreite(const Column* s, const QFontMetrics& kopf) const;
+    int datenBreite(const Column* s) const; // what a bound column's field needs, 0 unknown
     int spaltenX(int spalte) const; // left edge in widget pixels
     QRect zellRect(int spalte, qint64 position) const;
     QRect filterRect(int spalte) const;

@@ -10,6 +10,9 @@
 #include "Zellformat.h"
 
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -99,6 +102,133 @@ private slots:
         // The named format of the date input reads the same in the grid.
         (*c)["Lieferung"]->setNumberFormat(QStringLiteral("Short Date"));
         QCOMPARE((*c)["Lieferung"]->Text(), QStringLiteral("05.01.2027"));
+    }
+
+    // The first widths follow the fields: a text of 40 characters wider than a Yes/No field, no
+    // heading cut; the picture is written when DATORA_BILDSCHIRMFOTO names a file.
+    void spaltenbreitenNachFeld()
+    {
+        TDBGrid g;
+        g.resize(760, 220);
+        g.setDatenquelle(quelle());
+        g.setColumnFooters(true);
+        g.setFilterBar(true);
+        g.setAlternatingRowStyle(true);
+        auto& c = g.columns();
+        c["Preis"]->setNumberFormat(QStringLiteral("Currency"));
+        c["Preis"]->setFooterText(QStringLiteral("13,25 €"));
+        c["Bezeichnung"]->setFooterText(QStringLiteral("2 Posten"));
+        c["Lieferung"]->setSortIndicator(dbgSortAscending);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        if (const QByteArray ziel = qgetenv("DATORA_BILDSCHIRMFOTO"); !ziel.isEmpty())
+            QVERIFY(g.grab().save(QString::fromLocal8Bit(ziel)));
+        const QFontMetrics kopf(g.HeadFont());
+        for (int i = 0; i < c.Count(); ++i)
+            QVERIFY2(c[i]->Width() / 15 >= kopf.horizontalAdvance(c[i]->Caption()) + 6, qPrintable(c[i]->Caption()));
+        QVERIFY(c["Bezeichnung"]->Width() > 2 * c["Bezahlt"]->Width());
+        QVERIFY(c["Bezahlt"]->Width() < 88 * 15); // no longer the one width for all
+        const QFontMetrics fm(g.font());
+        QVERIFY(c["Lieferung"]->Width() / 15 >= fm.horizontalAdvance(QStringLiteral("26.12.2026")) + 6);
+        QVERIFY(c["Preis"]->Width() / 15 >= fm.horizontalAdvance(QStringLiteral("1.234.567,89 €")) + 6);
+    }
+
+    // A footer longer than its field's values widens the column's first width; one set later too.
+    void fussNichtAbgeschnitten()
+    {
+        TDBGrid g;
+        g.resize(900, 220);
+        g.setDatenquelle(quelle());
+        g.setColumnFooters(true);
+        auto* bezahlt = g.columns()["Bezahlt"];
+        const double vorher = bezahlt->Width();
+        const QString fuss = QStringLiteral("1 von 2 bezahlt");
+        bezahlt->setFooterText(fuss);
+        QVERIFY(bezahlt->Width() > vorher);
+        QVERIFY(bezahlt->Width() / 15 >= QFontMetrics(g.font()).horizontalAdvance(fuss) + 6);
+        // A width of the program's own stays.
+        bezahlt->setWidth(600);
+        bezahlt->setFooterText(QStringLiteral("viel zu langer Fuß für vierzig Pixel"));
+        QCOMPARE(bezahlt->Width(), 600.0);
+    }
+
+    // Headings come from the desktop style, with the arrow of the order sorted by.
+    void kopfMitSortierpfeil()
+    {
+        TDBGrid g;
+        g.resize(700, 160);
+        g.setDatenquelle(quelle());
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        auto* spalte = g.columns()["Lieferung"];
+        auto kopfBild = [&] {
+            const QImage bild = g.grab().toImage();
+            const int links = int(g.columns()[0]->Width() / 15) + 18; // record selectors, then the columns
+            int l = links;
+            for (int i = 1; i < spalte->ColIndex(); ++i)
+                l += int(g.columns()[i]->Width() / 15);
+            return bild.copy(QRect(l, 0, int(spalte->Width() / 15), QFontMetrics(g.HeadFont()).height() + 6));
+        };
+        const QImage ohne = kopfBild();
+        spalte->setSortIndicator(dbgSortAscending);
+        const QImage auf = kopfBild();
+        spalte->setSortIndicator(dbgSortDescending);
+        const QImage ab = kopfBild();
+        QVERIFY(ohne != auf);
+        QVERIFY(auf != ab);
+        spalte->setSortIndicator(dbgSortNone);
+        QCOMPARE(kopfBild(), ohne);
+        // Drawn by the style: the heading's background is the style's header section.
+        QStyleOptionHeader opt;
+        opt.initFrom(&g);
+        opt.rect = QRect(QPoint(0, 0), ohne.size());
+        opt.state |= QStyle::State_Raised | QStyle::State_Horizontal | QStyle::State_Enabled;
+        opt.position = QStyleOptionHeader::Middle;
+        QImage vorbild(ohne.size(), ohne.format());
+        vorbild.fill(Qt::black);
+        {
+            QPainter p(&vorbild);
+            g.style()->drawControl(QStyle::CE_HeaderSection, &opt, &p, &g);
+        }
+        // A corner pixel inside the section, away from text and the grid lines.
+        QCOMPARE(ohne.pixelColor(3, 3), vorbild.pixelColor(3, 3));
+    }
+
+    // Colours follow the palette: in a dark theme the filter bar and even rows stay readable.
+    void dunklesThema()
+    {
+        QPalette dunkel;
+        dunkel.setColor(QPalette::Base, QColor(30, 30, 30));
+        dunkel.setColor(QPalette::AlternateBase, QColor(45, 45, 45));
+        dunkel.setColor(QPalette::Text, QColor(230, 230, 230));
+        dunkel.setColor(QPalette::ToolTipBase, QColor(60, 60, 40));
+        dunkel.setColor(QPalette::ToolTipText, QColor(240, 240, 200));
+        dunkel.setColor(QPalette::Window, QColor(40, 40, 40));
+        dunkel.setColor(QPalette::Button, QColor(50, 50, 50));
+        dunkel.setColor(QPalette::ButtonText, QColor(220, 220, 220));
+        TDBGrid g;
+        g.setPalette(dunkel);
+        g.resize(700, 200);
+        g.setDatenquelle(quelle());
+        g.setFilterBar(true);
+        g.setAlternatingRowStyle(true);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        const QImage bild = g.grab().toImage();
+        const int kopf = QFontMetrics(g.HeadFont()).height() + 6;
+        const int zeile = int(g.RowHeight() / 15);
+        const int x = 18 + int(g.columns()[0]->Width() / 15) + 4; // inside "Bezeichnung", left of its text
+        QCOMPARE(bild.pixelColor(x + 120, kopf + zeile / 2), QColor(60, 60, 40));          // filter bar
+        QCOMPARE(bild.pixelColor(x + 120, kopf + zeile + zeile / 2), QColor(45, 45, 45));  // row 0 (even)
+        QCOMPARE(bild.pixelColor(x + 120, kopf + 2 * zeile + zeile / 2), QColor(30, 30, 30)); // row 1
+        g.columns()[1]->setFilterText(QStringLiteral("Schr"));
+        const QImage mitText = g.grab().toImage();
+        int hell = 0;
+        for (int px = x; px < x + 60; ++px)
+            for (int py = kopf; py < kopf + zeile; ++py)
+                if (mitText.pixelColor(px, py).lightness() > 150)
+                    ++hell;
+        QVERIFY(hell > 5); // light text on the dark bar
     }
 
     void getippteWerteImFeldtyp_data()
