@@ -91,6 +91,7 @@ private slots:
     void failedSaveRaises16389();
     void filterBarAndPostedMessages();
     void cellStylesReplaceByPattern();
+    void cellStylesShowInThePaintedCells();
     void programWritesJoinThePendingRow();
     void headingTipsAndPermissions();
     void columnResizeAndFrozenColumns();
@@ -477,6 +478,61 @@ void TestGrid::cellStylesReplaceByPattern()
     QCOMPARE(c->CellStyleCount(), 2);
     c->ClearRegexCellStyle(dbgAllCells);
     QCOMPARE(c->CellStyleCount(), 1);
+}
+
+void TestGrid::cellStylesShowInThePaintedCells()
+{
+    // Row 0 current, row 1 marked, row 2 normal; texts "-5", "7", "-3" in column 0.
+    XArrayDB a(0, 2, 0, 1);
+    const QStringList werte = {"-5", "7", "-3"};
+    for (int z = 0; z < 3; ++z) {
+        a.setValue(z, 0, werte[z]);
+        a.setValue(z, 1, QStringLiteral("x"));
+    }
+    TDBGrid g;
+    binden(g, a, QSize(400, 200));
+    g.setMarqueeStyle(2);
+    Column* c = g.columns()[0];
+    c->setWidth(100 * 15);
+    Style gelb, gruen, rot, blau;
+    gelb.setBackColor(0x0000FFFF);  // OLE colours are 0x00BBGGRR
+    gruen.setBackColor(0x0000FF00);
+    rot.setForeColor(0x000000FF);
+    blau.setBackColor(0x00FF0000);
+    c->AddCellStyle(dbgNormalCell, gelb);
+    c->AddCellStyle(dbgCurrentCell, gruen);
+    c->AddCellStyle(dbgSelectedRow, blau);
+    c->AddRegexCellStyle(dbgAllCells, rot, "^-");
+    g.selBookmarks().Add(1);
+    g.setFocus();
+    QTRY_VERIFY(g.hasFocus());
+    const QImage bild = g.grab().toImage();
+    auto zelle = [&](int zeile) {
+        const int h = int(g.RowHeight() / 15);
+        return QRect(18, QFontMetrics(g.HeadFont()).height() + 6 + zeile * h, 100, h).adjusted(1, 1, -2, -2);
+    };
+    auto zaehlen = [&](const QRect& r, auto passt) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += passt(bild.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    };
+    auto hintergrund = [&](int zeile) { return bild.pixelColor(zelle(zeile).right() - 2, zelle(zeile).center().y()); };
+    auto roteSchrift = [&](int zeile) {
+        return zaehlen(zelle(zeile), [](const QColor& f) { return f.red() > 150 && f.green() < 100 && f.blue() < 100; });
+    };
+    QCOMPARE(hintergrund(0), QColor(0, 255, 0));   // current cell
+    QCOMPARE(hintergrund(1), QColor(0, 0, 255));   // marked row
+    QCOMPARE(hintergrund(2), QColor(255, 255, 0)); // normal cell
+    QVERIFY(roteSchrift(0) > 3);                   // "-5" matches the pattern
+    QVERIFY(roteSchrift(2) > 3);                   // "-3"
+    QCOMPARE(roteSchrift(1), 0);                   // "7" does not
+    // The style's colours go with the style: a change shows on the next paint.
+    gelb.setBackColor(0x00FF00FF);
+    g.update();
+    const QImage danach = g.grab().toImage();
+    QCOMPARE(danach.pixelColor(zelle(2).right() - 2, zelle(2).center().y()), QColor(255, 0, 255));
 }
 
 void TestGrid::programWritesJoinThePendingRow()

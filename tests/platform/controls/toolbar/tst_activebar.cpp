@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QComboBox>
 #include <QSpinBox>
@@ -27,6 +28,20 @@
 #include <QToolButton>
 
 namespace {
+// Runs `pruefen` on the modal dialog once it is up. A check that fails inside returns early;
+// the dialog is closed then, so the test fails instead of waiting for a dialog no one closes.
+template <class F>
+void imModalenDialog(QObject* kontext, F pruefen)
+{
+    QTimer::singleShot(0, kontext, [pruefen] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        auto schliessen = qScopeGuard([dialog] {
+            if (dialog && dialog->isVisible())
+                dialog->close();
+        });
+        pruefen(dialog);
+    });
+}
 
 ABTool* werkzeug(ABBand* band, int id, const QString& name, const QString& caption, int type = AB::ToolButton)
 {
@@ -588,8 +603,8 @@ private slots:
         entwurfAufbauen(bar);
         QSignalSpy ende(&bar, &ActiveBar2::CustomizeEnd);
         bool gesehen = false;
-        QTimer::singleShot(0, this, [&] {
-            auto* dlg = qobject_cast<ABCustomizeDialog*>(QApplication::activeModalWidget());
+        imModalenDialog(this, [&](QWidget* modal) {
+            auto* dlg = qobject_cast<ABCustomizeDialog*>(modal);
             QVERIFY(dlg);
             gesehen = true;
             QCOMPARE(dlg->windowTitle(), QStringLiteral("Anpassen"));
@@ -629,10 +644,33 @@ private slots:
         QVERIFY(bar.tool(QStringLiteral("mtbHauptleiste"), QStringLiteral("dateiöffnen"))->visible());
 
         // Closing without a change reports false.
-        QTimer::singleShot(0, this, [] { QApplication::activeModalWidget()->close(); });
+        imModalenDialog(this, [](QWidget* modal) { QVERIFY(modal); });
         bar.Customize(0);
         QCOMPARE(ende.count(), 2);
         QCOMPARE(ende.at(1).at(0).toBool(), false);
+    }
+
+    // A check that fails while the dialog is up closes the dialog: the test goes on and fails
+    // rather than hanging in the dialog's event loop.
+    void fehlschlagImDialogSchliesstIhn()
+    {
+        ActiveBar2 bar;
+        entwurfAufbauen(bar);
+        QSignalSpy ende(&bar, &ActiveBar2::CustomizeEnd);
+        bool erreicht = false;
+        imModalenDialog(this, [&](QWidget* modal) {
+            QVERIFY(modal);
+            QEXPECT_FAIL("", "a check failing on purpose inside the dialog", Continue);
+            QCOMPARE(modal->windowTitle(), QStringLiteral("kein solcher Titel"));
+            if (modal->windowTitle() != QStringLiteral("kein solcher Titel"))
+                return; // as a failed check would: the dialog is still open here
+            erreicht = true;
+        });
+        bar.Customize(0);
+        QVERIFY(!erreicht);
+        QCOMPARE(ende.count(), 1);
+        QCOMPARE(ende.at(0).at(0).toBool(), false);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void systemPopupTakesTheProgramsEntries()
