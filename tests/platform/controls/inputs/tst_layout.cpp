@@ -509,6 +509,10 @@ private slots:
         label->setFillColor(0xF0E8E0);
         label->setTextColor(0x0000FF);
         label->setFontSize(12);
+        auto* termin = new TDBText(&seite);
+        ElementBewegen(termin, 1500, 3850, 3000, 330);
+        ElementTagSetzen(termin, "Voraussichtlicher Liefertermin beim Kunden|Termin");
+        termin->setText("26.12.2026");
 
         // The other sides: a panel of its own with labels above, right and below.
         auto* rechts = new C1Elastic(&seite);
@@ -576,11 +580,20 @@ private slots:
                         ++dunkel;
             QVERIFY2(dunkel > 5, qPrintable(ElementTag(w)));
         }
-        // No label on the page is cut: each has the room it needs.
+        // No label on the page is clipped: each is drawn on the lines its place holds, within its
+        // width; only the long one is shortened (with "…", whole in its tooltip).
         for (C1Elastic* panel : QList<C1Elastic*>{&seite, rechts, oben, tabSeite})
-            for (QWidget* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (!panel->Beschriftung(w).isEmpty())
-                    QVERIFY2(!panel->BeschriftungGekuerzt(w), qPrintable(panel->Beschriftung(w)));
+            for (QWidget* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (panel->Beschriftung(w).isEmpty())
+                    continue;
+                const QRect r = panel->BeschriftungsRechteck(w);
+                const QFontMetrics fm(panel->font());
+                const QRect bedarf = fm.boundingRect(QRect(0, 0, r.width(), 10000), Qt::TextShowMnemonic | Qt::TextWordWrap,
+                                                     panel->BeschriftungAngezeigt(w));
+                QVERIFY2(bedarf.width() <= r.width(), qPrintable(panel->Beschriftung(w)));
+                QVERIFY2(bedarf.height() <= std::max(r.height(), fm.height()), qPrintable(panel->Beschriftung(w)));
+                QCOMPARE(panel->BeschriftungGekuerzt(w), w == termin);
+            }
         for (Mh3dCheck* c : {check, grau})
             QVERIFY2(c->sizeHint().width() <= c->width(), qPrintable(c->Caption()));
         QCOMPARE(betrag->Text(), QStringLiteral("1.234,50 €"));
