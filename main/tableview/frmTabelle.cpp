@@ -68,6 +68,9 @@ frmTabelle::frmTabelle(QWidget* parent) : QWidget(parent)
     m_grid->setObjectName(QStringLiteral("TDBGrid1"));
     gridLayout->addWidget(m_grid);
 
+    // The grid stands in the toolbar's client area from the start, so it shows with the window.
+    m_toolbar->setClientWidget(m_gridPanel);
+
     m_navigatorPanel = new QWidget(this);
     m_navigatorPanel->setObjectName(QStringLiteral("C1Elastic2"));
     auto* navLayout = new QVBoxLayout(m_navigatorPanel);
@@ -260,10 +263,7 @@ std::shared_ptr<dao::Recordset> frmTabelle::dynasetOeffnen(const QString& sql)
         }
         parameter[i].SetValue(m_parameterWerte.value(schluessel));
     }
-    auto rs = abfrage->OpenRecordset(dao::dbOpenDynaset);
-    // The count is exact from the start, for the record counter and the tools.
-    DatensatzAnzahl(*rs);
-    return rs;
+    return abfrage->OpenRecordset(dao::dbOpenDynaset);
 }
 
 bool frmTabelle::recordsetOeffnen(const QString& sql, const QString& fehlerkopf)
@@ -287,6 +287,16 @@ void frmTabelle::anbinden(std::shared_ptr<dao::Recordset> rs, bool spaltenHalten
     m_rs = std::move(rs);
     m_quelle = quelle;
     m_grid->setDatenquelle(std::static_pointer_cast<Zeilenquelle>(quelle));
+    // The first page shows before the count is made exact (which reads every key of a large
+    // table); the count then serves the record counter and the tools. A clone shares the keys,
+    // so the window's record stays where it is.
+    if (m_grid->isVisible())
+        m_grid->repaint();
+    try {
+        auto klon = m_rs->Clone();
+        DatensatzAnzahl(*klon);
+    } catch (const DaoError&) {
+    }
 }
 
 int frmTabelle::feldTyp(const QString& datenfeld) const
