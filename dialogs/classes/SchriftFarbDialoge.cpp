@@ -48,7 +48,7 @@ bool ColorViewDLG::Show()
         return true;
     }
     if (m_cancelError)
-        throw DialogAbbruch{};
+        throw Abbruch{};
     return false;
 }
 
@@ -85,7 +85,7 @@ bool FontViewDLG::Show()
     }
     if (!bestaetigt) {
         if (m_cancelError)
-            throw DialogAbbruch{};
+            throw Abbruch{};
         return false;
     }
     m_bold = gewaehlt.weight() >= QFont::Bold;

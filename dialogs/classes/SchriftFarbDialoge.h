@@ -8,10 +8,8 @@
 
 class QWidget;
 
-// Thrown by Show when the user cancels and CancelError is set (the run time's error 18).
-struct DialogAbbruch {
-    int Nummer = 18;
-};
+// Show raises Abbruch (OpenSaveDLG.h) when the user cancels and CancelError is set.
+#include "OpenSaveDLG.h"
 
 class ColorViewDLG {
 public:

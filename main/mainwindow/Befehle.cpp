@@ -16,6 +16,8 @@ void BefehleEinrichten(Befehlsverteiler& v)
 {
     VorlaeufigeBefehleEinrichten(v);
     DatenbankBefehleEinrichten(v);
+    WartungBefehleEinrichten(v);
+    AnsichtBefehleEinrichten(v);
 }
 
 void fokusZurueck()

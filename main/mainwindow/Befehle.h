@@ -46,6 +46,11 @@ Befehlsverteiler& Hauptbefehle();
 // The commands of each subsystem (one setup function a file; add yours to BefehleEinrichten).
 void VorlaeufigeBefehleEinrichten(Befehlsverteiler& v); // the whole table: "not yet available"
 void DatenbankBefehleEinrichten(Befehlsverteiler& v);   // BefehleDatenbank.cpp
+void WartungBefehleEinrichten(Befehlsverteiler& v);     // BefehleWartung.cpp
+void AnsichtBefehleEinrichten(Befehlsverteiler& v);     // BefehleAnsicht.cpp
+// Compaction and repair (BefehleWartung.cpp).
+void DatenbankKomprimieren();
+void DatenbankReparieren();
 
 // Tool names of the history entries.
 bool IstHistorieName(const QString& name);

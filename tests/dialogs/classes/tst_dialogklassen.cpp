@@ -38,8 +38,8 @@ private slots:
         bool geworfen = false;
         try {
             dlg.Show();
-        } catch (const DialogAbbruch& a) {
-            geworfen = a.Nummer == 18;
+        } catch (const Abbruch& a) {
+            geworfen = a.nummer == 18;
         }
         QVERIFY(geworfen);
         QCOMPARE(dlg.Color(), 0xFF8000u);
