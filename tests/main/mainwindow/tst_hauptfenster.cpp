@@ -109,7 +109,7 @@ private slots:
             // A command of the table that is not built yet says so.
             Antwortskript s;
             s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("noch nicht verf\u00fcgbar"));
-            klicken(kBandDatei, QStringLiteral("dateireparieren"));
+            klicken(kBandHilfe, QStringLiteral("Webupdate"));
             QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
         }
         // A name in another case matches nothing: no box, no effect.
