@@ -6,6 +6,7 @@
 #include "mainwindow/frmZentrale.h"
 #include "startup/Aktionspasswoerter.h"
 #include "startup/Datenbank.h"
+#include "startup/Fenster.h"
 #include "startup/Programmzustand.h"
 #include "startup/Start.h"
 
@@ -115,6 +116,8 @@ void wennModalOffen(const QString& fenster, const QString& knopf, QString* geseh
             if (knopfText)
                 *knopfText = k->text();
             k->click();
+        } else if (auto* d = qobject_cast<QDialog*>(w)) {
+            d->reject();
         }
     });
     uhr->start();
@@ -387,9 +390,31 @@ private slots:
         s.erwarte(QStringLiteral("passwort"), QStringLiteral("falsch"));
         s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("falsche Passwort"));
         klicken(QStringLiteral("bearbeitenstrukturgenerator"));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        // With another window open, the close question comes after the password.
+        auto* anderes = new QWidget;
+        anderes->setObjectName(QStringLiteral("Probe"));
+        FensterAnmelden(anderes);
+        frmMain::Instanz()->KindfensterZeigen(anderes);
         s.erwarte(QStringLiteral("passwort"), QStringLiteral("sg"));
-        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("noch nicht verf\u00fcgbar"));
+        s.erwarte(QStringLiteral("MsgBox"), vbNo);
         klicken(QStringLiteral("bearbeitenstrukturgenerator"));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QVERIFY(GeladeneFenster().contains(anderes));
+        // Right password, windows closed: the structure generator opens.
+        QString geoeffnet;
+        wennModalOffen(QStringLiteral("frmStruktur"), QStringLiteral("-"), &geoeffnet);
+        s.erwarte(QStringLiteral("passwort"), QStringLiteral("sg"));
+        s.erwarte(QStringLiteral("MsgBox"), vbYes);
+        klicken(QStringLiteral("bearbeitenstrukturgenerator"));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QCOMPARE(geoeffnet, QStringLiteral("frmStruktur"));
+        QVERIFY(!GeladeneFenster().contains(anderes));
+        // A window still to come asks its password and says it is not there yet.
+        passwortSetzen(10, QStringLiteral("im"));
+        s.erwarte(QStringLiteral("passwort"), QStringLiteral("im"));
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("noch nicht verf\u00fcgbar"));
+        klicken(QStringLiteral("bearbeitenimport"));
         QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
     }
 
