@@ -99,10 +99,11 @@ int TDBGrid::datenBreite(const Column* s) const
     case zfFloat:
     case zfNumeric:
     case zfDecimal: return probe(1234567.89);
-    case 12: return 40 * fm.averageCharWidth() + 10; // memo
+    // Texts by their field size up to 25 characters, a memo as 30: wider fields are seldom full.
+    case 12: return 30 * fm.averageCharWidth() + 10; // memo
     case 10: { // text
         const int zeichen = m_quelle->feldGroesse(s->m_feld);
-        return std::min(zeichen > 0 ? zeichen : 50, 40) * fm.averageCharWidth() + 10;
+        return std::min(zeichen > 0 ? zeichen : 50, 25) * fm.averageCharWidth() + 10;
     }
     default: return 0;
     }
