@@ -59,20 +59,43 @@ QStringList sheetNames(const QString& path, Xl& xl) {
     return names;
 }
 
-// The results of formula cells, which freexl leaves empty: read from the record stream itself.
-// Per worksheet (in the order freexl counts them) a map from (row << 16 | column) to the value
-// as freexl would give it. Damaged or encrypted streams give no results (freexl read the rest).
+// What freexl does not give, read from the record stream itself, per worksheet (in the order
+// freexl counts them), keyed by (row << 16 | column): the results of formula cells (which freexl
+// leaves empty), and the numbers of number cells (freexl gives a date cell only as text, without
+// the time of day its format hides, and not at all before 1900). Damaged or encrypted streams
+// give nothing (freexl read the rest).
 struct FormulaResult {
     int type = FREEXL_CELL_NULL;
     double d = 0;
     QByteArray text;
 };
 using FormulaMap = QHash<quint32, FormulaResult>;
+struct SheetRecords {
+    FormulaMap formulas;
+    QHash<quint32, double> numbers;
+};
+struct BookRecords {
+    QList<SheetRecords> sheets;
+    bool date1904 = false;
+};
 
-QList<FormulaMap> formulaResults(const QString& path) {
-    QList<FormulaMap> out;
+// An RK value: a 30-bit integer or the top 30 bits of a double, perhaps times 100.
+double rkValue(quint32 rk) {
+    double v;
+    if (rk & 2) {
+        v = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xfffffffcu) << 32;
+        std::memcpy(&v, &bits, 8);
+    }
+    return (rk & 1) ? v / 100.0 : v;
+}
+
+BookRecords bookRecords(const QString& path) {
+    BookRecords book;
+    QList<SheetRecords>& out = book.sheets;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return out;
+    if (!f.open(QIODevice::ReadOnly)) return book;
     const QByteArray file = f.readAll();
     QByteArray s;
     bool compound = file.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1"));
@@ -82,13 +105,14 @@ QList<FormulaMap> formulaResults(const QString& path) {
             s = biff::streamOf(entries, QStringLiteral("Workbook"));
             if (s.isNull()) s = biff::streamOf(entries, QStringLiteral("Book"));
         } catch (const DaoError&) {
-            return out;
+            return book;
         }
     } else {
         s = file;
     }
     auto u16 = [&](qint64 at) { return quint16(quint8(s[at]) | quint8(s[at + 1]) << 8); };
     auto u32 = [&](qint64 at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+    auto f64 = [&](qint64 at) { double d; std::memcpy(&d, s.constData() + at, 8); return d; };
     bool biff8 = false;
     int codePage = 1252;
     QList<qint64> starts;
@@ -96,10 +120,11 @@ QList<FormulaMap> formulaResults(const QString& path) {
         qint64 at = 0;
         while (at + 4 <= s.size()) {
             const quint16 id = u16(at), len = u16(at + 2);
-            if (at + 4 + len > s.size()) return out;
+            if (at + 4 + len > s.size()) return book;
             if (id == 0x0809 && at == 0 && len >= 2) biff8 = u16(at + 4) == 0x0600;
-            if (id == 0x002f) return out;  // encrypted
+            if (id == 0x002f) return book;  // encrypted
             if (id == 0x0042 && len >= 2) codePage = u16(at + 4);
+            if (id == 0x0022 && len >= 2) book.date1904 = u16(at + 4) == 1;
             if (id == 0x0085 && len >= 6 && quint8(s[at + 4 + 5]) == 0) starts << qint64(u32(at + 4));
             at += 4 + len;
             if (id == 0x000a) break;
@@ -108,19 +133,22 @@ QList<FormulaMap> formulaResults(const QString& path) {
         starts << 0;
     }
     if (!compound)
-        for (qint64 at = 0; at + 6 <= s.size() && at < 4096; at += 4 + u16(at + 2))
+        for (qint64 at = 0; at + 6 <= s.size() && at < 4096; at += 4 + u16(at + 2)) {
             if (u16(at) == 0x0042) codePage = u16(at + 4);
+            if (u16(at) == 0x0022) book.date1904 = u16(at + 4) == 1;
+        }
     QStringDecoder dec(biff::codecName(codePage == 1200 ? 1252 : codePage).constData());
     for (qint64 start : starts) {
-        FormulaMap map;
+        SheetRecords sheet;
+        FormulaMap& map = sheet.formulas;
         quint32 pending = 0;
         bool waitString = false;
         for (qint64 at = start; at + 4 <= s.size();) {
             const quint16 id = u16(at), len = u16(at + 2);
             const qint64 p = at + 4;
             if (p + len > s.size()) break;
+            const quint32 key = len >= 4 ? quint32(u16(p)) << 16 | u16(p + 2) : 0;
             if ((id == 0x0006 || id == 0x0206 || id == 0x0406) && len >= 14 && !(id == 0x0006 && !compound)) {
-                const quint32 key = quint32(u16(p)) << 16 | u16(p + 2);
                 FormulaResult r;
                 waitString = false;
                 if (u16(p + 12) == 0xffff) {
@@ -130,7 +158,7 @@ QList<FormulaMap> formulaResults(const QString& path) {
                     else if (t == 3) { r.type = FREEXL_CELL_TEXT; r.text = ""; }
                 } else {
                     r.type = FREEXL_CELL_DOUBLE;
-                    std::memcpy(&r.d, s.constData() + p + 6, 8);
+                    r.d = f64(p + 6);
                 }
                 if (r.type != FREEXL_CELL_NULL) map.insert(key, r);
             } else if (id == 0x0207 && waitString && len >= 2) {
@@ -147,23 +175,43 @@ QList<FormulaMap> formulaResults(const QString& path) {
                 }
                 map.insert(pending, r);
                 waitString = false;
-            } else if (id != 0x003c) {
-                waitString = waitString && id == 0x0207;
+            } else if (id == 0x04bc || id == 0x0221 || id == 0x0236 || id == 0x003c) {
+                // a shared formula, an array or a data table stands between a formula and its
+                // text result (SHRFMLA, ARRAY, TABLE; CONTINUE): the text still follows
+            } else {
+                waitString = false;
+                if (id == 0x0203 && len >= 14) sheet.numbers.insert(key, f64(p + 6));
+                else if (id == 0x0003 && !compound && len >= 15) sheet.numbers.insert(key, f64(p + 7));
+                else if (id == 0x027e && len >= 10) sheet.numbers.insert(key, rkValue(u32(p + 6)));
+                else if (id == 0x00bd && len >= 6) {
+                    const int first = u16(p + 2), count = (len - 6) / 6;
+                    for (int i = 0; i < count; ++i)
+                        sheet.numbers.insert(quint32(u16(p)) << 16 | quint16(first + i), rkValue(u32(p + 4 + i * 6 + 2)));
+                }
             }
             at = p + len;
             if (id == 0x000a) break;
         }
-        out << map;
+        out << sheet;
     }
-    return out;
+    return book;
+}
+
+// An Excel date number as an OLE date number. Excel counts 29 February 1900, which never was,
+// so its numbers before March 1900 are one less; the 1904 system starts 1462 days later.
+// Excel has no dates before 1900; a negative number is taken as the OLE number it is.
+double excelToOle(double serial, bool date1904) {
+    if (date1904) return serial + 1462;
+    if (serial >= 1 && serial < 60) return serial + 1;
+    return serial;
 }
 
 // The cell at (row, col), with a formula's result where freexl has none.
-bool cellAt(const Xl& xl, const FormulaMap* formulas, unsigned int row, unsigned short col, FreeXL_CellValue& v) {
+bool cellAt(const Xl& xl, const SheetRecords* records, unsigned int row, unsigned short col, FreeXL_CellValue& v) {
     if (freexl_get_cell_value(xl.h, row, col, &v) != FREEXL_OK) v.type = FREEXL_CELL_NULL;
-    if (v.type == FREEXL_CELL_NULL && formulas && row <= 0xffff) {
-        const auto it = formulas->constFind(quint32(row) << 16 | col);
-        if (it != formulas->constEnd()) {
+    if (v.type == FREEXL_CELL_NULL && records && row <= 0xffff) {
+        const auto it = records->formulas.constFind(quint32(row) << 16 | col);
+        if (it != records->formulas.constEnd()) {
             v.type = it->type;
             if (it->type == FREEXL_CELL_INT) v.value.int_value = int(it->d);
             else if (it->type == FREEXL_CELL_DOUBLE) v.value.double_value = it->d;
@@ -284,15 +332,19 @@ protected:
         Xl xl;
         unsigned int rows = 0;
         unsigned short cols = 0;
-        QList<FormulaMap> formulas;
-        const FormulaMap* fm = openSheet(xl, rows, cols, formulas);
+        BookRecords book;
+        const SheetRecords* fm = openSheet(xl, rows, cols, book);
         for (unsigned int r = 1; r < rows; ++r) {
             Row row;
             bool any = false;
             for (int c = 0; c < m_fields.size(); ++c) {
                 FreeXL_CellValue v;
                 Cell cell;
-                if (cellAt(xl, fm, r, quint16(c), v)) cell = convert(v, m_fields[c].column.type);
+                if (cellAt(xl, fm, r, quint16(c), v)) {
+                    const auto number = fm && r <= 0xffff ? fm->numbers.constFind(quint32(r) << 16 | quint16(c)) : QHash<quint32, double>::const_iterator();
+                    const bool known = fm && r <= 0xffff && number != fm->numbers.constEnd();
+                    cell = convert(v, m_fields[c].column.type, known ? &*number : nullptr, book.date1904);
+                }
                 any |= !cell.isNull();
                 row.append(cell);
             }
@@ -313,7 +365,7 @@ private:
     void readColumns();
     // Opens the table's sheet: its size, and the stored results of its formulas (null when the
     // sheet has none).
-    const FormulaMap* openSheet(Xl& xl, unsigned int& rows, unsigned short& cols, QList<FormulaMap>& formulas) const;
+    const SheetRecords* openSheet(Xl& xl, unsigned int& rows, unsigned short& cols, BookRecords& book) const;
     static QString dateFromXl(int type, const char* text) {
         QString s = QString::fromUtf8(text);
         if (type == FREEXL_CELL_TIME) return s.size() == 8 ? QStringLiteral("1899-12-30 ") + s : s;
@@ -321,8 +373,9 @@ private:
         return s;
     }
 
-    // A cell in the storage form of the column's type.
-    static Cell convert(const FreeXL_CellValue& v, int type) {
+    // A cell in the storage form of the column's type; `serial` is the number of a date cell
+    // (taken as it is, with its time of day), when the record stream gave it.
+    static Cell convert(const FreeXL_CellValue& v, int type, const double* serial, bool date1904) {
         switch (v.type) {
         case FREEXL_CELL_INT:
             if (type == kText || type == kMemo) return Cell::text(QString::number(v.value.int_value));
@@ -334,6 +387,7 @@ private:
         case FREEXL_CELL_TEXT: case FREEXL_CELL_SST_TEXT:
             return Cell::text(QByteArray(v.value.text_value));
         case FREEXL_CELL_DATE: case FREEXL_CELL_DATETIME: case FREEXL_CELL_TIME:
+            if (serial) return Cell::text(intern::oleDateText(excelToOle(*serial, date1904)));
             if (type == kText || type == kMemo) return Cell::text(QByteArray(v.value.text_value));
             return Cell::text(dateFromXl(v.type, v.value.text_value));
         default:
@@ -348,21 +402,21 @@ private:
     bool m_new = false;
 };
 
-const FormulaMap* ExcelTable::openSheet(Xl& xl, unsigned int& rows, unsigned short& cols, QList<FormulaMap>& formulas) const {
+const SheetRecords* ExcelTable::openSheet(Xl& xl, unsigned int& rows, unsigned short& cols, BookRecords& book) const {
     openXl(m_path, xl);
     if (freexl_select_active_worksheet(xl.h, quint16(m_sheet)) != FREEXL_OK)
         fail(3274, QStringLiteral("Das Tabellenblatt '%1' kann nicht gelesen werden.").arg(m_name));
     freexl_worksheet_dimensions(xl.h, &rows, &cols);
-    formulas = formulaResults(m_path);
-    return m_sheet < formulas.size() ? &formulas[m_sheet] : nullptr;
+    book = bookRecords(m_path);
+    return m_sheet < book.sheets.size() ? &book.sheets[m_sheet] : nullptr;
 }
 
 void ExcelTable::readColumns() {
     Xl xl;
     unsigned int rows = 0;
     unsigned short cols = 0;
-    QList<FormulaMap> formulas;
-    const FormulaMap* fm = openSheet(xl, rows, cols, formulas);
+    BookRecords book;
+    const SheetRecords* fm = openSheet(xl, rows, cols, book);
     // columns after the last one with a name or a value are not part of the table
     int used = 0;
     FreeXL_CellValue v;

@@ -46,8 +46,10 @@ bool parseDateText(const QByteArray& text, QDate& d, QTime& t) {
 }
 
 QString oleDateText(double ole) {
-    double days = std::floor(ole);
-    double frac = ole - days;
+    // before 30 December 1899 the day counts back and the time of day still forward: -1.25 is
+    // 29 December 1899, 06:00
+    double days = std::trunc(ole);
+    double frac = std::fabs(ole - days);
     qint64 secs = qint64(std::llround(frac * 86400.0));
     if (secs >= 86400) { days += 1; secs -= 86400; }
     const QDate d = QDate(1899, 12, 30).addDays(qint64(days));

@@ -144,6 +144,10 @@ private slots:
     void samplesReadAsXlrdReadsThem_data();
     void samplesReadAsXlrdReadsThem();
     void badFiles();
+    void dateCellsKeepTheirNumber_data();
+    void dateCellsKeepTheirNumber();
+    void formulaTextAfterSharedFormula_data();
+    void formulaTextAfterSharedFormula();
 };
 
 void TstExcel::writtenSheetsReadBack_data() {
@@ -456,6 +460,92 @@ void TstExcel::badFiles() {
         text = e.Description;
     }
     QVERIFY2(text.contains(QStringLiteral("beschädigt")), qPrintable(text));
+}
+
+void TstExcel::dateCellsKeepTheirNumber_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("Excel 4.0") << 13;
+    QTest::newRow("Excel 5.0") << 14;
+}
+
+// A date cell reads as its number says, with the time of day a date-only format hides, before
+// March 1900 and below zero too; in a column of mixed kinds as the same date text.
+void TstExcel::dateCellsKeepTheirNumber() {
+    QFETCH(int, kind);
+    auto date = [](double n) { biff::CellValue v; v.kind = biff::CellValue::Date; v.number = n; return v; };
+    auto text = [](const QString& t) { biff::CellValue v; v.kind = biff::CellValue::Text; v.text = t; return v; };
+    const QList<QList<biff::CellValue>> rows = {
+        {date(12345.6789), text(QStringLiteral("Text"))}, {date(-1.25), date(12345.6789)}, {date(30), date(45000.5)}, {date(61), date(1)},
+    };
+    biff::Sheet sheet;
+    sheet.name = QStringLiteral("Daten");
+    sheet.header = {QStringLiteral("Datum"), QStringLiteral("Gemischt")};
+    sheet.nextRow = [&](int r, QList<biff::CellValue>& cells) {
+        if (r >= rows.size()) return false;
+        cells = rows[r];
+        return true;
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Daten.xls"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(kind == 13 ? biff::worksheetFile(4, sheet) : biff::workbook5({sheet}));
+    f.close();
+    auto t = openExcelWorkbook(kind, file, true)->openTable(QStringLiteral("Daten"));
+    QCOMPARE(t->fields()[0].column.type, int(kDate));
+    QCOMPARE(t->fields()[1].column.type, int(kText));
+    QStringList seen;
+    for (const auto& r : readAll(*t)) seen << show(r).join(u'|');
+    QCOMPARE(seen, (QStringList{QStringLiteral("\"1933-10-18 16:17:37\"|\"Text\""),
+                                QStringLiteral("\"1899-12-29 06:00:00\"|\"1933-10-18 16:17:37\""),
+                                QStringLiteral("\"1900-01-30\"|\"2023-03-15 12:00:00\""),
+                                QStringLiteral("\"1900-03-01\"|\"1900-01-01\"")}));
+}
+
+void TstExcel::formulaTextAfterSharedFormula_data() {
+    QTest::addColumn<int>("between");  // the record between FORMULA and STRING (0: none)
+    QTest::newRow("nothing between") << 0;
+    QTest::newRow("shared formula") << 0x04bc;
+    QTest::newRow("array formula") << 0x0221;
+    QTest::newRow("data table") << 0x0236;
+}
+
+// The text result of a formula follows its FORMULA record in a STRING record, after the shared
+// formula, array or data table record that a filled-down formula brings.
+void TstExcel::formulaTextAfterSharedFormula() {
+    QFETCH(int, between);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Formel.xls"));
+    biff::Sheet sheet;
+    sheet.name = QStringLiteral("Blatt");
+    sheet.header = {QStringLiteral("Ergebnis")};
+    sheet.nextRow = [](int r, QList<biff::CellValue>& cells) {
+        biff::CellValue v;
+        v.kind = biff::CellValue::Number;
+        v.number = 7;
+        cells = {v};
+        return r == 0;
+    };
+    auto entries = biff::readCompound(biff::workbook5({sheet}));
+    for (auto& e : entries) {
+        if (e.name.compare(QStringLiteral("Book"), Qt::CaseInsensitive) != 0) continue;
+        // the NUMBER record of row 1 becomes a formula with a text result
+        QByteArray number("\x03\x02\x0e\x00\x01\x00\x00\x00", 8);
+        const int at = int(e.data.indexOf(number));
+        QVERIFY(at > 0);
+        const QByteArray xf = e.data.mid(at + 8, 2);
+        QByteArray formula = QByteArray("\x06\x00\x16\x00\x01\x00\x00\x00", 8) + xf
+                             + QByteArray("\x00\x00\x00\x00\x00\x00\xff\xff", 8) + QByteArray(8, '\0');
+        if (between) formula += char(between & 0xff) + QByteArray(1, char(between >> 8)) + QByteArray("\x04\x00\x00\x00\x00\x00", 6);
+        formula += QByteArray("\x07\x02\x0a\x00\x08\x00", 6) + QByteArray("Ergebnis");
+        e.data.replace(at, 18, formula);
+    }
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(biff::writeCompound(entries));
+    f.close();
+    auto t = openExcelWorkbook(14, file, true)->openTable(QStringLiteral("Blatt"));
+    QCOMPARE(show(readAll(*t).value(0)), QStringList{QStringLiteral("\"Ergebnis\"")});
 }
 
 QTEST_GUILESS_MAIN(TstExcel)
