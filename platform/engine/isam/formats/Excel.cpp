@@ -27,6 +27,28 @@ struct Xl {
     ~Xl() { if (h) freexl_close(h); }
 };
 
+// What freexl's error numbers mean, for the message.
+QString xlProblem(int ret) {
+    switch (ret) {
+    case FREEXL_INVALID_CFBF_HEADER: case FREEXL_CFBF_INVALID_SIGNATURE:
+        return QStringLiteral("die Datei ist keine Excel-Datei");
+    case FREEXL_CFBF_READ_ERROR: case FREEXL_CFBF_SEEK_ERROR:
+        return QStringLiteral("die Datei ist kürzer, als ihr Inhaltsverzeichnis angibt");
+    case FREEXL_CFBF_INVALID_SECTOR_SIZE: case FREEXL_CFBF_EMPTY_FAT_CHAIN: case FREEXL_CFBF_ILLEGAL_FAT_ENTRY:
+    case FREEXL_INVALID_MINI_STREAM: case FREEXL_CFBF_ILLEGAL_MINI_FAT_ENTRY:
+        return QStringLiteral("das Inhaltsverzeichnis der Datei ist beschädigt");
+    case FREEXL_BIFF_INVALID_BOF: return QStringLiteral("der Anfang der Arbeitsmappe ist beschädigt");
+    case FREEXL_BIFF_INVALID_SST: case FREEXL_BIFF_ILLEGAL_SST_INDEX:
+        return QStringLiteral("die Liste der Texte der Arbeitsmappe ist beschädigt");
+    case FREEXL_BIFF_WORKBOOK_NOT_FOUND: return QStringLiteral("die Datei enthält keine Arbeitsmappe");
+    case FREEXL_INVALID_CHARACTER: case FREEXL_UNSUPPORTED_CHARSET:
+        return QStringLiteral("die Datei ist in einer Codepage geschrieben, die sich nicht lesen lässt");
+    case FREEXL_INSUFFICIENT_MEMORY: return QStringLiteral("es ist nicht genug Arbeitsspeicher frei");
+    case FREEXL_CRAFTED_FILE: return QStringLiteral("die Datei ist schwer beschädigt");
+    default: return QStringLiteral("die Datei ist beschädigt oder in einem unbekannten Format (Fehler %1 der Lesebibliothek)").arg(ret);
+    }
+}
+
 // Opens the workbook; 3024 when it is missing, 3274 when freexl cannot read it.
 void openXl(const QString& path, Xl& xl) {
     if (!QFileInfo(path).isFile()) fail(3024, QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(native(path)));
@@ -35,7 +57,7 @@ void openXl(const QString& path, Xl& xl) {
     if (ret != FREEXL_OK) {
         const bool pw = ret == FREEXL_BIFF_OBFUSCATED;
         fail(pw ? 3031 : 3274, pw ? QStringLiteral("Die Excel-Arbeitsmappe '%1' ist durch ein Kennwort geschützt.").arg(native(path))
-                                  : QStringLiteral("Die Datei '%1' ist keine lesbare Excel-Arbeitsmappe (Fehler %2 beim Lesen).").arg(native(path)).arg(ret));
+                                  : QStringLiteral("Die Datei '%1' ist keine lesbare Excel-Arbeitsmappe: %2.").arg(native(path), xlProblem(ret)));
     }
 }
 
@@ -238,7 +260,12 @@ BookInfo bookInfo(const QString& path) {
         openXl(path, xl);
         QByteArray out;
         QDataStream ds(&out, QIODevice::WriteOnly);
-        ds << qint32(xlInfo(xl, FREEXL_BIFF_VERSION)) << sheetNames(path, xl);
+        const unsigned int version = xlInfo(xl, FREEXL_BIFF_VERSION);
+        if (version == 0)
+            fail(3274, QStringLiteral("Die Tabellenblätter der Excel-Arbeitsmappe '%1' können nicht gelesen werden: die Datei nennt keine "
+                                      "Excel-Version, die sich lesen lässt (oft fehlt ihr die Angabe der Codepage, die andere Programme "
+                                      "als Excel weglassen). Öffnen Sie die Datei in Excel und speichern Sie sie neu.").arg(native(path)));
+        ds << qint32(version) << sheetNames(path, xl);
         return out;
     }, damagedText(path));
     BookInfo info;
@@ -426,14 +453,20 @@ void ExcelTable::readColumns() {
     cols = quint16(used);
     QStringList taken;
     for (unsigned short c = 0; c < cols; ++c) {
+        // a heading of text as Jet takes it ("." becomes "#"); a number keeps its text
         QString name;
         if (rows > 0 && cellAt(xl, fm, 0, c, v)) {
-            if (v.type == FREEXL_CELL_TEXT || v.type == FREEXL_CELL_SST_TEXT) name = QString::fromUtf8(v.value.text_value).trimmed();
-            else if (v.type == FREEXL_CELL_INT) name = QString::number(v.value.int_value);
-            else if (v.type == FREEXL_CELL_DOUBLE) name = QString::number(v.value.double_value, 'g', 15);
-            else if (v.type != FREEXL_CELL_NULL) name = QString::fromUtf8(v.value.text_value);
+            if (v.type == FREEXL_CELL_TEXT || v.type == FREEXL_CELL_SST_TEXT) {
+                name = QString::fromUtf8(v.value.text_value).trimmed().replace(u'.', u'#');
+                name.remove(u'!').remove(u'[').remove(u']').remove(u'`');
+            } else if (v.type == FREEXL_CELL_INT) {
+                name = QString::number(v.value.int_value);
+            } else if (v.type == FREEXL_CELL_DOUBLE) {
+                name = QString::number(v.value.double_value, 'g', 15);
+            } else if (v.type != FREEXL_CELL_NULL) {
+                name = QString::fromUtf8(v.value.text_value);
+            }
         }
-        name.remove(u'.').remove(u'!').remove(u'[').remove(u']').remove(u'`');
         if (name.isEmpty()) name = QStringLiteral("F%1").arg(c + 1);  // as Jet names a column without a name
         const QString base = name.left(64);
         for (int i = 1; taken.contains(name, Qt::CaseInsensitive); ++i) name = base + QString::number(i);
@@ -459,6 +492,13 @@ void ExcelTable::readColumns() {
         else if (date) { fi.column.type = kDate; fi.nativeType = QStringLiteral("Datum"); }
         else { fi.column.type = kDouble; fi.nativeType = QStringLiteral("Zahl"); }
         if (text && (num || date)) fi.column.type = longText ? kMemo : kText;
+        m_fields.append(fi);
+    }
+    if (m_fields.isEmpty()) {
+        // an empty sheet is a table without rows, with the one field Jet gives it
+        FieldInfo fi;
+        fi.column = {QStringLiteral("F1"), kText, 255};
+        fi.nativeType = QStringLiteral("Text");
         m_fields.append(fi);
     }
 }

@@ -148,6 +148,8 @@ private slots:
     void dateCellsKeepTheirNumber();
     void formulaTextAfterSharedFormula_data();
     void formulaTextAfterSharedFormula();
+    void unlistableWorkbookAndEmptySheet();
+    void headingsAsJetNamesThem();
 };
 
 void TstExcel::writtenSheetsReadBack_data() {
@@ -546,6 +548,98 @@ void TstExcel::formulaTextAfterSharedFormula() {
     f.close();
     auto t = openExcelWorkbook(14, file, true)->openTable(QStringLiteral("Blatt"));
     QCOMPARE(show(readAll(*t).value(0)), QStringList{QStringLiteral("\"Ergebnis\"")});
+}
+
+// A workbook whose sheets freexl cannot list (a BIFF5 file without a CODEPAGE record, as other
+// programs write them) is an error that says so, not an empty database; an empty sheet is a
+// table without rows.
+void TstExcel::unlistableWorkbookAndEmptySheet() {
+    QTemporaryDir dir;
+    biff::Sheet sheet;
+    sheet.name = QStringLiteral("Liste");
+    sheet.header = {QStringLiteral("Name")};
+    sheet.nextRow = [](int, QList<biff::CellValue>&) { return false; };
+    auto entries = biff::readCompound(biff::workbook5({sheet}));
+    for (auto& e : entries) {
+        if (e.name.compare(QStringLiteral("Book"), Qt::CaseInsensitive) != 0) continue;
+        QByteArray& b = e.data;
+        const int cp = int(b.indexOf(QByteArray("\x42\x00\x02\x00", 4)));
+        QVERIFY(cp > 0);
+        b.remove(cp, 6);
+        // the sheets' stream positions in the BOUNDSHEET records move with it
+        for (int at = 0; at + 4 <= b.size();) {
+            const int id = quint8(b[at]) | quint8(b[at + 1]) << 8, len = quint8(b[at + 2]) | quint8(b[at + 3]) << 8;
+            if (id == 0x0085) {
+                quint32 pos;
+                std::memcpy(&pos, b.constData() + at + 4, 4);
+                pos -= 6;
+                std::memcpy(b.data() + at + 4, &pos, 4);
+            }
+            at += 4 + len;
+            if (id == 0x000a) break;
+        }
+    }
+    const QString file = dir.filePath(QStringLiteral("Fremd.xls"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(biff::writeCompound(entries));
+    f.close();
+    try {
+        openExcelWorkbook(14, file, true);
+        QFAIL("opened a workbook whose sheets cannot be read");
+    } catch (const DaoError& e) {
+        QCOMPARE(e.Number, 3274);
+        QVERIFY2(e.Description.contains(QStringLiteral("Tabellenblätter")) && e.Description.contains(QStringLiteral("Fremd.xls")),
+                 qPrintable(e.Description));
+    }
+    // an empty sheet (as Excel writes an empty workbook) beside one with rows
+    biff::Sheet empty;
+    empty.name = QStringLiteral("Leer");
+    empty.nextRow = [](int, QList<biff::CellValue>&) { return false; };
+    const QString both = dir.filePath(QStringLiteral("Zwei.xls"));
+    QFile g(both);
+    QVERIFY(g.open(QIODevice::WriteOnly));
+    g.write(biff::workbook5({empty, sheet}));
+    g.close();
+    auto db = openExcelWorkbook(14, both, true);
+    QCOMPARE(db->tableNames(), (QStringList{QStringLiteral("Leer"), QStringLiteral("Liste")}));
+    auto t = db->openTable(QStringLiteral("Leer"));
+    QCOMPARE(t->fields().size(), 1);
+    QCOMPARE(readAll(*t).size(), 0);
+    QCOMPARE(readAll(*db->openTable(QStringLiteral("Liste$"))).size(), 0);
+}
+
+// A "." in a heading becomes "#", as Jet names such a field; a number as heading keeps its text.
+void TstExcel::headingsAsJetNamesThem() {
+    biff::Sheet sheet;
+    sheet.name = QStringLiteral("Iris");
+    sheet.header = {QStringLiteral("Sepal.Length"), QStringLiteral("X")};
+    sheet.nextRow = [](int r, QList<biff::CellValue>& cells) {
+        biff::CellValue v;
+        v.kind = biff::CellValue::Number;
+        v.number = 5.1;
+        cells = {v, v};
+        return r == 0;
+    };
+    QByteArray bytes = biff::worksheetFile(4, sheet);
+    // the heading "X" becomes the number -36.76667
+    const QByteArray label("\x04\x02\x09\x00\x00\x00\x01\x00", 8);
+    const int at = int(bytes.indexOf(label));
+    QVERIFY(at > 0);
+    QByteArray number = QByteArray("\x03\x02\x0e\x00\x00\x00\x01\x00", 8) + bytes.mid(at + 8, 2);
+    const double v = -36.76667;
+    number += QByteArray(reinterpret_cast<const char*>(&v), 8);
+    bytes.replace(at, 4 + 9, number);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Iris.xls"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    auto t = openExcelWorkbook(13, file, true)->openTable(QStringLiteral("Iris"));
+    QCOMPARE(t->fields().size(), 2);
+    QCOMPARE(t->fields()[0].column.name, QStringLiteral("Sepal#Length"));
+    QCOMPARE(t->fields()[1].column.name, QStringLiteral("-36.76667"));
 }
 
 QTEST_GUILESS_MAIN(TstExcel)
