@@ -163,12 +163,51 @@ int main(int argc, char** argv)
     compare("like_four_columns_umlaut", 3,
             [&] { return jetMs(db, schema, QStringLiteral("SELECT * FROM Kunden WHERE Name LIKE '*üller4*' OR Vorname LIKE '*üller4*' OR Strasse LIKE '*üller4*' OR Ort LIKE '*üller4*'")); },
             [&] { return shellMs(path, QStringLiteral("SELECT * FROM Kunden WHERE Name LIKE '%üller4%' OR Vorname LIKE '%üller4%' OR Strasse LIKE '%üller4%' OR Ort LIKE '%üller4%'")); });
-    compare("update_one_column", 3,
-            [&] { return jetMs(db, schema, QStringLiteral("UPDATE Kunden SET Ort = 'Bonn'")); },
-            [&] { return shellMs(path, QStringLiteral("UPDATE Kunden SET Ort = 'Bonn'")); });
-    compare("update_currency_expression", 3,
-            [&] { return jetMs(db, schema, QStringLiteral("UPDATE Kunden SET Preis = Preis * 1.1")); },
-            [&] { return shellMs(path, QStringLiteral("UPDATE Kunden SET Preis = CAST(round(Preis * 1.1) AS INTEGER)")); });
+    // Updates run on a fresh copy of the fixture each time: every run changes the same data.
+    const QString work = path + QStringLiteral(".work");
+    auto freshCopy = [&] {
+        QFile::remove(work);
+        QFile::copy(path, work);
+    };
+    auto ourUpdate = [&](const QString& jet) {
+        freshCopy();
+        sqlite3* w = nullptr;
+        sqlite3_open(work.toUtf8().constData(), &w);
+        jetsql::registerJetSql(w);
+        jetsql::SqliteSchema ws(w);
+        const double ms = jetMs(w, ws, jet);
+        sqlite3_close(w);
+        return ms;
+    };
+    auto shellUpdate = [&](const QString& sql) {
+        freshCopy();
+        return shellMs(work, sql);
+    };
+    compare("update_one_column", 3, [&] { return ourUpdate(QStringLiteral("UPDATE Kunden SET Ort = 'Bonn'")); },
+            [&] { return shellUpdate(QStringLiteral("UPDATE Kunden SET Ort = 'Bonn'")); });
+    compare("update_currency_expression", 3, [&] { return ourUpdate(QStringLiteral("UPDATE Kunden SET Preis = Preis * 1.1")); },
+            [&] { return shellUpdate(QStringLiteral("UPDATE Kunden SET Preis = CAST(round(Preis * 1.1) AS INTEGER)")); });
+    QFile::remove(work);
+    // A filter of 1,000 OR terms as the data sheet builds it from marked rows, against the
+    // same filter as IN (...) in the shell.
+    {
+        QStringList ors, ins;
+        for (int i = 0; i < 1000; ++i) {
+            const int nr = 1 + (i * 997) % kRows;
+            ors << QStringLiteral("[Nr] = %1").arg(nr);
+            ins << QString::number(nr);
+        }
+        compare("filter_1000_or_terms", 5, [&] { return jetMs(db, schema, QStringLiteral("SELECT * FROM Kunden WHERE ") + ors.join(QStringLiteral(" OR "))); },
+                [&] { return shellMs(path, QStringLiteral("SELECT * FROM Kunden WHERE Nr IN (%1)").arg(ins.join(QLatin1Char(',')))); });
+        QStringList names;
+        for (int i = 0; i < 1000; ++i) names << QStringLiteral("Name = 'Müller%1'").arg(i % 100);
+        compare("filter_1000_or_text_terms", 3, [&] { return jetMs(db, schema, QStringLiteral("SELECT * FROM Kunden WHERE ") + names.join(QStringLiteral(" OR "))); },
+                [&] {
+                    QStringList v;
+                    for (int i = 0; i < 1000; ++i) v << QStringLiteral("'Müller%1'").arg(i % 100);
+                    return shellMs(path, QStringLiteral("SELECT * FROM Kunden WHERE Name COLLATE NOCASE IN (%1)").arg(v.join(QLatin1Char(','))));
+                });
+    }
     compare("order_by_german", 5,
             [&] { return jetMs(db, schema, QStringLiteral("SELECT Nr, Name FROM Kunden ORDER BY Name")); },
             [&] { return shellMs(path, QStringLiteral("SELECT Nr, Name FROM Kunden ORDER BY Name COLLATE NOCASE")); });

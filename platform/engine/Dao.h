@@ -57,11 +57,6 @@ enum : int {
 enum : int { dbVersion10 = 1, dbVersion11 = 8, dbVersion20 = 16, dbVersion30 = 32 };
 inline const char* const dbLangGeneral = ";LANGID=0x0409;CP=1252;COUNTRY=0";
 
-#define DAO_FRIENDS \
-    friend class DBEngine; friend class Workspace; friend class Database; friend class TableDef; \
-    friend class TableDefs; friend class Field; friend class Fields; friend class Index; friend class Indexes; \
-    friend class Relation; friend class Relations; friend class QueryDef; friend class QueryDefs; \
-    friend class Parameter; friend class Parameters; friend class Recordset; friend struct Internal;
 
 class DBEngine;
 class Workspace;
@@ -109,7 +104,10 @@ public:
 protected:
     int find(const QString& name) const;
     std::vector<std::shared_ptr<T>> m_items;
-    DAO_FRIENDS
+    friend struct Internal; friend class Database; friend class Field; friend class Index;
+    friend class QueryDef; friend class Recordset; friend class Relation; friend class TableDef;
+    friend class Workspace; friend class Fields; friend class Indexes; friend class Relations;
+    friend class TableDefs;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -164,7 +162,9 @@ public:
     Kind kind() const { return m_kind; }
 
 private:
-    DAO_FRIENDS
+    friend struct Internal; friend class Database; friend class Index; friend class QueryDef;
+    friend class Recordset; friend class Relation; friend class TableDef; friend class Fields;
+    friend class Indexes; friend class Relations; friend class TableDefs;
     void requireFree(const char* what) const;
     bool inTable() const;  // a field of an appended table
     void refuseBrokenRelations(Database& db, const TableDef& td, int type) const;
@@ -193,7 +193,8 @@ public:
     void Refresh();
 
 private:
-    DAO_FRIENDS
+    friend struct Internal; friend class Database; friend class Index; friend class Recordset;
+    friend class Relation; friend class TableDef;
     enum class Owner { None, Table, Index, Relation, Recordset } m_owner = Owner::None;
     TableDef* m_table = nullptr;
     Index* m_index = nullptr;
@@ -225,7 +226,9 @@ public:
     QString FieldsText() const;
 
 private:
-    DAO_FRIENDS
+    friend struct Internal; friend class Database; friend class Field; friend class Relation;
+    friend class TableDef; friend class Fields; friend class Indexes; friend class Relations;
+    friend class TableDefs;
     void requireFree() const;
     QString m_name, m_sqlName;
     bool m_primary = false, m_unique = false, m_required = false, m_ignoreNulls = false, m_foreign = false;
@@ -241,7 +244,7 @@ public:
     void Refresh();
 
 private:
-    DAO_FRIENDS
+    friend struct Internal; friend class Database; friend class TableDef;
     TableDef* m_table = nullptr;
 };
 
@@ -277,7 +280,9 @@ public:
     bool isAppended() const { return !m_db.expired(); }
 
 private:
-    DAO_FRIENDS
+    friend struct Internal; friend class Database; friend class Field; friend class Index;
+    friend class Recordset; friend class Relation; friend class Fields; friend class Indexes;
+    friend class Relations; friend class TableDefs;
     DatabasePtr database() const;  // throws 3420 for an unappended or closed table
     QString m_name;
     long m_attributes = 0;
@@ -296,7 +301,7 @@ public:
     void Refresh();
 
 private:
-    DAO_FRIENDS
+    friend struct Internal; friend class Database;
     Database* m_db = nullptr;
 };
 
@@ -319,7 +324,9 @@ public:
     void SetProperty(const QString& name, const QVariant& value);
 
 private:
-    DAO_FRIENDS
+    friend struct Internal; friend class Database; friend class Field; friend class Index;
+    friend class TableDef; friend class Fields; friend class Indexes; friend class Relations;
+    friend class TableDefs;
     void requireFree() const;
     QString m_name, m_table, m_foreignTable;
     long m_attributes = 0;
@@ -334,7 +341,7 @@ public:
     void Refresh();
 
 private:
-    DAO_FRIENDS
+    friend struct Internal; friend class Database;
     Database* m_db = nullptr;
 };
 
@@ -347,14 +354,14 @@ public:
     void SetValue(const QVariant& value) { m_value = value; }
 
 private:
-    DAO_FRIENDS
+    friend struct Internal; friend class QueryDef;
     QString m_name;
     int m_type = 0;
     QVariant m_value;  // Empty until set
 };
 
 class Parameters : public Collection<Parameter> {
-    DAO_FRIENDS
+    friend struct Internal;
 };
 
 class QueryDef : public std::enable_shared_from_this<QueryDef> {
@@ -378,7 +385,7 @@ public:
     void Close() {}
 
 private:
-    DAO_FRIENDS
+    friend struct Internal; friend class Database; friend class QueryDefs;
     DatabasePtr database() const;
     void refreshParameters();
     QList<QVariant> parameterValues() const;
@@ -399,7 +406,7 @@ public:
     void Refresh();
 
 private:
-    DAO_FRIENDS
+    friend struct Internal; friend class Database;
     Database* m_db = nullptr;
 };
 
@@ -451,7 +458,7 @@ public:
     void Close();
 
 private:
-    DAO_FRIENDS
+    friend struct Internal; friend class Field;
     DatabasePtr database() const;
     void load() const;  // values of the current record
     bool fetchTo(long long index) const;  // completes the keyset up to index; false when it is shorter
@@ -538,7 +545,10 @@ public:
     Workspace* workspace() const { return m_workspace; }
 
 private:
-    DAO_FRIENDS
+    friend struct Internal; friend class Field; friend class Index; friend class QueryDef;
+    friend class Recordset; friend class Relation; friend class TableDef; friend class Workspace;
+    friend class Fields; friend class Indexes; friend class QueryDefs; friend class Relations;
+    friend class TableDefs;
     void loadCatalog();
     void reloadCatalog();  // after a rollback: the same objects, re-read
     void ensureCatalog();
@@ -562,7 +572,7 @@ private:
 };
 
 class Databases : public Collection<Database> {
-    DAO_FRIENDS
+    friend struct Internal;
 };
 
 class Workspace {
@@ -590,7 +600,7 @@ public:
     void Close();
 
 private:
-    DAO_FRIENDS
+    friend struct Internal; friend class Database;
     void forget(Database* db);
     DatabasePtr openExternal(const QString& name, bool readOnly, const QString& connect);
     QString m_name = QStringLiteral("#Default Workspace#");

@@ -67,7 +67,7 @@ private:
             int type = typeFromDeclared(cols.text(1), &size);
             if (isamKind && cols.text(1).compare(QLatin1String("REAL"), Qt::CaseInsensitive) == 0)
                 type = dbSingle;  // the external formats declare Single as REAL
-            info.columns.append({cols.text(0), type});
+            info.columns.append({cols.text(0), type, type == dbText ? size : 0});
         }
         return info;
 #else
@@ -254,7 +254,7 @@ void Internal::execute(Database& db, const QString& sql, const QList<QVariant>& 
     #ifdef DATORA_WITH_ISAM
                 QList<isam::Column> columns;
                 for (const auto& c : t.columns)
-                    columns.append({c.name, c.type ? c.type : dbMemo, c.type == dbText ? 255 : 0});
+                    columns.append({c.name, c.type ? c.type : dbMemo, c.type == dbText ? (c.size > 0 ? c.size : 255) : 0});
                 QList<isam::FieldInfo> made;
                 const QString target = isam::createTableIn(h, externalSchema, t.targetTable, columns, &made);
                 QStringList cols;
@@ -275,7 +275,7 @@ void Internal::execute(Database& db, const QString& sql, const QList<QVariant>& 
                     names.insert(name.toLower());
                     auto f = db.CreateField(name, c.type ? c.type : dbMemo);
                     if (c.type == dbText) {
-                        int size = 255;
+                        int size = c.size > 0 ? c.size : 255;  // a source in another file keeps its size too
                         if (!c.sourceTable.isEmpty() && db.GetTableDefs().Contains(c.sourceTable)) {
                             const auto src = db.GetTableDefs().Item(c.sourceTable);
                             if (src->GetFields().Contains(c.sourceField))

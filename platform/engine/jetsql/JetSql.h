@@ -81,6 +81,7 @@ struct ResultColumn {
     int type = dbText;     // DaoType of the values (read them with readValue using this type)
     QString sourceTable;   // Jet name of the base table for a plain column, else empty
     QString sourceField;   // field name in that table, else empty
+    int size = 0;          // a plain text column: the size of its field (0 when not known)
 };
 
 struct Translation {

@@ -42,6 +42,7 @@ struct TExpr {
     QString text;          // string / date literal value
     bool aggregate = false;
     QString srcTable, srcField;  // plain column reference
+    int size = 0;                // plain text column: its field size
 };
 
 struct Source {
@@ -224,6 +225,7 @@ private:
         if (m_usedSources) m_usedSources->insert(s.sqlAlias);
         t.sql = s.sqlAlias + QLatin1Char('.') + quoteIdent(s.columns[idx].name);
         t.type = s.columns[idx].type;
+        t.size = s.columns[idx].size;
         if (s.base) { t.srcTable = s.jetName; t.srcField = s.columns[idx].name; }
         return t;
     }
@@ -1173,6 +1175,7 @@ Translator::SelResult Translator::select(const Select& s, Scope* parent, bool un
         if (items[i].isNull) rc.type = dbText;
         rc.sourceTable = items[i].srcTable;
         rc.sourceField = items[i].srcField;
+        rc.size = items[i].size;
         r.columns << rc;
         r.exprs << items[i];
     }

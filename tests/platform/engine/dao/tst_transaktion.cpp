@@ -269,11 +269,14 @@ void TstTransaktion::otherDatabasesByInClause()
     QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.dbf"), QStringLiteral("*.DBF")}, QDir::Files).size(), 1);
     // A SQLite database file named by IN: its table is read like one of ours.
     TestDb other;
-    other.table(QStringLiteral("Fremd"), {{QStringLiteral("Wert"), dbLong, 0}});
+    other.table(QStringLiteral("Fremd"), {{QStringLiteral("Wert"), dbLong, 0}, {QStringLiteral("Kurz"), dbText, 12}});
     other.addRow(QStringLiteral("Fremd"), {{QStringLiteral("Wert"), 42}});
     other.db->Close();
     t->db->Execute(QStringLiteral("INSERT INTO T (Nr) SELECT Wert FROM Fremd IN '%1'").arg(other.path), dbFailOnError);
     QCOMPARE(count(QStringLiteral("Nr = 42")), 1LL);
+    // A table made from it keeps the source's field sizes.
+    t->db->Execute(QStringLiteral("SELECT * INTO Kopie FROM Fremd IN '%1'").arg(other.path), dbFailOnError);
+    QCOMPARE(t->db->GetTableDefs()["Kopie"].GetFields()["Kurz"].Size(), 12);
     QCOMPARE(errorOf([&] { t->db->Execute(QStringLiteral("INSERT INTO T (Nr) SELECT Wert FROM Fehlt IN '%1'").arg(other.path)); }), 3078);
 }
 
