@@ -6,6 +6,7 @@
 #include "mainwindow/frmZentrale.h"
 #include "startup/Aktionspasswoerter.h"
 #include "startup/Datenbank.h"
+#include "tableview/frmTabelle.h"
 #include "startup/Fenster.h"
 #include "startup/Programmzustand.h"
 #include "startup/Start.h"
@@ -30,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QPointer>
 #include <sqlite3.h>
 
 using namespace dao;
@@ -262,13 +264,31 @@ private slots:
         QVERIFY(beginnen->enabled() && !update->enabled() && !rollback->enabled());
         klicken(QStringLiteral("transaktionbeginnen"));
         QVERIFY(!beginnen->enabled() && update->enabled() && rollback->enabled());
-        // A change made as a data window makes it, through the shared workspace.
+        // A change typed into a data sheet, saved with its row.
         {
-            RecordsetPtr rs = gDatenbank->OpenRecordset(QStringLiteral("SELECT * FROM [Kunden] WHERE [Nr] = 1"));
-            rs->Edit();
-            (*rs)[QStringLiteral("Name")].SetValue(QStringLiteral("Geändert"));
-            rs->Update();
-            rs->Close();
+            QPointer<frmTabelle> blatt = TabelleOeffnen(QStringLiteral("Kunden"), QString());
+            QVERIFY(blatt);
+            TDBGrid* g = blatt->Grid();
+            int name = -1;
+            for (int i = 0; i < g->columns().Count(); ++i)
+                if (g->columns()[i]->DataField() == QLatin1String("Name"))
+                    name = i;
+            QVERIFY(name >= 0);
+            g->setBookmark(g->LesezeichenVonPosition(0));
+            g->setCol(name);
+            g->setFocus();
+            g->setEditActive(true);
+            QLineEdit* e = nullptr;
+            for (QLineEdit* z : g->findChildren<QLineEdit*>())
+                if (z->isVisible())
+                    e = z;
+            QVERIFY(e);
+            e->selectAll();
+            QTest::keyClicks(e, QStringLiteral("Geaendert"));
+            QVERIFY(g->Update());
+            QCOMPARE(gDatenbank->OpenRecordset(QStringLiteral("SELECT [Name] FROM [Kunden] WHERE [Nr] = 1"))->GetFields()[0].Value().toString(),
+                     QStringLiteral("Geaendert"));
+            delete blatt;
         }
         klicken(QStringLiteral("transaktionrollback"));
         QVERIFY(beginnen->enabled() && !update->enabled() && !rollback->enabled());
