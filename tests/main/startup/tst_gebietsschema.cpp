@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +48,25 @@ private slots:
         for (const QString& v : variablen)
             umgebung.insert(v.section(QLatin1Char('='), 0, 0), v.section(QLatin1Char('='), 1));
         QCOMPARE(GebietsschemaAusUmgebung(umgebung).name(), erwartet);
+    }
+
+    // A locale of the user's own is honoured in dates and numbers; the buttons stay German.
+    void eigenesGebietsschemaGilt()
+    {
+        const QByteArray vorher = qgetenv("LANG");
+        auto zurueck = qScopeGuard([vorher] {
+            qputenv("LANG", vorher);
+            GebietsschemaEinrichten();
+        });
+        qputenv("LANG", "en_GB.UTF-8");
+        GebietsschemaEinrichten();
+        QCOMPARE(QLocale().name(), QStringLiteral("en_GB"));
+        QCOMPARE(VbFormat(QDate(2026, 12, 26), QStringLiteral("Short Date")), QStringLiteral("26/12/2026"));
+        QCOMPARE(VbFormat(1234.5, QStringLiteral("Standard")), QStringLiteral("1,234.50"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
+        qputenv("LANG", "de_CH.UTF-8");
+        GebietsschemaEinrichten();
+        QCOMPARE(VbFormat(QDate(2026, 12, 26), QStringLiteral("Short Date")), QStringLiteral("26.12.2026"));
     }
 
     // ctest runs the program's tests with LANG=C.UTF-8, as many Linux systems start programs.
