@@ -218,6 +218,18 @@ static void bindAll(sqlite3_stmt* stmt, const jetsql::Translation& t, const QLis
     }
 }
 
+// The size of a text field of a make-table target: that of the field it copies (in this
+// database or, as the statement's translation gives it, in another file), else 255.
+static int sourceTextSize(Database& db, const jetsql::ResultColumn& c)
+{
+    if (!c.sourceTable.isEmpty() && db.GetTableDefs().Contains(c.sourceTable)) {
+        const auto src = db.GetTableDefs().Item(c.sourceTable);
+        if (src->GetFields().Contains(c.sourceField))
+            return src->GetFields().Item(c.sourceField)->Size();
+    }
+    return c.size > 0 ? c.size : 255;
+}
+
 void Internal::execute(Database& db, const QString& sql, const QList<QVariant>& params, int options, long long* affected)
 {
     Q_UNUSED(options);
@@ -254,7 +266,7 @@ void Internal::execute(Database& db, const QString& sql, const QList<QVariant>& 
     #ifdef DATORA_WITH_ISAM
                 QList<isam::Column> columns;
                 for (const auto& c : t.columns)
-                    columns.append({c.name, c.type ? c.type : dbMemo, c.type == dbText ? (c.size > 0 ? c.size : 255) : 0});
+                    columns.append({c.name, c.type ? c.type : dbMemo, c.type == dbText ? sourceTextSize(db, c) : 0});
                 QList<isam::FieldInfo> made;
                 const QString target = isam::createTableIn(h, externalSchema, t.targetTable, columns, &made);
                 QStringList cols;
@@ -274,15 +286,8 @@ void Internal::execute(Database& db, const QString& sql, const QList<QVariant>& 
                         name = c.name + QString::number(n);
                     names.insert(name.toLower());
                     auto f = db.CreateField(name, c.type ? c.type : dbMemo);
-                    if (c.type == dbText) {
-                        int size = c.size > 0 ? c.size : 255;  // a source in another file keeps its size too
-                        if (!c.sourceTable.isEmpty() && db.GetTableDefs().Contains(c.sourceTable)) {
-                            const auto src = db.GetTableDefs().Item(c.sourceTable);
-                            if (src->GetFields().Contains(c.sourceField))
-                                size = src->GetFields().Item(c.sourceField)->Size();
-                        }
-                        f->SetSize(size);
-                    }
+                    if (c.type == dbText)
+                        f->SetSize(sourceTextSize(db, c));
                     f->SetAllowZeroLength(isTextType(f->Type()));
                     td->GetFields().Append(f);
                     cols << qi(name);

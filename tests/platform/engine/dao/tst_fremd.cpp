@@ -3,6 +3,7 @@
 #include "Hilfe.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -58,6 +59,30 @@ private slots:
             auto db = engine.Workspaces(0).OpenDatabase(geschuetzt, false, true, QStringLiteral(";pwd=pw"));
             QVERIFY(db->GetTableDefs().Item(QStringLiteral("Monitor_Authenticate")));
         })
+    }
+
+    // A make-table into a dBASE folder: fields as wide as their types and sources need.
+    void dbaseZielNachQuellfeldern()
+    {
+        ENGINE_GUARD({
+            TestDb t;
+            t.table(QStringLiteral("Artikel"), {{QStringLiteral("Nr"), dbInteger, 0}, {QStringLiteral("Menge"), dbLong, 0},
+                                                {QStringLiteral("Preis"), dbCurrency, 0}, {QStringLiteral("Name"), dbText, 20},
+                                                {QStringLiteral("Kurz"), dbText, 3}, {QStringLiteral("Anteil"), dbSingle, 0}});
+            t.db->Execute(QStringLiteral("INSERT INTO Artikel VALUES (1, 2, 3.5, 'Schraube', 'abc', 0.5)"), dbFailOnError);
+            const QString ordner = t.dir.filePath(QStringLiteral("Dbf"));
+            QVERIFY(QDir().mkpath(ordner));
+            t.db->Execute(QStringLiteral("SELECT * INTO [Export] IN '%1' 'dBASE IV;' FROM Artikel").arg(ordner), dbFailOnError);
+            QFile f(ordner + QStringLiteral("/Export.dbf"));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray b = f.readAll();
+            QStringList felder;
+            for (int at = 32; at + 32 <= b.size() && b[at] != '\r'; at += 32)
+                felder << QStringLiteral("%1 %2(%3,%4)").arg(QString::fromLatin1(b.mid(at, 11).constData()), QChar(b[at + 11]))
+                              .arg(quint8(b[at + 16])).arg(quint8(b[at + 17]));
+            QCOMPARE(felder, (QStringList{QStringLiteral("NR N(6,0)"), QStringLiteral("MENGE N(11,0)"), QStringLiteral("PREIS N(20,4)"),
+                                          QStringLiteral("NAME C(20,0)"), QStringLiteral("KURZ C(3,0)"), QStringLiteral("ANTEIL N(20,6)")}));
+        });
     }
 
     void excelMappeAlsDatenbank()
