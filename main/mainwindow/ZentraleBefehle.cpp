@@ -10,6 +10,7 @@
 #include "startup/Definitionsdateien.h"
 #include "startup/Programmzustand.h"
 #include "startup/Texte.h"
+#include "structure/frmStruktur.h"
 #include "tableview/frmTabelle.h"
 
 #include <QApplication>
@@ -64,11 +65,14 @@ void strukturGeneratorAufrufen(frmZentrale& zentrale)
 {
     if (!AktionPasswortPruefen(9) || !FensterSchliessenFragen())
         return;
-    if (fensterOeffnen(ZentraleFenster().StrukturGenerator ? [] { ZentraleFenster().StrukturGenerator(); } : std::function<void()>(),
-                       QStringLiteral("Der Struktur-Generator"))) {
-        zentrale.setFocus();
-        QApplication::processEvents();
+    if (ZentraleFenster().StrukturGenerator) {
+        ZentraleFenster().StrukturGenerator();
+    } else {
+        frmStruktur generator(frmMain::Instanz());
+        generator.exec();
     }
+    zentrale.setFocus();
+    QApplication::processEvents();
 }
 
 void maskeOeffnen(const QString& tabelle, const QString& text)

@@ -19,7 +19,9 @@ struct Kundendatenbank {
         auto nr = td->CreateField(QStringLiteral("Nr"), dao::dbLong);
         nr->SetAttributes(dao::dbAutoIncrField);
         td->GetFields().Append(nr);
-        td->GetFields().Append(td->CreateField(QStringLiteral("Name"), dao::dbText, 50));
+        auto name = td->CreateField(QStringLiteral("Name"), dao::dbText, 50);
+        name->SetRequired(true);
+        td->GetFields().Append(name);
         auto ort = td->CreateField(QStringLiteral("Ort"), dao::dbText, 50);
         ort->SetDefaultValue(QStringLiteral("\"Bonn\""));
         td->GetFields().Append(ort);

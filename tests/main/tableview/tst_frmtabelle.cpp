@@ -171,6 +171,59 @@ private slots:
         QCOMPARE(m_db->wert(QStringLiteral("SELECT Count(*) FROM Kunden")), QStringLiteral("8"));
     }
 
+    void fehlgeschlagenesSpeichernBleibtInEingabe()
+    {
+        frmTabelle* f = oeffnen(QStringLiteral("Kunden"), QString());
+        TDBGrid* g = f->Grid();
+        f->ActiveBar21_ToolClick(QStringLiteral("Neu"));
+        g->setCol(spalteVon(f, "Punkte"));
+        tippen(g, QStringLiteral("7"));
+        {
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Fehler beim Speichern der Datenzeile!\nNr: 16389\nBeschreibung: Das Feld 'Name' kann keinen Nullwert enthalten"));
+            f->ActiveBar21_ToolClick(QStringLiteral("Neu"));
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        }
+        QVERIFY(f->Eingabemodus());
+        QCOMPARE(g->AddNewMode(), 2);
+        QCOMPARE(g->columns()[spalteVon(f, "Punkte")]->Text(), QStringLiteral("7"));
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Count(*) FROM Kunden")), QStringLiteral("6"));
+        // Esc with the changes drops them and goes back to browsing; Esc again closes the window.
+        taste(g, Qt::Key_Escape);
+        taste(g, Qt::Key_Escape);
+        QVERIFY(!f->Eingabemodus());
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Count(*) FROM Kunden")), QStringLiteral("6"));
+        taste(g, Qt::Key_Escape);
+        QTRY_VERIFY(m_fenster.isNull() || !m_fenster->isVisible());
+    }
+
+    void tastenDerSuchfenster()
+    {
+        frmTabelle* f = oeffnen(QStringLiteral("Kunden"), QString());
+        Antwortskript skript;
+        skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Die Suchliste (F5)"));
+        skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Der Sortierdialog (F8)"));
+        skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Die Suchfunktionen (F3)"));
+        skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Der Tabellendruck"));
+        taste(f->Grid(), Qt::Key_F5);
+        taste(f->Grid(), Qt::Key_F8);
+        f->ActiveBar21_ToolClick(QStringLiteral("Suchen"));
+        f->ActiveBar21_ToolClick(QStringLiteral("DruckenTabelle"));
+        QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+    }
+
+    void umschaltEntfLoeschtNurDieAktuelleZeile()
+    {
+        frmTabelle* f = oeffnen(QStringLiteral("Kunden"), QString());
+        TDBGrid* g = f->Grid();
+        g->selBookmarks().Add(g->LesezeichenVonPosition(3));
+        g->selBookmarks().Add(g->LesezeichenVonPosition(4));
+        g->setBookmark(g->LesezeichenVonPosition(1));
+        taste(g, Qt::Key_Delete, Qt::ShiftModifier);
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT group_concat(Name, ',') FROM (SELECT Name FROM Kunden ORDER BY Nr)")),
+                 QString::fromUtf8("Müller,Adler,Ärger,Maier,Zorn"));
+    }
+
     void zahlenzelleLehntBuchstabenAb()
     {
         frmTabelle* f = oeffnen(QStringLiteral("Kunden"), QString());
