@@ -17,11 +17,7 @@ QString ZellText(const QVariant& wert)
     switch (wert.typeId()) {
     case QMetaType::Bool: return wert.toBool() ? QStringLiteral("Wahr") : QStringLiteral("Falsch");
     case QMetaType::Double:
-    case QMetaType::Float: {
-        QLocale l;
-        l.setNumberOptions(QLocale::OmitGroupSeparator);
-        return l.toString(wert.toDouble(), 'g', 15);
-    }
+    case QMetaType::Float: return VbFormat(wert, QStringLiteral("General Number"));
     case QMetaType::QDate:
     case QMetaType::QDateTime: return VbFormat(wert, QStringLiteral("General Date"));
     case QMetaType::QByteArray: return QStringLiteral("(Binär)");
