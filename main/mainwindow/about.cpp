@@ -2,26 +2,70 @@
 
 #include "startup/Programmzustand.h"
 
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
-about::about(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+QString about::InfoText()
+{
+    return QStringList{
+        gProduktName + QStringLiteral(" Version: ") + QString::number(gVersionMajor) + QStringLiteral("  Release: ") +
+            QString::number(gVersionRevision),
+        QStringLiteral("Copyright \u00a9 die Entwickler von Datora"),
+        QStringLiteral("Freie Software unter der GNU General Public License, Version 3 oder sp\u00e4ter"),
+        QStringLiteral("Report-/Druckmodul: Datoras eigenes Berichtsmodul"),
+        QStringLiteral("Druckausgabe und Vorschau \u00fcber Qt Print Support"),
+    }.join(QLatin1Char('\n'));
+}
+
+about::about(QWidget* parent, bool alsStartbild)
+    : QDialog(parent, alsStartbild ? Qt::SplashScreen | Qt::FramelessWindowHint : Qt::Dialog)
 {
     setObjectName(QStringLiteral("about"));
-    auto* layout = new QVBoxLayout(this);
+    setWindowTitle(QStringLiteral("Info \u00fcber ") + gProduktName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* aussen = new QHBoxLayout(this);
+    auto* bild = new QLabel(this);
+    bild->setObjectName(QStringLiteral("Picture2"));
+    const QIcon symbol(gGrafikPfad + QStringLiteral("Datenbank32.ico"));
+    if (!symbol.isNull())
+        bild->setPixmap(symbol.pixmap(48, 48));
+    bild->setAlignment(Qt::AlignTop);
+    aussen->addWidget(bild);
+    auto* spalte = new QVBoxLayout;
     auto* titel = new QLabel(gLangerProduktTitel, this);
-    QFont f = titel->font();
-    f.setPointSize(f.pointSize() * 2);
-    f.setBold(true);
-    titel->setFont(f);
-    layout->addWidget(titel);
-    layout->addWidget(new QLabel(QStringLiteral("Version %1.%2.%3").arg(gVersionMajor).arg(gVersionMinor).arg(gVersionRevision), this));
-    layout->addWidget(new QLabel(QStringLiteral("Freie Software unter der GNU General Public License, Version 3 oder sp\u00e4ter."), this));
-    setAutoFillBackground(true);
+    QFont gross = titel->font();
+    gross.setPointSizeF(gross.pointSizeF() * 1.8);
+    gross.setBold(true);
+    titel->setFont(gross);
+    spalte->addWidget(titel);
+    m_text = new QLabel(InfoText(), this);
+    m_text->setObjectName(QStringLiteral("Label1"));
+    spalte->addWidget(m_text);
+    m_weiter = new QPushButton(QStringLiteral("Weiter"), this);
+    m_weiter->setObjectName(QStringLiteral("Command1_0"));
+    m_weiter->setVisible(false);
+    connect(m_weiter, &QPushButton::clicked, this, &QDialog::accept);
+    spalte->addWidget(m_weiter, 0, Qt::AlignRight);
+    aussen->addLayout(spalte, 1);
+    if (alsStartbild)
+        setStyleSheet(QStringLiteral("about { border: 1px solid palette(dark); }"));
     adjustSize();
-    if (const QScreen* schirm = screen())
-        move(schirm->availableGeometry().center() - rect().center());
-    setStyleSheet(QStringLiteral("about { border: 1px solid palette(dark); }"));
+    // Centred across, three tenths of the free height above.
+    if (const QScreen* schirm = screen()) {
+        const QRect s = schirm->geometry();
+        move(s.x() + (s.width() - width()) / 2, s.y() + int((s.height() - height()) * 0.3));
+    }
+}
+
+void InfoUeberZeigen()
+{
+    auto* box = new about(nullptr, false);
+    box->Weiter()->setVisible(true);
+    box->Weiter()->setDefault(true);
+    box->adjustSize();
+    box->exec();
 }

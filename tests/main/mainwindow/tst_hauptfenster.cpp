@@ -4,12 +4,20 @@
 // window positions and the layout files.
 #include "Umgebung.h"
 
+#include "mainwindow/GrfAnz.h"
 #include "mainwindow/HauptfensterLayout.h"
+#include "mainwindow/TexteSymbolleiste.h"
+#include "mainwindow/about.h"
 #include "startup/Fenster.h"
 #include "startup/Historie.h"
 #include "startup/Texte.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
+#include <QPushButton>
+#include <QTimer>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QScreen>
@@ -601,6 +609,89 @@ private slots:
         const QString zeilen = s.gezeigt().first().text;
         QVERIFY2(zeilen.contains(QStringLiteral("Feldeigenschaften")), qPrintable(zeilen));
         QCOMPARE(f->Popupleiste()->band(QString::fromUtf8(kBandPopup))->toolCount(), 0);
+    }
+
+    void symbolleistentexteAendern()
+    {
+        starten();
+        ABTool* neu = tool(kBandHauptleiste, QStringLiteral("dateineu"));
+        ABTool* oeffnen = tool(kBandHauptleiste, QStringLiteral("datei\u00f6ffnen"));
+        QStringList liste;
+        bool geprueft = false;
+        // One plain toolbar: the window opens at once, without a choice.
+        QTimer::singleShot(0, [&] {
+            auto* fenster = qobject_cast<TexteSymbolleiste*>(QApplication::activeModalWidget());
+            QVERIFY(fenster);
+            QCOMPARE(fenster->windowTitle(), QStringLiteral("Texte f\u00fcr Symbolleiste \u00e4ndern"));
+            for (int i = 0; i < fenster->List1()->count(); ++i)
+                liste << fenster->List1()->item(i)->text();
+            QCOMPARE(fenster->MskInp(0)->text(), QStringLiteral("Neu"));
+            fenster->MskInp(0)->setText(QStringLiteral("Neue DB"));
+            QCOMPARE(neu->caption(), QStringLiteral("Neue DB")); // at once, keystroke by keystroke
+            fenster->MskInp(1)->clear();
+            QCOMPARE(neu->toolTipText(), QString());
+            fenster->List1()->setCurrentRow(1);
+            QCOMPARE(fenster->MskInp(0)->text(), QStringLiteral("\u00d6ffnen"));
+            QCOMPARE(neu->caption(), QStringLiteral("Neue DB"));
+            fenster->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+            geprueft = true;
+        });
+        Antwortskript s;
+        klicken(kBandAnsicht, QStringLiteral("ansichttextanpassen"));
+        QVERIFY(geprueft);
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QCOMPARE(liste.size(), 11); // the toolbar's tools without its separators
+        QCOMPARE(liste.first(), QStringLiteral("dateineu"));
+        QCOMPARE(oeffnen->caption(), QStringLiteral("\u00d6ffnen"));
+        QVERIFY(!GetSetting(kApp, kS, QStringLiteral("TexteSymbolleiste")).isEmpty());
+
+        // With a second plain toolbar the user chooses; no choice ends the command.
+        ABBand* zweite = frmMain::Instanz()->Leiste()->addBand(QStringLiteral("Eigene"));
+        zweite->setCaption(QStringLiteral("Meine Leiste"));
+        zweite->addTool(1, QStringLiteral("x"))->setCaption(QStringLiteral("X"));
+        s.erwarte(QStringLiteral("Popup"), QString(), QStringLiteral("Name der Funktionsleiste: Meine Leiste"));
+        klicken(kBandAnsicht, QStringLiteral("ansichttextanpassen"));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+    }
+
+    void infoboxUndBildfenster()
+    {
+        starten();
+        QVERIFY(about::InfoText().startsWith(QStringLiteral("Datora Version: 7  Release: 8\n")));
+        QCOMPARE(about::InfoText().count(QLatin1Char('\n')), 4);
+        bool weiter = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<about*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QVERIFY(box->Weiter()->isVisible());
+            box->Weiter()->click();
+            weiter = true;
+        });
+        klicken(kBandHilfe, QStringLiteral("Info\u00fcber"));
+        QVERIFY(weiter);
+        // The splash has no button.
+        about startbild;
+        QVERIFY(!startbild.Weiter()->isVisibleTo(&startbild));
+
+        // The picture window: Esc closes it, and it opens again where it was closed.
+        QRect zuletzt;
+        for (int lauf = 0; lauf < 2; ++lauf) {
+            GrfAnz fenster(frmMain::Instanz());
+            QImage bild(40, 20, QImage::Format_RGB32);
+            bild.fill(Qt::red);
+            fenster.BildSetzen(QPixmap::fromImage(bild), 1);
+            fenster.StatusSetzen(QStringLiteral("Foto.jpg"));
+            if (lauf == 1)
+                QCOMPARE(fenster.geometry(), zuletzt);
+            QTimer::singleShot(0, [&] {
+                fenster.setGeometry(60, 50, 300, 200);
+                zuletzt = fenster.geometry();
+                QTest::keyClick(&fenster, Qt::Key_Escape);
+            });
+            fenster.exec();
+            QCOMPARE(fenster.Statuszeile()->text(), QStringLiteral("Foto.jpg"));
+            QVERIFY(!fenster.isVisible());
+        }
     }
 };
 
