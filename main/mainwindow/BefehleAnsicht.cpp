@@ -168,25 +168,7 @@ void symboleAnordnen()
     }
 }
 
-void infoZeigen()
-{
-    QDialog fenster(frmMain::Instanz());
-    fenster.setObjectName(QStringLiteral("about"));
-    fenster.setWindowTitle(QStringLiteral("Info \u00fcber ") + gProduktName);
-    auto* layout = new QVBoxLayout(&fenster);
-    auto* box = new about(&fenster);
-    box->setWindowFlags(Qt::Widget);
-    layout->addWidget(box);
-    auto* weiter = new QPushButton(QStringLiteral("Weiter"), &fenster);
-    weiter->setObjectName(QStringLiteral("Command1_0"));
-    weiter->setDefault(true);
-    auto* zeile = new QHBoxLayout;
-    zeile->addStretch(1);
-    zeile->addWidget(weiter);
-    layout->addLayout(zeile);
-    QObject::connect(weiter, &QPushButton::clicked, &fenster, &QDialog::accept);
-    fenster.exec();
-}
+void infoZeigen() { InfoUeberZeigen(); }
 
 // A window that comes with another part of the program: until it is there, the command says so.
 Befehl spaeter(int slot, bool andereSchliessen, Fokus fokus = Fokus::NachAusfuehren)

@@ -1,10 +1,9 @@
 // The main window's commands on database files and the open database: new, open, close, save,
-// save as, the recently used databases, transactions, the data centre and the end; the info
-// box and the toolbar texts.
+// save as, the recently used databases, transactions, the data centre and the end; the
+// toolbar texts.
 #include "Befehle.h"
 
 #include "TexteSymbolleiste.h"
-#include "about.h"
 #include "frmMain.h"
 #include "frmZentrale.h"
 #include "HauptfensterLayout.h"
@@ -102,7 +101,6 @@ void DatenbankBefehleEinrichten(Befehlsverteiler& v)
                                                                  }
                                                              },
                                                              0, false, Fokus::Nie});
-    v.Registrieren(QStringLiteral("Info\u00fcber"), {[](ABTool&) { InfoUeberZeigen(); }});
     v.Registrieren({QStringLiteral("ansichttextanpassen"), QStringLiteral("mTextanpassen")},
                    {[](ABTool&) { SymbolleistentexteAendern(); }, 0, false, Fokus::Nie});
     v.Registrieren(QStringLiteral("Ende"), {[](ABTool&) {

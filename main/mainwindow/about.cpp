@@ -1,5 +1,6 @@
 #include "about.h"
 
+#include "frmMain.h"
 #include "startup/Programmzustand.h"
 
 #include <QHBoxLayout>
@@ -63,7 +64,7 @@ about::about(QWidget* parent, bool alsStartbild)
 
 void InfoUeberZeigen()
 {
-    auto* box = new about(nullptr, false);
+    auto* box = new about(frmMain::Instanz(), false);
     box->Weiter()->setVisible(true);
     box->Weiter()->setDefault(true);
     box->adjustSize();
