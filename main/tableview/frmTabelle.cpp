@@ -118,7 +118,21 @@ void frmTabelle::Form_Load()
         m_definition = StandardansichtText(m_tabelle);
         m_datenbankVorgaben = true;
     }
-    const Tabellenansicht ansicht = TabellenansichtLesen(m_definition, Leseprofil::Datenblatt);
+    Tabellenansicht ansicht = TabellenansichtLesen(m_definition, Leseprofil::Datenblatt);
+    if (!ansicht.Sql && !m_standardansicht) {
+        // A damaged definition names no record source: said so, and the table's standard view
+        // when the table is known.
+        QString text = QStringLiteral("Die Definition der Tabellenansicht ist beschädigt: sie nennt keine Datenquelle (Zeile \"SQL:\").");
+        if (!m_tabelle.isEmpty())
+            text += QStringLiteral("\r\rEs wird die Standard-Tabelle ") + m_tabelle + QStringLiteral(" angezeigt.");
+        MsgBox(text, vbOKOnly | vbExclamation, gAnwendungsTitel);
+        if (!m_tabelle.isEmpty()) {
+            m_standardansicht = true;
+            m_definition = StandardansichtText(m_tabelle);
+            m_datenbankVorgaben = true;
+            ansicht = TabellenansichtLesen(m_definition, Leseprofil::Datenblatt);
+        }
+    }
     kopfAnwenden(ansicht);
     if (windowTitle().isEmpty())
         setWindowTitle(!m_grid->Caption().isEmpty() ? m_grid->Caption() : QStringLiteral("Benutzer-Tabelle"));

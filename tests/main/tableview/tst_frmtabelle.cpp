@@ -350,6 +350,17 @@ private slots:
         QVERIFY(f->Werkzeug(QStringLiteral("Neu"))->enabled() || !f->Werkzeug(QStringLiteral("Neu"))->visible());
     }
 
+    void beschaedigteAnsicht()
+    {
+        Antwortskript skript;
+        skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Die Definition der Tabellenansicht ist beschädigt"));
+        const QString muell = QString::fromLatin1(QByteArray("\x00\x01PK\x03\x04\xff\xfe garbage; ;;\r\n\x1a", 25));
+        frmTabelle* f = oeffnen(QStringLiteral("Kunden"), muell);
+        QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        QCOMPARE(f->windowTitle(), QStringLiteral("Standard-Tabelle Kunden"));
+        QCOMPARE(f->Recordset()->RecordCount(), 6LL);
+    }
+
     void fehlendesFeldDerAnsicht()
     {
         frmTabelle* f = oeffnen(QString(), QStringLiteral("SQL: SELECT * FROM Kunden\r\nSpalte: ;Weg;Gibtsnicht\r\nSpalte: ;;Name\r\n"));

@@ -101,6 +101,16 @@ private slots:
         QCOMPARE(designer.Spalten[1].Ausrichtung, qint16(0));
     }
 
+    void beschaedigteDateiGibtKeineWerte()
+    {
+        QByteArray muell;
+        for (int i = 0; i < 4096; ++i)
+            muell.append(char((i * 7919) % 256));
+        const Tabellenansicht a = TabellenansichtLesen(AnsiZuText(muell), Leseprofil::Designer);
+        QVERIFY(!a.Sql && !a.Titel);
+        QVERIFY(a.Spalten.isEmpty());
+    }
+
     void bedingteZeilen()
     {
         Tabellenansicht a;
