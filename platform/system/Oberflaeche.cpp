@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -41,7 +43,31 @@ void SanduhrAus()
 void DoEvents() { QCoreApplication::processEvents(); }
 
 QString HilfeDatei() { return hilfe(); }
-void HilfeDateiSetzen(const QString& pfad) { hilfe() = pfad; }
+namespace {
+// F1 anywhere in the program opens the help page of the window it was pressed in.
+class HilfeTaste : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* ziel, QEvent* ereignis) override
+    {
+        if (ereignis->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(ereignis)->key() != Qt::Key_F1
+            || static_cast<QKeyEvent*>(ereignis)->modifiers() != Qt::NoModifier || !ziel->isWidgetType())
+            return false;
+        HilfeFuerFensterZeigen(static_cast<QWidget*>(ziel));
+        return true;
+    }
+};
+} // namespace
+
+void HilfeDateiSetzen(const QString& pfad)
+{
+    hilfe() = pfad;
+    static QPointer<HilfeTaste> taste;
+    if (!taste && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        taste = new HilfeTaste(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(taste);
+    }
+}
 
 void HilfeZeigen(int kontextId)
 {

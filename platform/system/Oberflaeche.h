@@ -10,7 +10,8 @@ void SanduhrAus();
 // Lets the event loop handle what is pending (paints, queued events).
 void DoEvents();
 
-// The application's help file (an HTML page here); empty when none is set.
+// The application's help file (an HTML page here); empty when none is set. Once it is set,
+// F1 in any window opens that window's help page.
 QString HilfeDatei();
 void HilfeDateiSetzen(const QString& pfad);
 // Opens the help window at the topic of a context number (0: the contents); shows a German

@@ -44,6 +44,10 @@ private slots:
         QWidget fremd;
         HilfeFuerFensterZeigen(&fremd);
         QCOMPARE(seite(f), QStringLiteral("index.html"));
+        // F1 pressed in a control of the window.
+        optionen.show();
+        QTest::keyClick(&knopf, Qt::Key_F1);
+        QCOMPARE(seite(f), QStringLiteral("optionen.html"));
     }
 
     void inhaltUndBlaettern()
