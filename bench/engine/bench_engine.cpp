@@ -5,6 +5,11 @@
 //   renumber_records        count-up of all rows record by record (Edit/Update) in one
 //                           transaction, against one UPDATE doing the same in the shell
 //   dynaset_open_10m/_1k    opening a dynaset over 10,000,000 and over 1,000 rows
+//   sort_top100/_full       German order through the engine (TOP 100 as a snapshot, all rows
+//                           forward-only), against the shell's NOCASE order (".timer")
+//   runner_select_all       the jetsql runner printing every row, against the shell doing so
+//   edit_one_record         one record changed with and without a dynaset over 10,000,000 rows
+//                           open
 // Prints "name value unit" lines.
 #include "Dao.h"
 
@@ -88,6 +93,60 @@ double shellMs(const QString& path, const QString& sql)
     t.start();
     p.start(QStringLiteral("sqlite3"), {path, sql});
     p.waitForFinished(-1);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The shell's own timing of one statement (".timer on"), its output to /dev/null.
+double shellTimerMs(const QString& path, const QString& sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {path});
+    p.write(QStringLiteral(".output /dev/null\n.timer on\n%1;\n").arg(sql).toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    const QByteArray out = p.readAllStandardOutput() + p.readAllStandardError();
+    const int at = out.indexOf("Run Time: real ");
+    return at < 0 ? -1 : out.mid(at + 15).split(' ').value(0).toDouble() * 1000.0;
+}
+
+// A whole program run with its output to /dev/null.
+double processMs(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    p.start(program, args);
+    p.waitForFinished(-1);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Opens `sql` as a recordset of `type` and reads every value of every row.
+double readAllMs(Database& db, const QString& sql, int type)
+{
+    QElapsedTimer t;
+    t.start();
+    auto rs = db.OpenRecordset(sql, type);
+    const int n = rs->GetFields().Count();
+    long long rows = 0;
+    for (; !rs->Eof(); rs->MoveNext(), ++rows)
+        for (int i = 0; i < n; ++i)
+            (void)rs->GetFields()[i].Value();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (rows == 0)
+        std::exit(1);
+    return ms;
+}
+
+// One record changed through a small dynaset, as a data sheet's edit does.
+double editMs(Database& db, int nr, const QString& name)
+{
+    QElapsedTimer t;
+    t.start();
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM t WHERE nr = %1").arg(nr));
+    rs->Edit();
+    (*rs)["name"].SetValue(name);
+    rs->Update();
     return double(t.nsecsElapsed()) / 1e6;
 }
 
@@ -210,6 +269,58 @@ int main(int argc, char** argv)
         print("renumber_records_ratio", median(mine) / median(shell), "x");
         print("sqlite_row_updates_1m", median(floor), "ms");
         print("sqlite_row_updates_ratio", median(floor) / median(shell), "x");
+    }
+    if (part("sort")) {
+        // German order through the engine (a snapshot, every value read) against the shell's
+        // NOCASE order of the same rows.
+        DBEngine engine;
+        auto db = engine.Workspaces(0).OpenDatabase(million, false, true);
+        std::vector<double> top, topShell, full, fullShell;
+        readAllMs(*db, QStringLiteral("SELECT TOP 100 * FROM t ORDER BY name"), dbOpenSnapshot);  // warm the page cache
+        for (int i = 0; i < 5; ++i) {
+            top.push_back(readAllMs(*db, QStringLiteral("SELECT TOP 100 * FROM t ORDER BY name"), dbOpenSnapshot));
+            topShell.push_back(shellTimerMs(million, QStringLiteral("SELECT * FROM t ORDER BY name COLLATE NOCASE LIMIT 100")));
+        }
+        for (int i = 0; i < runs; ++i) {
+            full.push_back(readAllMs(*db, QStringLiteral("SELECT * FROM t ORDER BY name"), dbOpenForwardOnly));
+            fullShell.push_back(shellTimerMs(million, QStringLiteral("SELECT * FROM t ORDER BY name COLLATE NOCASE")));
+        }
+        print("sort_top100_german_1m", median(top), "ms");
+        print("shell_sort_top100_nocase_1m", median(topShell), "ms");
+        print("sort_top100_ratio", median(top) / median(topShell), "x");
+        print("sort_full_german_1m", median(full), "ms");
+        print("shell_sort_full_nocase_1m", median(fullShell), "ms");
+        print("sort_full_ratio", median(full) / median(fullShell), "x");
+    }
+    if (part("runner")) {
+        // SELECT * of every row printed by the jetsql runner against the shell printing them.
+        const QString runner = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/jetsql");
+        std::vector<double> mine, shell;
+        for (int i = 0; i < runs; ++i) {
+            mine.push_back(processMs(runner, {million, QStringLiteral("SELECT * FROM t")}));
+            shell.push_back(processMs(QStringLiteral("sqlite3"), {million, QStringLiteral("SELECT * FROM t")}));
+        }
+        print("runner_select_all_1m", median(mine), "ms");
+        print("shell_select_all_1m", median(shell), "ms");
+        print("runner_select_all_ratio", median(mine) / median(shell), "x");
+    }
+    if (part("edit")) {
+        // An edit of one record while a dynaset over 10,000,000 rows stands open (not read to
+        // its end), against the same edit with no other recordset open.
+        const QString big = fixture(QStringLiteral("engine-10m.mdb"), 10000000, false);
+        DBEngine engine;
+        auto db = engine.Workspaces(0).OpenDatabase(big);
+        std::vector<double> alone, beside;
+        for (int i = 0; i < 21; ++i)
+            alone.push_back(editMs(*db, 5000000, QStringLiteral("allein %1").arg(i)));
+        auto grid = db->OpenRecordset(QStringLiteral("SELECT * FROM t"));
+        grid->Move(2000);
+        for (int i = 0; i < 21; ++i)
+            beside.push_back(editMs(*db, 5000000, QStringLiteral("neben %1").arg(i)));
+        (void)grid->GetFields()[0].Value();
+        print("edit_one_record", median(alone), "ms");
+        print("edit_one_record_dynaset_10m_open", median(beside), "ms");
+        print("edit_one_record_ratio", median(beside) / median(alone), "x");
     }
     if (part("open")) {
         const QString big = fixture(QStringLiteral("engine-10m.mdb"), 10000000, false);

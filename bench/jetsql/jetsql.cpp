@@ -9,23 +9,32 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTextStream>
+#include <charconv>
 #include <cstdio>
 
 namespace {
-QString cell(const QVariant& v, int type)
+// One cell as the runner prints it (UTF-8): no tabs or line breaks inside a cell.
+void appendCell(QByteArray& line, const QVariant& v)
 {
-    if (IstNull(v) || !v.isValid()) return {};
-    QString s;
+    if (IstNull(v) || !v.isValid()) return;
     switch (v.typeId()) {
-    case QMetaType::QDateTime: s = jetsql::dateToText(v.toDateTime()); break;
-    case QMetaType::Bool: s = v.toBool() ? QStringLiteral("-1") : QStringLiteral("0"); break;
-    case QMetaType::Double: s = QString::number(v.toDouble(), 'g', 15); break;
-    case QMetaType::QByteArray: s = QStringLiteral("<%1 Bytes>").arg(v.toByteArray().size()); break;
-    default: s = v.toString(); break;
+    case QMetaType::QDateTime: line += jetsql::dateToText(v.toDateTime()).toUtf8(); return;
+    case QMetaType::Bool: line += v.toBool() ? "-1" : "0"; return;
+    case QMetaType::Double: {
+        char buf[40];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v.toDouble(), std::chars_format::general, 15);
+        line.append(buf, int(r.ptr - buf));
+        return;
     }
-    Q_UNUSED(type);
-    s.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    return s;
+    case QMetaType::LongLong: line += QByteArray::number(v.toLongLong()); return;
+    case QMetaType::Int: line += QByteArray::number(v.toInt()); return;
+    case QMetaType::QByteArray: line += QStringLiteral("<%1 Bytes>").arg(v.toByteArray().size()).toUtf8(); return;
+    default: break;
+    }
+    QByteArray text = v.toString().toUtf8();
+    if (text.contains('\t') || text.contains('\n') || text.contains('\r'))
+        text.replace('\t', ' ').replace('\n', ' ').replace('\r', ' ');
+    line += text;
 }
 } // namespace
 
@@ -51,16 +60,23 @@ int main(int argc, char** argv)
         if (abfrage->GetParameters().Count() > 0)
             throw jetsql::makeError(3061, {QString::number(abfrage->GetParameters().Count())});
         if (abfrage->Type() == 0) {
-            dao::RecordsetPtr rs = abfrage->OpenRecordset(dao::dbOpenSnapshot);
+            dao::RecordsetPtr rs = abfrage->OpenRecordset(dao::dbOpenForwardOnly);
             const dao::Fields& felder = rs->GetFields();
             QStringList namen;
             for (int i = 0; i < felder.Count(); ++i) namen << felder[i].Name();
             out << namen.join(QLatin1Char('\t')) << '\n';
+            out.flush();
+            QByteArray zeile;
             for (; !rs->Eof(); rs->MoveNext()) {
-                QStringList zellen;
-                for (int i = 0; i < felder.Count(); ++i) zellen << cell(felder[i].Value(), felder[i].Type());
-                out << zellen.join(QLatin1Char('\t')) << '\n';
+                zeile.clear();
+                for (int i = 0; i < felder.Count(); ++i) {
+                    if (i) zeile += '\t';
+                    appendCell(zeile, felder[i].Value());
+                }
+                zeile += '\n';
+                std::fwrite(zeile.constData(), 1, size_t(zeile.size()), stdout);
             }
+            std::fflush(stdout);
         } else {
             abfrage->Execute(dao::dbFailOnError);
             out << abfrage->RecordsAffected() << '\n';

@@ -452,8 +452,52 @@ static size_t blockFor(size_t needed, size_t known)
     return needed == size_t(-1) ? needed : std::max(needed, least);
 }
 
+void Keyset::prepareStream(const QString& sql)
+{
+    const QByteArray u = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v2(db, u.constData(), int(u.size()), &st, nullptr);
+    if (rc != SQLITE_OK) {
+        const DaoError e = sqliteError(db, rc);
+        sqlite3_finalize(st);
+        failWith(e);
+    }
+    sqlite3_finalize(keyQuery);
+    keyQuery = st;
+    streaming = true;
+    bindParams(keyQuery);
+}
+
+void Keyset::readStream(size_t count)
+{
+    constexpr size_t kKept = 8;
+    while (!complete && keys.size() < count) {
+        const int rc = sqlite3_step(keyQuery);
+        if (rc == SQLITE_ROW) {
+            QList<QVariant> row(types.size());
+            for (int i = 0; i < types.size(); ++i)
+                row[i] = sqlite3_column_type(keyQuery, i) == SQLITE_NULL ? NullWert() : jetsql::readValue(keyQuery, i, types[i]);
+            const qint64 number = qint64(keys.size()) + 1;
+            keys.push_back(number);
+            streamed.emplace_back(number, std::move(row));
+            if (streamed.size() > kKept)
+                streamed.pop_front();
+            continue;
+        }
+        const DaoError e = rc == SQLITE_DONE ? DaoError(0, QString()) : sqliteError(db, rc);
+        sqlite3_reset(keyQuery);  // the read lock goes with the last row
+        complete = true;
+        if (rc != SQLITE_DONE)
+            failWith(e);
+    }
+}
+
 bool Keyset::fetch(size_t count)
 {
+    if (streaming) {
+        readStream(count);
+        return keys.size() >= count;
+    }
     while (!complete && keys.size() < count)
         readBlock(blockFor(count == size_t(-1) ? count : count - keys.size(), keys.size()));
     return keys.size() >= count;
@@ -573,6 +617,14 @@ long long Keyset::indexOf(qint64 key)
 
 bool Keyset::readRow(qint64 key, QList<QVariant>& out)
 {
+    if (streaming) {
+        for (const auto& [number, row] : streamed)
+            if (number == key) {
+                out = row;
+                return true;
+            }
+        fail(3219);  // a forward-only recordset does not go back
+    }
     sqlite3_reset(values);
     sqlite3_bind_int64(values, keySlot, key);
     const int rc = sqlite3_step(values);

@@ -104,12 +104,19 @@ struct Keyset {
     long long indexOf(qint64 key);  // completes the keyset as far as needed; -1 when absent
     void bindParams(sqlite3_stmt* stmt) const;
     bool readRow(qint64 key, QList<QVariant>& out);  // false when the row is gone
+    // A forward-only result: the rows come straight from `sql` (no copy, no keys of the base
+    // table); the statement holds SQLite's read lock until the last row is read or the
+    // recordset closes. Moving back to a row more than a few rows behind fails with 3219.
+    void prepareStream(const QString& sql);
+    bool streaming = false;
     // A row added through the recordset: at the end of the keyset once it is read to its end.
     void add(qint64 key);
     long long addedCount() const { return (long long)addedInOrder.size(); }
 
 private:
     void readBlock(size_t want);
+    void readStream(size_t count);
+    std::deque<std::pair<qint64, QList<QVariant>>> streamed;  // the last rows read, by their number
     bool ordered = false;
     int resumeSlot = 0, limitSlot = 0;  // key order: after key ?resumeSlot; index order: offset ?resumeSlot
     bool hasLastKey = false;

@@ -661,6 +661,12 @@ RecordsetPtr Internal::open(Database& db, const QString& sql, int type, int opti
     }
 
     bool keyed = false;
+    const bool forwardOnly = type == dbOpenForwardOnly;
+    if (forwardOnly) {
+        // Read once from start to end: straight from the statement, no copy and no keys.
+        base.clear();
+        keys->prepareStream(t.sql);
+    }
     const int from = base.isEmpty() ? -1 : topLevelFrom(t.sql);
     if (from > 0) {
         // The rowid of the base table rides along as the last column.
@@ -677,7 +683,7 @@ RecordsetPtr Internal::open(Database& db, const QString& sql, int type, int opti
             sqlite3_finalize(v);
         }
     }
-    if (!keyed) {
+    if (!keyed && !forwardOnly) {
         // A snapshot: the rows are copied once into a temporary table; its rowids are the keys.
         base.clear();
         static int counter = 0;
@@ -693,10 +699,21 @@ RecordsetPtr Internal::open(Database& db, const QString& sql, int type, int opti
                 taken.insert(n.toLower());
                 cols << qi(n);
             }
-            exec(db.handle(), QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(qi(keys->tempTable), cols.join(QStringLiteral(", "))));
-            Stmt c(db.handle(), QStringLiteral("INSERT INTO temp.%1 %2").arg(qi(keys->tempTable), t.sql));
+            // CREATE TABLE ... AS SELECT: SQLite runs a sorted or limited SELECT at full speed in
+            // this form (as INSERT ... SELECT it sorts several times slower).
+            Stmt c(db.handle(), QStringLiteral("CREATE TEMP TABLE %1 AS %2").arg(qi(keys->tempTable), t.sql));
             keys->bindParams(c.get());
             c.step();
+            // Names SQLite made unique its own way ("Name:1") take the names of the fields.
+            QStringList made;
+            {
+                Stmt names(db.handle(), QStringLiteral("SELECT name FROM pragma_table_info(%1, 'temp')").arg(qs(keys->tempTable)));
+                while (names.step())
+                    made << qi(names.text(0));
+            }
+            for (int i = 0; i < made.size() && i < cols.size(); ++i)
+                if (made[i] != cols[i])
+                    exec(db.handle(), QStringLiteral("ALTER TABLE temp.%1 RENAME COLUMN %2 TO %3").arg(qi(keys->tempTable), made[i], cols[i]));
         }
         Stmt v(db.handle(), QStringLiteral("SELECT * FROM temp.%1 WHERE rowid = ?1").arg(qi(keys->tempTable)));
         if (!keys->prepareKeys(QStringLiteral("SELECT rowid AS \"datora.key\" FROM temp.") + qi(keys->tempTable), false))
@@ -706,8 +723,8 @@ RecordsetPtr Internal::open(Database& db, const QString& sql, int type, int opti
     }
     auto rs = std::make_shared<Recordset>();
     const bool updatable = !base.isEmpty() && !(options & dbReadOnly) && db.Updatable();
-    initRecordset(db, *rs, keys, keyed ? dbOpenDynaset : dbOpenSnapshot, options, queryName.isEmpty() ? sql : queryName, sql, base,
-                  updatable);
+    initRecordset(db, *rs, keys, forwardOnly ? dbOpenForwardOnly : keyed ? dbOpenDynaset : dbOpenSnapshot, options,
+                  queryName.isEmpty() ? sql : queryName, sql, base, updatable);
     rs->m_baseSql = baseSql;
     int col = 0;
     TableDefPtr baseDef = base.isEmpty() ? nullptr : db.GetTableDefs().Item(base);

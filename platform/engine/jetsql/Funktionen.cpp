@@ -9,6 +9,7 @@
 #include <QStringEncoder>
 #include <QRandomGenerator>
 #include <sqlite3.h>
+#include <ctime>
 #include <cmath>
 #include <vector>
 
@@ -1125,8 +1126,26 @@ struct Reg { const char* name; int nArg; Fn fn; bool deterministic; };
 
 } // namespace
 
+namespace {
+// Dates are read as local times. Without TZ the C library looks at the zone file again for
+// every local time it works out (a third of reading a table of dates); named once, it is read
+// once. ":/etc/localtime" is the file the C library takes when TZ is not set.
+void settleLocalZone()
+{
+    static const bool settled = [] {
+        if (!qEnvironmentVariableIsSet("TZ")) {
+            qputenv("TZ", ":/etc/localtime");
+            tzset();
+        }
+        return true;
+    }();
+    (void)settled;
+}
+} // namespace
+
 void registerJetSql(sqlite3* db)
 {
+    settleLocalZone();
     const Reg regs[] = {
         {"jet_trim", 1, fnTrim, true}, {"jet_ltrim", 1, fnLTrim, true}, {"jet_rtrim", 1, fnRTrim, true},
         {"jet_ucase", 1, fnUCase, true}, {"jet_lcase", 1, fnLCase, true}, {"jet_len", 1, fnLen, true},

@@ -24,6 +24,7 @@ private slots:
     void openKeysetsLockNothing();
     void addWhileKeysetIsOpen();
     void otherProgramWritesWhileOpen();
+    void forwardOnlyReadsStraight();
 
 private:
     std::unique_ptr<TestDb> t;
@@ -470,6 +471,26 @@ void TstRecordset::otherProgramWritesWhileOpen()
     QVERIFY(clock.elapsed() < 1000);
     rs->FindFirst(QStringLiteral("Nr = 500000"));
     QCOMPARE(rs->GetFields()["Wert"].Value().toInt(), 42);
+    )
+}
+
+// A forward-only recordset reads its rows once, straight from the query: every row in order,
+// no going back further than a few rows, and the file free for others once it is read.
+void TstRecordset::forwardOnlyReadsStraight()
+{
+    ENGINE_GUARD(
+    auto rs = t->db->OpenRecordset(QStringLiteral("SELECT Nr, Name & '!' AS N FROM Kunden WHERE Ort = 'Köln' ORDER BY Nr DESC"), dbOpenForwardOnly);
+    QCOMPARE(rs->Type(), int(dbOpenForwardOnly));
+    QVERIFY(!rs->Updatable());
+    QStringList seen;
+    for (; !rs->Eof(); rs->MoveNext())
+        seen << QStringLiteral("%1%2").arg(rs->GetFields()["Nr"].Value().toInt()).arg(rs->GetFields()["N"].Value().toString());
+    QCOMPARE(seen.size(), 10);
+    QCOMPARE(seen.first(), QStringLiteral("29K71!"));
+    QCOMPARE(seen.last(), QStringLiteral("1K99!"));
+    QCOMPARE(otherProgram(t->path, QStringLiteral("UPDATE Kunden SET Ort = 'Bonn' WHERE Nr = 1")), SQLITE_OK);
+    rs->MoveFirst();
+    QCOMPARE(errorOf([&] { rs->GetFields()["Nr"].Value(); }), 3219);
     )
 }
 
