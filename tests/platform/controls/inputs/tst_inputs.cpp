@@ -172,7 +172,7 @@ private slots:
     {
         QTest::addColumn<bool>("datum");
         QTest::addColumn<QString>("stil");
-        for (const QString stil : {QStringLiteral("Fusion"), QStringLiteral("Windows")}) {
+        for (const QString& stil : {QStringLiteral("Fusion"), QStringLiteral("Windows")}) {
             QTest::addRow("Zahl %s", qPrintable(stil)) << false << stil;
             QTest::addRow("Datum %s", qPrintable(stil)) << true << stil;
         }
