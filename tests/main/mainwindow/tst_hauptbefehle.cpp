@@ -253,6 +253,17 @@ private slots:
         s.erwarte(QStringLiteral("OpenSaveDLG"), QString());
         klicken(QStringLiteral("dateireparieren"));
         QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QVERIFY(gDatenbank == offen);
+        // The open database is closed for the check and opened again.
+        const QByteArray vorher = hashVon(m_pfad);
+        s.erwarte(QStringLiteral("passwort"), QStringLiteral("rp"));
+        s.erwarte(QStringLiteral("OpenSaveDLG"), m_pfad);
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("es war nichts zu reparieren"));
+        klicken(QStringLiteral("dateireparieren"));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QVERIFY(gDatenbank && gDatenbank != offen);
+        gDatenbank->Close();
+        QCOMPARE(hashVon(m_pfad), vorher); // a sound file is never rewritten
     }
 
     void transaktionen()
@@ -328,6 +339,43 @@ private slots:
         QVERIFY(s.erfuellt());
         QCOMPARE(geoeffnet, QStringLiteral("frmOptions"));
         QCOMPARE(GetSetting(kApp, kS, QStringLiteral("IconFensterToolbarTextanzeige")), QString::number(gIconFensterToolbarTextanzeige));
+    }
+
+    void seitenaufbauUeberNeustart()
+    {
+        auto optionenBedienen = [](QStringList knoepfe) {
+            auto* uhr = new QTimer;
+            uhr->setInterval(20);
+            QObject::connect(uhr, &QTimer::timeout, [uhr, knoepfe] {
+                QWidget* w = QApplication::activeModalWidget();
+                if (!w || w->objectName() != QLatin1String("frmOptions"))
+                    return;
+                uhr->stop();
+                uhr->deleteLater();
+                for (const QString& k : knoepfe)
+                    if (auto* b = w->findChild<QPushButton*>(k))
+                        b->click();
+            });
+            uhr->start();
+        };
+        {
+            Antwortskript s;
+            s.erwarte(QStringLiteral("Seitenaufbau"), QStringLiteral("850;850;567;567;1;|A4"));
+            optionenBedienen({QStringLiteral("Command1_2"), QStringLiteral("Command1_0")});
+            klicken(QStringLiteral("ansichtoptionen"));
+            QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        }
+        // The program ends and starts again.
+        cleanup();
+        ProgrammzustandZuruecksetzen();
+        Main({QStringLiteral("MDB:") + m_pfad});
+        QVERIFY(frmMain::Instanz());
+        Antwortskript s;
+        s.erwarte(QStringLiteral("Seitenaufbau"), false);
+        optionenBedienen({QStringLiteral("Command1_2"), QStringLiteral("Command1_0")});
+        klicken(QStringLiteral("ansichtoptionen"));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QCOMPARE(s.gezeigt().value(0).text, QStringLiteral("850;850;567;567;1;|A4"));
     }
 
     void leistenUndTextposition()
