@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -52,13 +53,22 @@ about::about(QWidget* parent, bool alsStartbild)
     connect(m_weiter, &QPushButton::clicked, this, &QDialog::accept);
     spalte->addWidget(m_weiter, 0, Qt::AlignRight);
     aussen->addLayout(spalte, 1);
-    if (alsStartbild)
-        setStyleSheet(QStringLiteral("about { border: 1px solid palette(dark); }"));
     adjustSize();
     // Centred across, three tenths of the free height above.
     if (const QScreen* schirm = screen()) {
         const QRect s = schirm->geometry();
         move(s.x() + (s.width() - width()) / 2, s.y() + int((s.height() - height()) * 0.3));
+    }
+}
+
+void about::paintEvent(QPaintEvent* ereignis)
+{
+    QDialog::paintEvent(ereignis);
+    // The splash has no frame of its own: a thin line around it.
+    if (windowFlags() & Qt::FramelessWindowHint) {
+        QPainter maler(this);
+        maler.setPen(palette().color(QPalette::Dark));
+        maler.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 }
 

@@ -16,6 +16,9 @@ public:
     QLabel* Label1() const { return m_text; }
     QPushButton* Weiter() const { return m_weiter; }
 
+protected:
+    void paintEvent(QPaintEvent* ereignis) override;
+
 private:
     QLabel* m_text = nullptr;
     QPushButton* m_weiter = nullptr;

@@ -163,8 +163,14 @@ void frmMain::Hilfe(const QString& text)
         t = QStringLiteral("Bereit");
     ABBand* band = m_leiste->band(QString::fromUtf8(kBandStatus));
     if (ABTool* tool = band ? band->tool(QStringLiteral("Hilfstext")) : nullptr) {
+        if (tool->caption() == t)
+            return;
         tool->setCaption(t);
-        band->refresh();
+        // Painted at once, so that a text such as "Bitte warten..." shows before long work.
+        if (QWidget* w = m_leiste->widgetForTool(tool))
+            w->repaint();
+        else
+            band->refresh();
     }
 }
 
@@ -218,7 +224,8 @@ int frmMain::PopupAuswahl(const QStringList& eintraege, bool stil, QWidget* besi
 
 void frmMain::ToolbarIconsZuweisen(ActiveBar2& leiste, bool klein)
 {
-    const QString endung = klein ? QStringLiteral("16.ICO") : QStringLiteral("32.ICO");
+    // Icon files are found without regard to case; the program folder spells them ".ico".
+    const QString endung = klein ? QStringLiteral("16.ico") : QStringLiteral("32.ico");
     leiste.setFont(gMenueSchrift);
     for (ABBand* band : leiste.bands()) {
         for (ABTool* tool : band->tools()) {

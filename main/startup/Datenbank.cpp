@@ -72,11 +72,18 @@ dao::DatabasePtr nachArtOeffnen(const QString& passwort, bool mitPasswort)
     return nullptr;
 }
 
+// Writes a setting only when it changes: reopening the same database writes nothing.
+void einstellungSetzen(const QString& schluessel, const QString& wert)
+{
+    if (GetSetting(gAnwendungsTitel, kSettings, schluessel, QString()) != wert)
+        SaveSetting(gAnwendungsTitel, kSettings, schluessel, wert);
+}
+
 void offeneDatenbankAufzeichnen()
 {
-    SaveSetting(gAnwendungsTitel, kSettings, QStringLiteral("Datenbank"), gDatenbankPfad);
-    SaveSetting(gAnwendungsTitel, kSettings, QStringLiteral("DatenbankTyp"), QString::number(gDatenbankTyp));
-    SaveSetting(gAnwendungsTitel, kSettings, QStringLiteral("DatenbankNurLesen"), FlagText(gDatenbankNurLesen));
+    einstellungSetzen(QStringLiteral("Datenbank"), gDatenbankPfad);
+    einstellungSetzen(QStringLiteral("DatenbankTyp"), QString::number(gDatenbankTyp));
+    einstellungSetzen(QStringLiteral("DatenbankNurLesen"), FlagText(gDatenbankNurLesen));
     QString eintrag = gDatenbankPfad + QLatin1Char(',') + QString::number(gDatenbankTyp) + QLatin1Char(',') +
                       FlagText(gDatenbankNurLesen);
     // A path with "," or ";" would not survive the stored list: such a path is not recorded.

@@ -1,0 +1,203 @@
+// Start-up and opening databases:
+//   start_leer                 process start to an empty QMainWindow painted (ms), the baseline
+//   start_datora_demo          process start to the main window on the demo database with the
+//                              data centre's list painted (ms), the same executable and libraries
+//   start_verhaeltnis          the two as a ratio (x); the goal is at most 2
+//   oeffnen_3_tabellen         DatenbankOeffnen of a database of 3 tables, data centre refreshed (ms)
+//   oeffnen_1000_tabellen      the same for 1,000 tables (ms)
+//   oeffnen_verhaeltnis        the two as a ratio (x)
+//   start_*_cpu                the same starts in processor time (ms, ratio x), steadier on a
+//                              busy machine
+// Times are medians of several runs; each start is a process of its own (this program, called
+// with --kind).
+#include "Dao.h"
+#include "Ordner.h"
+#include "TDBGrid.h"
+#include "Uhr.h"
+#include "mainwindow/frmMain.h"
+#include "mainwindow/frmZentrale.h"
+#include "startup/Datenbank.h"
+#include "startup/Programmzustand.h"
+#include "startup/Start.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTimer>
+#include <algorithm>
+#include <sys/resource.h>
+#include <cstdio>
+
+namespace {
+
+QString cacheOrdner()
+{
+    QString o = qEnvironmentVariable("DATORA_BENCH_CACHE");
+    if (o.isEmpty())
+        o = QStringLiteral(DATORA_BENCH_DEFAULT_CACHE);
+    QDir().mkpath(o);
+    return o;
+}
+
+double median(std::vector<double> werte)
+{
+    std::sort(werte.begin(), werte.end());
+    return werte[werte.size() / 2];
+}
+
+// Ends the process once the watched widget has painted.
+class NachDemMalen : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            QTimer::singleShot(0, qApp, [] { std::_Exit(0); });
+        return false;
+    }
+};
+
+int kindLeer(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QMainWindow fenster;
+    fenster.resize(800, 600);
+    NachDemMalen beobachter;
+    fenster.installEventFilter(&beobachter);
+    fenster.show();
+    return app.exec();
+}
+
+int kindDatora(int argc, char** argv, const QString& datenbank)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Datora"));
+    ProgrammOrdnerSetzen(QStringLiteral(DATORA_BENCH_PROGRAMMORDNER));
+    Main({QStringLiteral("MDB:") + datenbank});
+    NachDemMalen beobachter;
+    frmZentrale* z = frmZentrale::Instanz();
+    if (!z)
+        return 1;
+    if (z->Grid()->isVisible())
+        z->Grid()->update();
+    z->Grid()->installEventFilter(&beobachter);
+    return app.exec();
+}
+
+double cpuKinder()
+{
+    rusage r{};
+    getrusage(RUSAGE_CHILDREN, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+}
+
+// Wall time of one start (ms); *cpu receives the process's processor time (ms), which the load
+// of other work on the machine disturbs less.
+double prozessZeit(const QString& programm, const QStringList& argumente, double* cpu = nullptr)
+{
+    const double cpuVorher = cpuKinder();
+    QProcess p;
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.insert(QStringLiteral("XDG_CONFIG_HOME"), cacheOrdner() + QStringLiteral("/start-config"));
+    p.setProcessEnvironment(umgebung);
+    QElapsedTimer uhr;
+    uhr.start();
+    p.start(programm, argumente);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        std::fprintf(stderr, "bench_start: Lauf gescheitert: %s\n", p.readAllStandardError().constData());
+        return -1;
+    }
+    const double wand = double(uhr.nsecsElapsed()) / 1e6;
+    if (cpu)
+        *cpu = cpuKinder() - cpuVorher;
+    return wand;
+}
+
+QString datenbankMitTabellen(int anzahl)
+{
+    const QString pfad = cacheOrdner() + QStringLiteral("/tabellen_%1.mdb").arg(anzahl);
+    if (QFile::exists(pfad))
+        return pfad;
+    const QString neu = pfad + QStringLiteral(".neu");
+    QFile::remove(neu);
+    dao::DBEngine engine;
+    auto db = engine.Workspaces(0).CreateDatabase(neu);
+    engine.Workspaces(0).BeginTrans();
+    for (int i = 1; i <= anzahl; ++i) {
+        auto td = db->CreateTableDef(QStringLiteral("Tabelle %1").arg(i, 4, 10, QLatin1Char('0')));
+        td->GetFields().Append(td->CreateField(QStringLiteral("Nr"), dao::dbLong));
+        td->GetFields().Append(td->CreateField(QStringLiteral("Name"), dao::dbText, 40));
+        db->GetTableDefs().Append(td);
+    }
+    engine.Workspaces(0).CommitTrans();
+    db->Close();
+    QFile::rename(neu, pfad);
+    return pfad;
+}
+
+double oeffnenZeit(const QString& pfad)
+{
+    std::vector<double> zeiten;
+    for (int lauf = 0; lauf < 5; ++lauf) {
+        gDatenbankPfad = pfad;
+        gDatenbankTyp = 1;
+        QElapsedTimer uhr;
+        uhr.start();
+        DatenbankOeffnen();
+        QCoreApplication::processEvents();
+        zeiten.push_back(double(uhr.nsecsElapsed()) / 1e6);
+    }
+    return median(zeiten);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && QByteArray(argv[1]) == "--kind") {
+        if (QByteArray(argv[2]) == "leer")
+            return kindLeer(argc, argv);
+        if (argc >= 4)
+            return kindDatora(argc, argv, QString::fromLocal8Bit(argv[3]));
+        return 2;
+    }
+    QApplication app(argc, argv);
+    const QString selbst = QCoreApplication::applicationFilePath();
+    const QString demo = cacheOrdner() + QStringLiteral("/Datora-Demo.mdb");
+    QFile::remove(demo);
+    QFile::copy(QStringLiteral(DATORA_BENCH_PROGRAMMORDNER "/Demo/Datora-Demo.mdb"), demo);
+
+    std::vector<double> leer, datora, leerCpu, datoraCpu;
+    prozessZeit(selbst, {QStringLiteral("--kind"), QStringLiteral("leer")}); // warm the caches
+    prozessZeit(selbst, {QStringLiteral("--kind"), QStringLiteral("datora"), demo});
+    for (int lauf = 0; lauf < 11; ++lauf) {
+        double cpu = 0;
+        leer.push_back(prozessZeit(selbst, {QStringLiteral("--kind"), QStringLiteral("leer")}, &cpu));
+        leerCpu.push_back(cpu);
+        datora.push_back(prozessZeit(selbst, {QStringLiteral("--kind"), QStringLiteral("datora"), demo}, &cpu));
+        datoraCpu.push_back(cpu);
+    }
+    const double l = median(leer), d = median(datora), lc = median(leerCpu), dc = median(datoraCpu);
+    std::printf("start_leer %.1f ms\n", l);
+    std::printf("start_datora_demo %.1f ms\n", d);
+    std::printf("start_verhaeltnis %.2f x\n", d / l);
+    std::printf("start_leer_cpu %.1f ms\n", lc);
+    std::printf("start_datora_demo_cpu %.1f ms\n", dc);
+    std::printf("start_verhaeltnis_cpu %.2f x\n", dc / lc);
+
+    // Opening in this process, with the main window and the data centre.
+    qputenv("XDG_CONFIG_HOME", (cacheOrdner() + QStringLiteral("/oeffnen-config")).toUtf8());
+    ProgrammOrdnerSetzen(QStringLiteral(DATORA_BENCH_PROGRAMMORDNER));
+    Dienste().InfoboxZeigen = [] {};
+    Dienste().InfoboxEntladen = [] {};
+    Main({});
+    const double drei = oeffnenZeit(datenbankMitTabellen(3));
+    const double tausend = oeffnenZeit(datenbankMitTabellen(1000));
+    std::printf("oeffnen_3_tabellen %.1f ms\n", drei);
+    std::printf("oeffnen_1000_tabellen %.1f ms\n", tausend);
+    std::printf("oeffnen_verhaeltnis %.1f x\n", tausend / drei);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
