@@ -162,6 +162,26 @@ std::vector<Token> lex(const QString& s)
     return out;
 }
 
+// The value of a number literal; whole numbers of up to 15 digits (the usual case, and every
+// term of a long filter) without the general conversion.
+double numberOf(const QString& text)
+{
+    if (text.size() <= 15) {
+        qint64 v = 0;
+        bool digits = !text.isEmpty();
+        for (QChar c : text) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+                digits = false;
+                break;
+            }
+            v = v * 10 + (c.unicode() - '0');
+        }
+        if (digits)
+            return double(v);
+    }
+    return text.toDouble();
+}
+
 // Words that end an expression or a name list; never taken as a bare name or alias.
 bool isReserved(const QString& w)
 {
@@ -719,7 +739,7 @@ private:
             next();
             auto e = make(ExprKind::Number, t.pos);
             e->text = t.text;
-            e->number = t.text.toDouble();
+            e->number = numberOf(t.text);
             return e;
         }
         case Tok::String: { next(); auto e = make(ExprKind::String, t.pos); e->text = t.text; return e; }
