@@ -59,6 +59,7 @@ void DatenbankKomprimieren()
     KomprimierungsErgebnis ergebnis;
     {
         WartungsFortschritt fortschritt(QStringLiteral("Die Datenbank wird komprimiert..."));
+        fortschritt.DateiBeobachten(FreierKomprimierungsname(alt), QFileInfo(alt).size());
         ergebnis = DateiKomprimieren(gDBEngine(), alt, fortschritt.abbruch());
     }
     SanduhrAus();

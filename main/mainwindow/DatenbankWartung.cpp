@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProgressDialog>
 #include <QVariant>
 #include <sqlite3.h>
@@ -283,7 +284,20 @@ struct WartungsFortschritt::Daten {
     QProgressDialog* dialog = nullptr;
     QElapsedTimer uhr;
     bool abgebrochen = false;
+    bool erster = true;
+    QString beobachtet;
+    qint64 erwartet = 0;
+    QString text;
 };
+
+void WartungsFortschritt::DateiBeobachten(const QString& pfad, qint64 erwartet)
+{
+    d->beobachtet = pfad;
+    d->erwartet = erwartet;
+    d->dialog->setRange(0, 100);
+}
+
+QProgressDialog* WartungsFortschritt::Dialog() const { return d->dialog; }
 
 WartungsFortschritt::WartungsFortschritt(const QString& text)
     : d(new Daten)
@@ -295,6 +309,7 @@ WartungsFortschritt::WartungsFortschritt(const QString& text)
     d->dialog->setMinimumDuration(500);
     d->dialog->setAutoClose(false);
     d->dialog->setAutoReset(false);
+    d->text = text;
     d->uhr.start();
 }
 
@@ -308,9 +323,21 @@ WartungAbbruch WartungsFortschritt::abbruch()
 {
     return [this] {
         // The engine calls this often; the window is served about twenty times a second.
-        if (d->uhr.elapsed() >= 50) {
+        if (d->erster || d->uhr.elapsed() >= 50) {
+            d->erster = false;
             d->uhr.restart();
-            d->dialog->setValue(0);
+            if (!d->beobachtet.isEmpty() && d->erwartet > 0) {
+                const QFileInfo ziel(d->beobachtet);
+                qint64 geschrieben = 0;
+                const QFileInfoList dateien = ziel.dir().entryInfoList({ziel.fileName() + QLatin1Char('*')}, QDir::Files);
+                for (const QFileInfo& f : dateien)
+                    geschrieben = qMax(geschrieben, f.size());
+                d->dialog->setValue(int(qMin<qint64>(99, geschrieben * 100 / d->erwartet)));
+                d->dialog->setLabelText(d->text + QStringLiteral("\n") + QLocale().toString(double(geschrieben) / 1e6, 'f', 1)
+                                        + QStringLiteral(" MB geschrieben"));
+            } else {
+                d->dialog->setValue(0);
+            }
             QApplication::processEvents();
             if (d->dialog->wasCanceled())
                 d->abgebrochen = true;

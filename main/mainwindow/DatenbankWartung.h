@@ -8,6 +8,7 @@
 #include <functional>
 
 namespace dao { class DBEngine; }
+class QProgressDialog;
 
 // Long work asks this about every few thousand engine steps; true cancels (nothing changes).
 using WartungAbbruch = std::function<bool()>;
@@ -56,6 +57,10 @@ public:
     WartungsFortschritt(const WartungsFortschritt&) = delete;
     WartungsFortschritt& operator=(const WartungsFortschritt&) = delete;
     WartungAbbruch abbruch();
+    // Shows how far the file being written has grown against the size expected; files whose
+    // names begin with the name count (the engine writes under a temporary name first).
+    void DateiBeobachten(const QString& pfad, qint64 erwartet);
+    QProgressDialog* Dialog() const;
 
 private:
     struct Daten;

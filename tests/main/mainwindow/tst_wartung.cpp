@@ -10,6 +10,9 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -194,6 +197,28 @@ private slots:
             QVERIFY(meldung.startsWith(QStringLiteral("Fehler bei der Komprimierung von:\r\r") + pfad + QStringLiteral("\r\rFehler: ")));
             QVERIFY(meldung.contains(QStringLiteral("\rBeschreibung: ")));
         }
+    }
+
+    // "Abbrechen" in the progress window stops the work; the database stays as it was.
+    void abbrechenImFortschrittsfenster()
+    {
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(QStringLiteral("Kunden.mdb"));
+        datenbankAnlegen(pfad, 6000, true);
+        const QByteArray vorher = hashVon(pfad);
+        DBEngine engine;
+        WartungsFortschritt fortschritt(QStringLiteral("Die Datenbank wird komprimiert..."));
+        fortschritt.DateiBeobachten(FreierKomprimierungsname(pfad), QFileInfo(pfad).size());
+        QProgressDialog* dialog = fortschritt.Dialog();
+        QCOMPARE(dialog->maximum(), 100);
+        QPushButton* knopf = dialog->findChild<QPushButton*>();
+        QVERIFY(knopf);
+        QCOMPARE(knopf->text(), QStringLiteral("Abbrechen"));
+        QTimer::singleShot(0, knopf, [knopf] { knopf->click(); });
+        const KomprimierungsErgebnis e = DateiKomprimieren(engine, pfad, fortschritt.abbruch());
+        QVERIFY(e.abgebrochen);
+        QCOMPARE(hashVon(pfad), vorher);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Kunden.mdb")});
     }
 
     void killWaehrendDerKomprimierung()
