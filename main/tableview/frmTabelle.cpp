@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +59,9 @@ frmTabelle::frmTabelle(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_toolbar = new ActiveBar2(this);
     m_toolbar->setObjectName(QStringLiteral("ActiveBar21"));
+    // The data sheet's toolbar is not customised: neither the customising popup nor the popup of
+    // tools that did not fit opens.
+    m_toolbar->setSystemPopupsEnabled(false);
     layout->addWidget(m_toolbar);
 
     m_gridPanel = new QWidget;
@@ -185,8 +189,15 @@ void frmTabelle::kopfAnwenden(const Tabellenansicht& a)
         geometrie.setWidth(pixel(*a.Breite));
     if (a.Hoehe)
         geometrie.setHeight(pixel(*a.Hoehe));
-    if (a.Links || a.ObenKante || a.Breite || a.Hoehe)
-        r->setGeometry(geometrie);
+    // Inside the main window the frame stays within its area, whatever the view says.
+    if (auto* kind = qobject_cast<QMdiSubWindow*>(r); kind && kind->mdiArea()) {
+        const QRect bereich = kind->mdiArea()->viewport()->rect();
+        geometrie.setWidth(std::min(geometrie.width(), bereich.width()));
+        geometrie.setHeight(std::min(geometrie.height(), bereich.height()));
+        geometrie.moveLeft(std::clamp(geometrie.left(), 0, std::max(0, bereich.width() - geometrie.width())));
+        geometrie.moveTop(std::clamp(geometrie.top(), 0, std::max(0, bereich.height() - geometrie.height())));
+    }
+    r->setGeometry(geometrie);
     if (a.Videoleiste) {
         m_navigatorModus = *a.Videoleiste;
         if (m_navigatorModus == 0) {

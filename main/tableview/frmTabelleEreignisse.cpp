@@ -379,13 +379,9 @@ void frmTabelle::TDBGrid1_HeadClick(int index)
             auto rs = dynasetOeffnen(sql);
             anbinden(rs, true);
             m_aktuellesSql = sql;
-            for (int i = 0; i < m_grid->columns().Count(); ++i) {
+            for (int i = 0; i < m_grid->columns().Count(); ++i)
                 m_grid->columns()[i]->setHeadingStyle(QStringLiteral("Heading"));
-                m_grid->columns()[i]->setSortIndicator(dbgSortNone);
-            }
-            const bool aufsteigend = m_sortRichtung == QLatin1String("ASC");
-            spalte->setHeadingStyle(aufsteigend ? QStringLiteral("Aufsteigend") : QStringLiteral("Absteigend"));
-            spalte->setSortIndicator(aufsteigend ? dbgSortAscending : dbgSortDescending);
+            spalte->setHeadingStyle(m_sortRichtung == QLatin1String("ASC") ? QStringLiteral("Aufsteigend") : QStringLiteral("Absteigend"));
         } catch (const DaoError& e) {
             QGuiApplication::restoreOverrideCursor();
             MsgBox(QStringLiteral("Fehler beim Sortieren!\r\rFehler: ") + QString::number(e.Number) + QStringLiteral("\rBeschreibung: ") +

@@ -105,6 +105,7 @@ private slots:
         QVERIFY(!f->Werkzeug(QStringLiteral("Vor"))->visible());
         QVERIFY(!f->Werkzeug(QString::fromUtf8("Zurück"))->visible());
         QVERIFY(f->Werkzeug(QStringLiteral("Neukopie"))->visible());
+        QVERIFY(!f->Symbolleiste()->systemCustomizePopup(QPoint()));  // no customising here
         QCOMPARE(f->Grid()->columns().Count(), 6);
         QVERIFY(f->Grid()->columns()[0]->Locked());                        // the counter
         QVERIFY(!f->Grid()->columns()[1]->Locked());
