@@ -317,6 +317,24 @@ bool speichernUnter(const QString& quelle, const QString& ziel, QString* grund)
     }
     return true;
 }
+// The files beside a table file that belong to it: the same name with another extension
+// (memo and index files of dBASE and FoxPro, the index and memo files of Paradox).
+bool begleitdateienKopieren(const QString& quelle, const QString& ziel, QString* grund)
+{
+    const QFileInfo q(quelle), z(ziel);
+    QDir ordner = q.dir();
+    ordner.setNameFilters({q.completeBaseName() + QStringLiteral(".*")});
+    for (const QFileInfo& datei : ordner.entryInfoList(QDir::Files)) {
+        if (datei.fileName() == q.fileName() || datei.completeBaseName().compare(q.completeBaseName(), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString neu = z.dir().filePath(z.completeBaseName() + QLatin1Char('.') + datei.suffix());
+        if (!speichernUnter(datei.filePath(), neu, grund)) {
+            *grund = neu + QStringLiteral(": ") + *grund;
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 void DatenbankAuswaehlen(bool neu, bool speichernUnterModus)
@@ -379,14 +397,26 @@ void DatenbankAuswaehlen(bool neu, bool speichernUnterModus)
                 }
             }
         } else if (gewaehlt != gDatenbankPfad) {
-            if (FensterAlleSchliessen(1)) {
+            // A folder kind is a folder of table files: only the open table's files move.
+            const bool ordnerArt = gDatenbankTyp >= 2 && gDatenbankTyp <= 11;
+            if (ordnerArt &&
+                MsgBox(QStringLiteral("Bei dieser Datenbankart ist die Datenbank ein Ordner mit einzelnen Tabellendateien.\r"
+                                      "Kopiert wird die Tabellendatei ") + DateinameVonPfad(gDatenbankPfad) +
+                           QStringLiteral(" mit ihren Begleitdateien (gleicher Name, andere Endung) als\r") + gewaehlt +
+                           QStringLiteral(";\rdie \u00fcbrigen Tabellen des Ordners werden nicht kopiert.\r\r"
+                                          "Danach wird der Ordner der Kopie als Datenbank ge\u00f6ffnet."),
+                       vbOKCancel + vbInformation) != vbOK) {
+                // nothing copied
+            } else if (FensterAlleSchliessen(1)) {
                 DatenbankSchliessen();
                 if (frmMain* f = frmMain::Instanz())
                     f->Hilfe(QStringLiteral("Datenbank wird gespeichert..."));
                 SanduhrAn();
                 QString grund;
                 const bool jet = istJetDatei(gDatenbankPfad);
-                const bool ok = speichernUnter(gDatenbankPfad, gewaehlt, &grund);
+                bool ok = speichernUnter(gDatenbankPfad, gewaehlt, &grund);
+                if (ok && ordnerArt)
+                    ok = begleitdateienKopieren(gDatenbankPfad, gewaehlt, &grund);
                 SanduhrAus();
                 if (ok) {
                     gDatenbankPfad = gewaehlt;

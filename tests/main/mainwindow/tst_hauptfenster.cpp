@@ -409,6 +409,55 @@ private slots:
         QCOMPARE(gDatenbank.get(), offen);
     }
 
+    void speichernUnterEinesOrdners()
+    {
+        const QString quelle = pfad(QStringLiteral("q.mdb"));
+        datenbankAnlegen(quelle);
+        for (const char* ordner : {"alt", "neu"})
+            QDir().mkpath(pfad(QString::fromUtf8(ordner)));
+        {
+            dao::DBEngine e;
+            auto db = e.Workspaces(0).OpenDatabase(quelle);
+            for (const char* tabelle : {"KUNDEN", "ANDERE"})
+                db->Execute(QStringLiteral("SELECT * INTO %1 IN '' [dBASE IV;DATABASE=%2/] FROM Kunden").arg(QString::fromUtf8(tabelle), pfad(QStringLiteral("alt"))));
+            db->Close();
+        }
+        QFile begleit(pfad(QStringLiteral("alt/KUNDEN.inf")));
+        QVERIFY(begleit.open(QIODevice::WriteOnly));
+        begleit.write("Begleitdatei");
+        begleit.close();
+        starten();
+        gDatenbankPfad = pfad(QStringLiteral("alt/KUNDEN.dbf"));
+        gDatenbankTyp = 3;
+        DatenbankOeffnen();
+        QVERIFY(gDatenbank);
+        const QString ziel = pfad(QStringLiteral("neu/KOPIE.dbf"));
+        {
+            // Cancelled after the explanation: nothing is copied.
+            Antwortskript s;
+            s.erwarte(QStringLiteral("OpenSaveDLG"), wahl(ziel));
+            s.erwarte(QStringLiteral("MsgBox"), vbCancel, QStringLiteral("die \u00fcbrigen Tabellen des Ordners werden nicht kopiert"));
+            klicken(kBandDatei, QStringLiteral("dateispeichernunter"));
+            QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+            QVERIFY(!QFile::exists(ziel));
+            QVERIFY(gDatenbank);
+        }
+        Antwortskript s;
+        s.erwarte(QStringLiteral("OpenSaveDLG"), wahl(ziel));
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("die \u00fcbrigen Tabellen des Ordners werden nicht kopiert"));
+        klicken(kBandDatei, QStringLiteral("dateispeichernunter"));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QVERIFY(QFile::exists(ziel));
+        QCOMPARE(inhalt(pfad(QStringLiteral("neu/KOPIE.inf"))), QByteArray("Begleitdatei"));
+        QVERIFY(!QFile::exists(pfad(QStringLiteral("neu/ANDERE.dbf"))));
+        QCOMPARE(gDatenbankPfad, ziel);
+        QVERIFY(gDatenbank);
+        QCOMPARE(gDatenbank->GetTableDefs().Count(), 1);
+        auto zeilen = gDatenbank->OpenRecordset(QStringLiteral("KOPIE"));
+        zeilen->MoveLast();
+        QCOMPARE(zeilen->RecordCount(), 3);
+    }
+
     void zuletztVerwendet()
     {
         starten();
