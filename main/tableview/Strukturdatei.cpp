@@ -181,9 +181,18 @@ bool kopfzeileAnwenden(Tabellenansicht& a, const QString& schluessel, const QStr
     return true;
 }
 
+// A value stands on one line: line breaks and tabs (pasted SQL) become blanks.
+QString einzeilig(QString wert)
+{
+    for (QChar& c : wert)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+    return wert;
+}
+
 QString zeile(const char* schluessel, const QString& wert)
 {
-    return QString::fromUtf8(schluessel) + QStringLiteral(": ") + wert + kCrLf;
+    return QString::fromUtf8(schluessel) + QStringLiteral(": ") + einzeilig(wert) + kCrLf;
 }
 
 QString schalterText(bool an) { return an ? QStringLiteral("1") : QStringLiteral("0"); }
@@ -232,7 +241,7 @@ QString TabellenansichtText(const Tabellenansicht& a)
     t += zeile("VideoleisteDatenfeld", a.VideoleisteDatenfeld.value_or(QString()));
     t += zeile("Editiersperre", schalterText(a.Editiersperre.value_or(false)));
     if (!a.Zwischenablageformat.value_or(QString()).isEmpty())
-        t += QStringLiteral("Zwischenablageformat:") + *a.Zwischenablageformat + kCrLf;
+        t += QStringLiteral("Zwischenablageformat:") + einzeilig(*a.Zwischenablageformat) + kCrLf;
     if (a.Schriftgroesse.value_or(0) > 5)
         t += zeile("Schriftgröße", lokaleZahlText(*a.Schriftgroesse));
     if (!a.Reportfelder.value_or(QString()).isEmpty())
@@ -249,7 +258,7 @@ QString TabellenansichtText(const Tabellenansicht& a)
         const QStringList teile{QString(), s.Spaltentitel, s.Datenfeld, lokaleZahlText(s.Breite),
                                 QString::number(s.Ausrichtung), schalterText(s.Editiersperre), s.Formatierung,
                                 QString(), schalterText(s.Summenspalte)};
-        t += QStringLiteral("Spalte: ") + teile.join(QLatin1Char(';')) + kCrLf;
+        t += QStringLiteral("Spalte: ") + einzeilig(teile.join(QLatin1Char(';'))) + kCrLf;
     }
     return t + kCrLf;
 }
@@ -281,6 +290,17 @@ QString StrukturdateiSchreiben(const Tabellenansicht& ansicht, const QString& ku
     if (!ungueltig.isEmpty()) {
         melden(QStringLiteral("Fehler beim Öffnen der Strukturdatei!"), ungueltig);
         return QString();
+    }
+    // A ";" inside a column's part would shift the parts behind it when the file is read.
+    for (const TabellenSpalte& sp : ansicht.Spalten) {
+        for (const QString& teil : {sp.Spaltentitel, sp.Datenfeld, sp.Formatierung}) {
+            if (teil.contains(QLatin1Char(';'))) {
+                melden(QStringLiteral("Fehler beim Schreiben der Strukturdatei!"),
+                       QStringLiteral("Die Spalte \"%1\" enthält ein \";\", das in der Datei nicht gespeichert werden kann.")
+                           .arg(sp.Spaltentitel.isEmpty() ? sp.Datenfeld : sp.Spaltentitel));
+                return QString();
+            }
+        }
     }
     if (kurzname.endsWith(kEndung, Qt::CaseInsensitive))
         kurzname.chop(kEndung.size());

@@ -124,7 +124,9 @@ private slots:
         QVERIFY(t.startsWith(QStringLiteral("ZT-Tabelle: \r\n")));
         a.Schriftgroesse = 6;
         a.Zwischenablageformat = QStringLiteral(" {A}");
+        a.Sql = QStringLiteral("SELECT *\r\nFROM Kunden");
         t = TabellenansichtText(a);
+        QVERIFY(t.contains(QStringLiteral("\r\nSQL: SELECT *  FROM Kunden\r\n")));
         QVERIFY(t.contains(QStringLiteral("\r\nSchriftgröße: 6\r\n")));
         QVERIFY(t.contains(QStringLiteral("\r\nZwischenablageformat: {A}\r\n")));
     }
@@ -163,6 +165,15 @@ private slots:
             a.Titel = QString::fromUtf8("Łódź");
             QVERIFY(StrukturdateiSchreiben(a, QStringLiteral("K"), false).isEmpty());
             QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        }
+        {
+            Antwortskript s;
+            s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Die Spalte \"Preis\" enthält ein \";\""));
+            a.Titel = QStringLiteral("Neu");
+            a.Spalten = {TabellenSpalte{QStringLiteral("Preis"), QStringLiteral("Preis"), 0, 0, false, QStringLiteral("0.00;(0.00)"), false}};
+            QVERIFY(StrukturdateiSchreiben(a, QStringLiteral("K"), false).isEmpty());
+            QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+            a.Spalten.clear();
         }
         for (const char* name : {"../x", "a/b", "c:d"}) {
             Antwortskript s;
