@@ -225,6 +225,26 @@ private slots:
                  QString::fromUtf8("Müller,Adler,Ärger,Maier,Zorn"));
     }
 
+    void wertDerZeileDarueberUndRuecknahme()
+    {
+        frmTabelle* f = oeffnen(QStringLiteral("Kunden"), QString());
+        f->resize(900, 500);
+        TDBGrid* g = f->Grid();
+        QTRY_VERIFY(g->VisibleRows() > 2);
+        const int ort = spalteVon(f, "Ort");
+        g->setBookmark(g->LesezeichenVonPosition(1));
+        g->setCol(ort);
+        taste(g, Qt::Key_F6);
+        QCOMPARE(g->columns()[ort]->Text(), QStringLiteral("Bonn"));  // from Müller, the row above
+        QVERIFY(g->DataChanged());
+        // Alt+R takes the row's change back before it is written.
+        taste(g, Qt::Key_R, Qt::AltModifier);
+        QVERIFY(!g->DataChanged());
+        QCOMPARE(g->columns()[ort]->Text(), QString::fromUtf8("Köln"));
+        g->setBookmark(g->LesezeichenVonPosition(2));
+        QCOMPARE(m_db->wert(QString::fromUtf8("SELECT Ort FROM Kunden WHERE Name = 'MÜLLER'")), QString::fromUtf8("Köln"));
+    }
+
     void zahlenzelleLehntBuchstabenAb()
     {
         frmTabelle* f = oeffnen(QStringLiteral("Kunden"), QString());
