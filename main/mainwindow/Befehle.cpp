@@ -18,6 +18,7 @@ void BefehleEinrichten(Befehlsverteiler& v)
     DatenbankBefehleEinrichten(v);
     WartungBefehleEinrichten(v);
     AnsichtBefehleEinrichten(v);
+    StrukturBefehleEinrichten(v);
 }
 
 void fokusZurueck()

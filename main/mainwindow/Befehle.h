@@ -51,6 +51,7 @@ void AnsichtBefehleEinrichten(Befehlsverteiler& v);     // BefehleAnsicht.cpp
 // Compaction and repair (BefehleWartung.cpp).
 void DatenbankKomprimieren();
 void DatenbankReparieren();
+void StrukturBefehleEinrichten(Befehlsverteiler& v);    // structure/StrukturBefehle.cpp
 
 // Tool names of the history entries.
 bool IstHistorieName(const QString& name);

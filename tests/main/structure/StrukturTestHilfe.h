@@ -1,7 +1,12 @@
 #pragma once
 // Fixtures of the structure windows' tests: a database opened as the program's own, modal
 // windows acted on when they come up, cells typed as a user types them, raw file checks.
+#include "../mainwindow/Umgebung.h"
+#include "mainwindow/HauptfensterLayout.h"
 #include "startup/Programmzustand.h"
+#include "structure/frmStruktur.h"
+
+#include "XArrayDB.h"
 
 #include "Dao.h"
 #include "Meldungen.h"
@@ -32,8 +37,20 @@ struct OffeneDatenbank {
                       T("FoxPro 3.0;"), T("Paradox 3.x;"), T("Paradox 4.x;"), T("Paradox 5.x;"), T("Excel 3.0;"), T("Excel 4.0;"),
                       T("Excel 5.0;")};
     }
+    // The program started on the database, as a user starts it.
+    void programmStarten()
+    {
+        gDatenbank->Close();
+        gDatenbank.reset();
+        umgebung::vorbereiten(ordner.filePath(T("programm")));
+        umgebung::starten({T("MDB:") + pfad});
+        QVERIFY(gDatenbank);
+        m_programm = true;
+    }
     ~OffeneDatenbank()
     {
+        if (m_programm)
+            umgebung::beenden();
         while (gArbeitsbereich->TransactionLevel() > 0)
             gArbeitsbereich->Rollback();
         if (gDatenbank)
@@ -97,6 +114,7 @@ struct OffeneDatenbank {
         QCOMPARE(roh(T("PRAGMA integrity_check")), T("ok"));
         QCOMPARE(roh(T("PRAGMA foreign_key_check")), QString());
     }
+    bool m_programm = false;
     QByteArray pruefsumme() const
     {
         QFile f(pfad);
@@ -148,6 +166,30 @@ inline void zelleTippen(TDBGrid* g, const QVariant& zeile, int spalte, const QSt
             return;
         }
     QFAIL("kein Zelleneditor");
+}
+
+// The structure generator reached through the main window's command; `tun` acts in it, then
+// it is closed.
+inline void imGenerator(std::function<void(frmStruktur&)> tun)
+{
+    bool gesehen = false;
+    wennOffen<frmStruktur>([tun, &gesehen](frmStruktur& g) {
+        gesehen = true;
+        tun(g);
+        if (g.isVisible())
+            g.close();
+    });
+    umgebung::klicken(kBandBearbeiten, T("bearbeitenstrukturgenerator"));
+    QVERIFY(gesehen);
+}
+
+// The generator's row of an object by its name.
+inline int generatorZeile(frmStruktur& g, const QString& name)
+{
+    for (int z = 0; z <= g.Objektliste()->UpperBound(1); ++z)
+        if (g.Objektliste()->Value(z, 1).toString() == name)
+            return z;
+    return -1;
 }
 
 // The script's report as a test failure when it was not met.

@@ -4,7 +4,6 @@
 
 #include "structure/frmExtTabelle.h"
 #include "structure/frmIndexNeu.h"
-#include "structure/frmStruktur.h"
 #include "structure/frmTabellenStruktur.h"
 
 #include "XArrayDB.h"
@@ -30,22 +29,20 @@ private slots:
 };
 
 namespace {
-// The generator on the row of a table, and the editor that its button opens.
+// The editor as the generator's button opens it on the row of a table.
 void imEditor(const QString& tabelle, int knopf, std::function<void(F&)> tun)
 {
-    frmStruktur generator;
-    generator.show();
-    for (int z = 0; z <= generator.Objektliste()->UpperBound(1); ++z)
-        if (generator.Objektliste()->Value(z, 1).toString() == tabelle)
-            generator.TDBGrid1->setBookmark(z);
-    wennOffen<F>([tun](F& f) {
-        f.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
-        tun(f);
-        if (f.isVisible())
-            f.close();
+    imGenerator([&](frmStruktur& generator) {
+        QVERIFY(generator.TDBGrid1->setBookmark(generatorZeile(generator, tabelle)));
+        wennOffen<F>([tun](F& f) {
+            f.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&f));
+            tun(f);
+            if (f.isVisible())
+                f.close();
+        });
+        generator.Command1_Click(knopf);
     });
-    generator.Command1_Click(knopf);
 }
 
 int feldZeile(F& f, const QString& name)
@@ -89,6 +86,7 @@ void TestTabellenstruktur::neueTabelleBekommtFreienNamen()
     OffeneDatenbank d;
     d.tabelle(T("Kunden"), {{T("Nr"), dao::dbLong, 0}});
     d.tabelle(T("Kunden1"), {{T("Nr"), dao::dbLong, 0}});
+    d.programmStarten();
     Antwortskript skript;
     skript.erwarte(T("MsgBox"), vbOK, T("Neuer Tabellenname: Kunden2"));
     imEditor(T("Kunden"), 2, [](F& f) {
@@ -120,6 +118,7 @@ void TestTabellenstruktur::aenderungenOhneFrage()
     OffeneDatenbank d;
     d.tabelle(T("Kunden"), {{T("Nr"), dao::dbLong, 0}, {T("Name"), dao::dbText, 40}});
     d.db().Execute(T("INSERT INTO Kunden (Nr, Name) VALUES (1, 'Meier')"), dao::dbFailOnError);
+    d.programmStarten();
     Antwortskript skript;  // no box at all
     imEditor(T("Kunden"), 1, [](F& f) {
         QCOMPARE(f.windowTitle(), T("Tabellenstruktur \u00e4ndern"));
@@ -152,6 +151,7 @@ void TestTabellenstruktur::textNachLongBeiHunderttausendZeilen()
     // Kunden also is the foreign side of a relation to Gebiete, so it has relations on both sides.
     d.db().GetTableDefs()[T("Kunden")].GetFields().Append(d.db().CreateField(T("Gebiet"), dao::dbLong));
     d.relation(T("GebietKunden"), T("Gebiete"), T("Gebiet"), T("Kunden"), T("Gebiet"));
+    d.programmStarten();
     Antwortskript skript;
     skript.erwarte(T("MsgBox"), vbYes, T("grundlegende Eigenschaften"));
     imEditor(T("Kunden"), 1, [](F& f) {
@@ -195,6 +195,7 @@ void TestTabellenstruktur::umbauMitNichtWandelbaremWert()
     kundenMitAuftraegen(d, 50);
     d.db().Execute(T("UPDATE Kunden SET PLZ = 'D-5300' WHERE Nr = 7"), dao::dbFailOnError);
     const QByteArray vorher = d.pruefsumme();
+    d.programmStarten();
     Antwortskript skript;
     skript.erwarte(T("MsgBox"), vbYes, T("grundlegende"));
     skript.erwarte(T("MsgBox"), vbOK, T("Fehler bei der Struktur\u00e4nderung!\n\nFehler: 3421\nBeschreibung: "));
@@ -216,6 +217,7 @@ void TestTabellenstruktur::loeschenVonFeldernUndIndizes()
     OffeneDatenbank d;
     kundenMitAuftraegen(d, 5);
     d.db().GetTableDefs()[T("Kunden")].GetFields().Append(d.db().CreateField(T("Notiz"), dao::dbMemo));
+    d.programmStarten();
     Antwortskript skript;
     skript.erwarte(T("MsgBox"), vbYes, T("M\u00f6chten Sie das Feld:\n\nNr\n\nwirklich l\u00f6schen?"));
     skript.erwarte(T("MsgBox"), vbOK, T("Fehler beim L\u00f6schen des Feldes!"));
@@ -265,6 +267,7 @@ void TestTabellenstruktur::indexMitAufUndAbsteigendenFeldern()
     OffeneDatenbank d;
     d.tabelle(T("Termine"), {{T("Name"), dao::dbText, 30}, {T("Datum"), dao::dbDate, 0}, {T("Notiz"), dao::dbMemo, 0}});
     d.index(T("Termine"), T("PrimaryKey"), {T("+Name"), T("+Datum")}, true);
+    d.programmStarten();
     Antwortskript skript;
     skript.erwarte(T("MsgBox"), vbOK, T("Fehler beim Hinzuf\u00fcgen des Index!\n\nFehler: 3283"));
     imEditor(T("Termine"), 1, [](F& f) {
@@ -307,6 +310,7 @@ void TestTabellenstruktur::tabelleUmbenennen()
     OffeneDatenbank d;
     kundenMitAuftraegen(d, 3);
     d.db().CreateQueryDef(T("Orte"), T("SELECT Kunden.Name, PLZ FROM Kunden WHERE Nr > 1"));
+    d.programmStarten();
     Antwortskript skript;
     skript.erwarte(T("MsgBox"), vbOK, T("Fehler bei der Vergabe des Tabellennamens!\n\nFehler: 3010"));
     imEditor(T("Kunden"), 1, [](F& f) {
@@ -332,6 +336,7 @@ void TestTabellenstruktur::zellpruefungen()
 {
     OffeneDatenbank d;
     d.tabelle(T("T"), {{T("A"), dao::dbText, 20}});
+    d.programmStarten();
     Antwortskript skript;
     skript.erwarte(T("MsgBox"), vbOK, T("Eine Leereingabe ist nicht zul\u00e4ssig!"));
     skript.erwarte(T("MsgBox"), vbOK, T("Die Eingabe muss numerisch sein!"));
