@@ -94,9 +94,10 @@ void TestTabellenstruktur::neueTabelleBekommtFreienNamen()
         QVERIFY(!f.Command1[1]->isEnabled());
         QVERIFY(!f.TDBGrid1[0]->isEnabled());
         f.Text1_0->setFocus();
+        QTRY_VERIFY(f.Text1_0->hasFocus());
         QTest::keyClicks(f.Text1_0, T("Kunden"));
         QTest::keyClick(f.Text1_0, Qt::Key_Return);  // Enter moves on: the name is taken
-        QCOMPARE(f.Text1_0->text(), T("Kunden2"));
+        QTRY_COMPARE(f.Text1_0->text(), T("Kunden2"));
         QTRY_VERIFY(f.TDBGrid1[0]->AddNewMode() == 2);  // the first field row has begun
         QCOMPARE(f.TDBGrid1[0]->columns()[F::spName]->Value().toString(), T("Neufeld0"));
         QVERIFY(!gDatenbank->GetTableDefs().Contains(T("Kunden2")));
@@ -315,12 +316,14 @@ void TestTabellenstruktur::tabelleUmbenennen()
     skript.erwarte(T("MsgBox"), vbOK, T("Fehler bei der Vergabe des Tabellennamens!\n\nFehler: 3010"));
     imEditor(T("Kunden"), 1, [](F& f) {
         f.Text1_0->setFocus();
+        QTRY_VERIFY(f.Text1_0->hasFocus());
         f.Text1_0->setText(T("Auftraege"));  // another table's name: refused, the old name returns
         f.TDBGrid1[0]->setFocus();
-        QCOMPARE(f.Text1_0->text(), T("Kunden"));
-        f.Text1_0->setFocus();
+        QTRY_COMPARE(f.Text1_0->text(), T("Kunden"));
+        QTRY_VERIFY(f.Text1_0->hasFocus());  // the box takes the focus back
         f.Text1_0->setText(T("Kundschaft"));
         f.TDBGrid1[0]->setFocus();
+        QTRY_VERIFY(gDatenbank->GetTableDefs().Contains(T("Kundschaft")));
     });
     SKRIPT_ERFUELLT(skript);
     QVERIFY(d.db().GetTableDefs().Contains(T("Kundschaft")));
