@@ -10,6 +10,7 @@
 #include "startup/Definitionsdateien.h"
 #include "startup/Programmzustand.h"
 #include "startup/Texte.h"
+#include "queries/frmAbfrage.h"
 #include "structure/frmStruktur.h"
 #include "tableview/frmTabelle.h"
 
@@ -146,7 +147,11 @@ void dateiLoeschen(frmZentrale& zentrale, const QString& pfad)
 
 ZentraleFensterDienste& ZentraleFenster()
 {
-    static ZentraleFensterDienste dienste;
+    static ZentraleFensterDienste dienste = [] {
+        ZentraleFensterDienste d;
+        d.Abfrage = [](const QString& name) { AbfrageOeffnen(name); };
+        return d;
+    }();
     return dienste;
 }
 

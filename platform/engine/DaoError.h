@@ -12,6 +12,8 @@ struct DaoError : std::exception {
     int Number;
     QString Description;
     QString Source;
+    // Where in the SQL text the translator found the fault (0-based); -1 when it is not known.
+    int Position = -1;
 
 private:
     QByteArray m_utf8;

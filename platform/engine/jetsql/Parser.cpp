@@ -844,9 +844,10 @@ Statement parse(const QString& sql)
         Parser p(sql);
         return p.statement();
     } catch (const SyntaxError& e) {
-        if (e.detail == QLatin1String("date")) throw makeError(3075, {excerpt(sql, e.pos)});
         if (e.number == 3360) throw makeError(3360);
-        throw makeError(e.number, {excerpt(sql, e.pos)});
+        DaoError fehler = makeError(e.detail == QLatin1String("date") ? 3075 : e.number, {excerpt(sql, e.pos)});
+        fehler.Position = e.pos;
+        throw fehler;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "mainwindow/frmMain.h"
 #include "mainwindow/ZentraleBefehle.h"
 #include "mainwindow/frmZentrale.h"
+#include "queries/frmAbfrage.h"
 #include "startup/Definitionsdateien.h"
 #include "tableview/frmTabelle.h"
 
@@ -77,12 +78,12 @@ private slots:
         QCOMPARE(entwurf->Recordset()->RecordCount(), 3LL);
         QCOMPARE(entwurf->Grid()->columns()[0]->Caption(), QStringLiteral("Kunde"));
 
-        // A stored query opens in a data sheet and asks its parameter.
+        // A stored query opens in the query window, its parameter waiting in the parameter grid.
         Antwortskript skript;
-        skript.erwarte(QStringLiteral("InputBox"), QStringLiteral("Aachen"), QStringLiteral("Welcher Ort"));
         doppelklick(zeileVon(QStringLiteral("Tabellen-Abfrage"), QStringLiteral("NachOrt")));
         QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
-        QCOMPARE(datenblaetter().size(), 3);
+        QCOMPARE(datenblaetter().size(), 2);
+        QCOMPARE(m_haupt->MDIBereich()->findChildren<frmAbfrage*>().size(), 1);
     }
 
     void platzhalterErklaertSich()

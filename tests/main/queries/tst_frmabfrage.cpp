@@ -1,0 +1,359 @@
+// The query window reached through the data centre: a parameter query opens without a message,
+// the wizard's statement runs, edits reach the stored query only by saving, saving under an
+// existing name asks first and is safe when the engine refuses, totals by column type, the
+// translator's syntax errors, and cancelling a long query.
+#include "Auftragsdatenbank.h"
+
+#include "ActiveBar2.h"
+#include "C1Tab.h"
+#include "Meldungen.h"
+#include "TDBGrid.h"
+#include "XArrayDB.h"
+#include "mainwindow/ZentraleBefehle.h"
+#include "mainwindow/frmMain.h"
+#include "mainwindow/frmZentrale.h"
+#include "queries/frmAbfrage.h"
+#include "queries/frmAbfrageGenerator.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+void waehlen(QListWidget* liste, const QString& text)
+{
+    const auto treffer = liste->findItems(text, Qt::MatchExactly);
+    QVERIFY2(!treffer.isEmpty(), qPrintable(text));
+    treffer.first()->setSelected(true);
+}
+
+void auswaehlen(QComboBox* combo, const QString& text)
+{
+    const int i = combo->findText(text);
+    QVERIFY2(i >= 0, qPrintable(text));
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+}
+
+} // namespace
+
+class TestFrmAbfrage : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Auftragsdatenbank> m_db;
+    std::unique_ptr<frmMain> m_haupt;
+
+    int zeileVon(const QString& anzeigeEnthaelt)
+    {
+        frmZentrale* z = frmZentrale::Instanz();
+        for (int i = 0; i < z->Zeilenanzahl(); ++i)
+            if (z->Art(i) == QLatin1String("Tabellen-Abfrage") && z->Anzeige(i).contains(anzeigeEnthaelt))
+                return i;
+        return -1;
+    }
+    QList<frmAbfrage*> fenster() const { return m_haupt->MDIBereich()->findChildren<frmAbfrage*>(); }
+    frmAbfrage* oeffnen(const QString& name)
+    {
+        frmZentrale* z = frmZentrale::Instanz();
+        const QList<frmAbfrage*> vorher = fenster();
+        if (name.isEmpty()) {
+            z->setAktuelleZeile(zeileVon(QStringLiteral("NachOrt")));
+            ZentraleKnopfGedrueckt(*z, 1);
+        } else {
+            z->setAktuelleZeile(zeileVon(name));
+            emit z->Grid()->DblClick();
+        }
+        for (frmAbfrage* f : fenster())
+            if (!vorher.contains(f))
+                return f;
+        return nullptr;
+    }
+    static void sqlEingeben(frmAbfrage* f, const QString& sql)
+    {
+        f->AbfrageText()->setPlainText(sql);
+        f->AbfrageText_LostFocus();
+    }
+    static void schliessen(frmAbfrage* f) { f->ActiveBar21_ToolClick(QString::fromUtf8("Schließen")); }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        m_db = std::make_unique<Auftragsdatenbank>();
+        m_haupt = std::make_unique<frmMain>();
+        m_haupt->show();
+        QVERIFY(frmZentrale::Laden());
+        frmZentrale::Instanz()->ListenRefresh();
+    }
+    void cleanup()
+    {
+        for (QMdiSubWindow* s : m_haupt->MDIBereich()->subWindowList())
+            delete s;
+        m_haupt.reset();
+        m_db.reset();
+    }
+
+    void parameterabfrageOeffnetOhneMeldung()
+    {
+        Antwortskript skript;
+        frmAbfrage* f = oeffnen(QStringLiteral("NachOrt"));
+        QVERIFY(f);
+        QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        QCOMPARE(f->windowTitle(), QStringLiteral("Tabellen-Abfrage [NachOrt]"));
+        QVERIFY(f->ParameterSichtbar());
+        QVERIFY(!f->Recordset());
+        XArrayDB* werte = f->Grid(1)->Array();
+        QCOMPARE(werte->Value(0, 0).toString(), QStringLiteral("Welcher Ort"));
+
+        // A value typed into the grid runs the query when the grid is left.
+        werte->setValue(0, 1, QStringLiteral("köln"));
+        f->Parameter_LostFocus();
+        QVERIFY(f->Recordset());
+        QCOMPARE(f->Recordset()->RecordCount(), 2LL);
+        QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+
+        // The value stays with its parameter when the text changes around it.
+        sqlEingeben(f, QStringLiteral("SELECT Name FROM Kunden WHERE KdNr > [Ab Nummer] AND Ort = [Welcher Ort]"));
+        QCOMPARE(werte->Value(1, 0).toString(), QStringLiteral("Welcher Ort"));
+        QCOMPARE(werte->Value(1, 1).toString(), QStringLiteral("köln"));
+        QVERIFY(!f->Recordset());
+        QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+    }
+
+    void assistentBautLaufendeAbfrage()
+    {
+        frmAbfrage* f = oeffnen(QString());
+        QVERIFY(f);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Tabellen-Abfrage [Unbenannt]"));
+        bool bedient = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* w = qobject_cast<frmAbfrageGenerator*>(QApplication::activeModalWidget());
+            QVERIFY(w);
+            QVERIFY(!w->Knopf(1)->isEnabled());
+            waehlen(w->Liste(0), QStringLiteral("Kunden"));
+            waehlen(w->Liste(0), QStringLiteral("Auftraege"));
+            for (const char* feld : {"Kunden.Name", "Auftraege.Datum", "Auftraege.Betrag"})
+                waehlen(w->Liste(1), QString::fromUtf8(feld));
+            QVERIFY(w->Suchfeld()->findText(QStringLiteral("Kunden.Notiz")) > 0);
+            QCOMPARE(w->SortFeld()->findText(QStringLiteral("Kunden.Notiz")), -1);
+            w->Knopf(1)->click();
+            QCOMPARE(w->Knopf(1)->text(), QStringLiteral("OK"));
+
+            auswaehlen(w->Suchfeld(), QStringLiteral("Kunden.Ort"));
+            w->Suchtext()->setEditText(QStringLiteral("Köln"));
+            w->Knopf(3)->click();
+            auswaehlen(w->Suchfeld(), QStringLiteral("Auftraege.Datum"));
+            auswaehlen(w->Suchoperator(), QStringLiteral(">="));
+            w->Suchtext()->setEditText(QStringLiteral("1.3.2024"));
+            w->Knopf(3)->click();
+            QCOMPARE(w->SelText()->text(), QStringLiteral("(Kunden.Ort = 'Köln') AND (Auftraege.Datum >= #2024-03-01#)"));
+            auswaehlen(w->SortFeld(), QStringLiteral("Auftraege.Datum"));
+            w->SortRichtung(1)->setChecked(true);
+            w->Knopf(2)->click();
+            QCOMPARE(w->SortFeld()->findText(QStringLiteral("Auftraege.Datum")), -1);
+
+            w->Seiten()->setCurrTab(2);
+            waehlen(w->Liste(2), QStringLiteral("Auftraege"));
+            waehlen(w->Liste(2), QStringLiteral("Kunden"));
+            QCOMPARE(w->Liste(5)->findItems(QStringLiteral("KdNr"), Qt::MatchExactly).size(), 1);
+            QCOMPARE(w->Liste(6)->findItems(QStringLiteral("Notiz"), Qt::MatchExactly).size(), 0);
+            waehlen(w->Liste(5), QStringLiteral("KdNr"));
+            waehlen(w->Liste(6), QStringLiteral("KdNr"));
+            QVERIFY(w->Knopf(4)->isEnabled());
+            w->Knopf(4)->click();
+            bedient = true;
+            w->Knopf(1)->click();
+        });
+        Antwortskript skript;
+        f->ActiveBar21_ToolClick(QStringLiteral("Assistent"));
+        QVERIFY(bedient);
+        QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        const QString sql = f->AbfrageText()->toPlainText();
+        QVERIFY2(sql.contains(QStringLiteral(" WHERE ((Kunden.Ort = 'Köln') AND (Auftraege.Datum >= #2024-03-01#)) AND "
+                                             "(Auftraege.KdNr = Kunden.KdNr) ORDER BY  [Auftraege].[Datum] DESC")),
+                 qPrintable(sql));
+        QVERIFY(f->Recordset());
+        QCOMPARE(f->Recordset()->RecordCount(), 2LL);
+        f->Recordset()->MoveFirst();
+        QCOMPARE(f->Recordset()->GetFields()[QStringLiteral("Name")].Value().toString(), QStringLiteral("Ärger"));
+        QCOMPARE(f->Grid(0)->columns().Count(), 3);
+    }
+
+    void assistentAbbruchUndSeiteDrei()
+    {
+        QTimer::singleShot(0, this, [] {
+            auto* w = qobject_cast<frmAbfrageGenerator*>(QApplication::activeModalWidget());
+            QVERIFY(w);
+            waehlen(w->Liste(0), QStringLiteral("Kunden"));
+            w->Seiten()->setCurrTab(3);
+            QCOMPARE(w->AbfrageGesamt()->toPlainText(), QStringLiteral("SELECT Kunden.* FROM Kunden"));
+            w->AbfrageGesamt()->setPlainText(QStringLiteral("eigener Text"));
+            w->Seiten()->setCurrTab(1);
+            w->Seiten()->setCurrTab(3);
+            QCOMPARE(w->AbfrageGesamt()->toPlainText(), QStringLiteral("SELECT Kunden.* FROM Kunden"));
+            w->close();
+        });
+        QCOMPARE(AbfrageGeneratorZeigen(nullptr), QString());
+    }
+
+    void bearbeitenAendertGespeicherteErstBeimSpeichern()
+    {
+        const QString vorher = m_db->gespeichertesSql(QStringLiteral("AlleKunden"));
+        frmAbfrage* f = oeffnen(QStringLiteral("AlleKunden"));
+        QVERIFY(f);
+        QCOMPARE(f->Recordset()->RecordCount(), 3LL);
+        sqlEingeben(f, QStringLiteral("SELECT Name\nFROM Kunden WHERE Ort = 'Bonn'"));
+        QCOMPARE(f->Recordset()->RecordCount(), 1LL);
+        QCOMPARE(m_db->gespeichertesSql(QStringLiteral("AlleKunden")), vorher);
+        {
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), vbNo, QStringLiteral("Die Abfrage wurde geändert!"));
+            schliessen(f);
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        }
+        QCOMPARE(m_db->gespeichertesSql(QStringLiteral("AlleKunden")), vorher);
+
+        f = oeffnen(QStringLiteral("AlleKunden"));
+        sqlEingeben(f, QStringLiteral("SELECT Name\nFROM Kunden WHERE Ort = 'Bonn'"));
+        {
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), vbYes, QStringLiteral("Möchten Sie die Änderungen speichern?"));
+            schliessen(f);
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        }
+        QCOMPARE(m_db->gespeichertesSql(QStringLiteral("AlleKunden")), QStringLiteral("SELECT Name FROM Kunden WHERE Ort = 'Bonn'"));
+    }
+
+    void speichernErsetztNachFrage()
+    {
+        frmAbfrage* f = oeffnen(QString());
+        QVERIFY(f);
+        f->AbfrageName()->setText(QStringLiteral("Kölner"));
+        sqlEingeben(f, QStringLiteral("SELECT * FROM Kunden WHERE Ort = 'Köln'"));
+        QVERIFY(f->Werkzeug(QStringLiteral("Speichern"))->enabled());
+        {
+            Antwortskript skript;  // a new name: no question
+            f->ActiveBar21_ToolClick(QStringLiteral("Speichern"));
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        }
+        QVERIFY(zeileVon(QStringLiteral("Kölner")) >= 0);
+        QVERIFY(!f->Werkzeug(QStringLiteral("Speichern"))->enabled());
+
+        // Another query's name: replaced only after Yes.
+        f->AbfrageName()->setText(QStringLiteral("AlleKunden"));
+        {
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), vbNo, QStringLiteral("\"AlleKunden\" ist bereits vorhanden"));
+            f->ActiveBar21_ToolClick(QStringLiteral("Speichern"));
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        }
+        QCOMPARE(m_db->gespeichertesSql(QStringLiteral("AlleKunden")), QStringLiteral("SELECT * FROM Kunden"));
+        {
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), vbYes, QStringLiteral("Möchten Sie die vorhandene Abfrage ersetzen?"));
+            f->ActiveBar21_ToolClick(QStringLiteral("Speichern"));
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        }
+        QCOMPARE(m_db->gespeichertesSql(QStringLiteral("AlleKunden")), QStringLiteral("SELECT * FROM Kunden WHERE Ort = 'Köln'"));
+        QVERIFY(zeileVon(QStringLiteral("AlleKunden")) >= 0);
+
+        // A statement the engine refuses keeps the old query and the window's text.
+        f->AbfrageText()->setPlainText(QStringLiteral("SELECT FROM WHERE"));
+        {
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Fehler beim Speichern der Abfrage!\n\nFehler: "));
+            f->ActiveBar21_ToolClick(QStringLiteral("Speichern"));
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        }
+        QCOMPARE(m_db->gespeichertesSql(QStringLiteral("AlleKunden")), QStringLiteral("SELECT * FROM Kunden WHERE Ort = 'Köln'"));
+        QCOMPARE(f->AbfrageText()->toPlainText(), QStringLiteral("SELECT FROM WHERE"));
+        QVERIFY(gDatenbank->GetQueryDefs().Contains(QStringLiteral("AlleKunden")));
+    }
+
+    void summenNachSpaltentyp()
+    {
+        frmAbfrage* f = oeffnen(QString());
+        QVERIFY(f);
+        sqlEingeben(f, QStringLiteral("SELECT Auftraege.AufNr, Auftraege.Betrag, Auftraege.Datum, Kunden.Name, Auftraege.Bezahlt, "
+                                      "Auftraege.Stufe FROM Auftraege INNER JOIN Kunden ON Auftraege.KdNr = Kunden.KdNr"));
+        QVERIFY(f->Recordset());
+        f->ActiveBar21_ToolClick(QStringLiteral("Summenspalten"));
+        QVERIFY(f->Grid(0)->ColumnFooters());
+        Columns& s = f->Grid(0)->columns();
+        QCOMPARE(s.Count(), 6);
+        QCOMPARE(s[0]->FooterText(), QStringLiteral("60"));
+        QCOMPARE(s[1]->FooterText(), QStringLiteral("385,75 €"));
+        for (int i : {2, 3, 4, 5})
+            QVERIFY2(s[i]->FooterText().isEmpty(), qPrintable(s[i]->FooterText()));
+        QCOMPARE(s[2]->NumberFormat(), QStringLiteral("Short Date"));
+        QCOMPARE(s[4]->valueItems().Presentation, int(dbgCheckBox));
+        // Switched off: the footer row goes.
+        f->ActiveBar21_ToolClick(QStringLiteral("Summenspalten"));
+        QVERIFY(!f->Grid(0)->ColumnFooters());
+    }
+
+    void syntaxfehlerMitNummerUndStelle()
+    {
+        frmAbfrage* f = oeffnen(QString());
+        QVERIFY(f);
+        Antwortskript skript;
+        skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Fehler beim Ausführen der Abfrage!\n\nFehler: 3075\nBeschreibung: "));
+        sqlEingeben(f, QStringLiteral("SELECT Name FROM Kunden WHERE Ort = = 'Bonn'"));
+        QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        QVERIFY(!f->Recordset());
+        const int stelle = f->AbfrageText()->textCursor().position();
+        QVERIFY2(stelle >= 34 && stelle <= 36, qPrintable(QString::number(stelle)));
+    }
+
+    void langeAbfrageAbbrechen()
+    {
+        gDatenbank->Execute(QStringLiteral("SELECT 0 AS D INTO Ziffern FROM Kunden WHERE KdNr = 1"));
+        for (int d = 1; d < 10; ++d)
+            gDatenbank->Execute(QStringLiteral("INSERT INTO Ziffern (D) VALUES (%1)").arg(d));
+        gDatenbank->Execute(QStringLiteral("SELECT a.D * 1000 + b.D * 100 + c.D * 10 + d.D AS N INTO Zahlen "
+                                           "FROM Ziffern AS a, Ziffern AS b, Ziffern AS c, Ziffern AS d"));
+        const QString vorher = m_db->wert(QStringLiteral("SELECT Count(*) FROM Zahlen"));
+        QCOMPARE(vorher, QStringLiteral("10000"));
+        frmAbfrage* f = oeffnen(QString());
+        QVERIFY(f);
+        bool abgebrochen = false;
+        QTimer abbrecher;
+        connect(&abbrecher, &QTimer::timeout, this, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QProgressDialog*>(w); d && !abgebrochen) {
+                    d->cancel();
+                    abgebrochen = true;
+                }
+        });
+        abbrecher.start(300);
+        Antwortskript skript;
+        QElapsedTimer uhr;
+        uhr.start();
+        sqlEingeben(f, QStringLiteral("SELECT a.N Mod 7 AS Rest, Count(*) AS Anzahl FROM Zahlen AS a, Zahlen AS b GROUP BY a.N Mod 7"));
+        abbrecher.stop();
+        QVERIFY(abgebrochen);
+        QVERIFY2(uhr.elapsed() < 20000, qPrintable(QString::number(uhr.elapsed())));
+        QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        QVERIFY(!f->Recordset());
+        QVERIFY(f->Hilfstext().contains(QStringLiteral("abgebrochen")));
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Count(*) FROM Zahlen")), vorher);
+        // The window works on afterwards.
+        sqlEingeben(f, QStringLiteral("SELECT * FROM Kunden"));
+        QVERIFY(f->Recordset());
+    }
+};
+
+QTEST_MAIN(TestFrmAbfrage)
+#include "tst_frmabfrage.moc"
