@@ -1,0 +1,128 @@
+// The query window (frmAbfrage) running a GROUP BY over 1,000,000 rows, against the same
+// statement in the sqlite3 shell on the same file (medians of five runs):
+//   abfrage_groupby_1m        from leaving the SQL box to the result in the grid, record count
+//                             complete and the first page painted (ms)
+//   shell_groupby_1m          the sqlite3 shell, output to /dev/null (ms)
+//   abfrage_groupby_ratio     the two divided (goal: at most 1.5)
+//   abfrage_summen_1m         the totals row switched on over a 1,000,000-row result (ms)
+#include "Dao.h"
+#include "TDBGrid.h"
+#include "queries/frmAbfrage.h"
+#include "startup/Programmzustand.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <algorithm>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+
+QString cacheOrdner()
+{
+    QString o = qEnvironmentVariable("DATORA_BENCH_CACHE");
+    if (o.isEmpty())
+        o = QStringLiteral(DATORA_BENCH_DEFAULT_CACHE);
+    QDir().mkpath(o);
+    return o;
+}
+
+// 1,000,000 sales in 100 places, made through the engine so the catalog knows the types.
+QString fixture()
+{
+    const QString pfad = cacheOrdner() + QStringLiteral("/abfrage_1m.mdb");
+    if (QFileInfo::exists(pfad))
+        return pfad;
+    const QString neu = pfad + QStringLiteral(".neu");
+    QFile::remove(neu);
+    {
+        dao::DBEngine engine;
+        auto db = engine.Workspaces(0).CreateDatabase(neu);
+        auto td = db->CreateTableDef(QStringLiteral("Umsaetze"));
+        td->GetFields().Append(td->CreateField(QStringLiteral("Nr"), dao::dbLong));
+        td->GetFields().Append(td->CreateField(QStringLiteral("Ort"), dao::dbText, 50));
+        td->GetFields().Append(td->CreateField(QStringLiteral("Betrag"), dao::dbDouble));
+        db->GetTableDefs().Append(td);
+        sqlite3_exec(db->handle(),
+                     "BEGIN; WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000)"
+                     " INSERT INTO Umsaetze SELECT x, 'Ort ' || (x % 100), (x * 7919) % 10007 / 100.0 FROM c; COMMIT;",
+                     nullptr, nullptr, nullptr);
+        db->Close();
+    }
+    QFile::rename(neu, pfad);
+    return pfad;
+}
+
+double median(QList<double> werte)
+{
+    std::sort(werte.begin(), werte.end());
+    return werte.isEmpty() ? 0 : werte[werte.size() / 2];
+}
+
+double shellMs(const QString& pfad, const QString& sql)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral("sqlite3"), {pfad, sql});
+    p.waitForFinished(-1);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void zeile(const char* name, double wert, const char* einheit)
+{
+    std::printf("%s %.2f %s\n", name, wert, einheit);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString pfad = fixture();
+    const QString sql = QStringLiteral("SELECT Ort, Count(*) AS Anzahl, Sum(Betrag) AS Summe FROM Umsaetze GROUP BY Ort");
+    dao::DBEngine engine;
+    gDatenbank = engine.Workspaces(0).OpenDatabase(pfad);
+    gDatenbankPfad = pfad;
+    QList<double> fenster, shell, summen;
+    shellMs(pfad, sql);  // the file in the page cache for both
+    for (int lauf = 0; lauf < 5; ++lauf) {
+        auto* f = AbfrageOeffnen(QString());
+        f->resize(900, 600);
+        f->show();
+        QCoreApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        f->AbfrageText()->setPlainText(sql);
+        f->AbfrageText_LostFocus();
+        f->Grid(0)->repaint();
+        fenster << t.nsecsElapsed() / 1e6;
+        if (!f->Recordset() || f->Recordset()->RecordCount() != 100)
+            std::fprintf(stderr, "Ergebnis unerwartet\n");
+        shell << shellMs(pfad, sql);
+
+        f->AbfrageText()->setPlainText(QStringLiteral("SELECT Nr, Betrag FROM Umsaetze"));
+        f->AbfrageText_LostFocus();
+        t.restart();
+        f->ActiveBar21_ToolClick(QStringLiteral("Summenspalten"));
+        summen << t.nsecsElapsed() / 1e6;
+        f->close();
+        QCoreApplication::processEvents();
+    }
+    zeile("abfrage_groupby_1m", median(fenster), "ms");
+    zeile("shell_groupby_1m", median(shell), "ms");
+    zeile("abfrage_groupby_ratio", median(fenster) / median(shell), "x");
+    zeile("abfrage_summen_1m", median(summen), "ms");
+    gDatenbank->Close();
+    gDatenbank.reset();
+    return 0;
+}
