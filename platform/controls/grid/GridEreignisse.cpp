@@ -83,8 +83,12 @@ bool TDBGrid::event(QEvent* e)
         const int spalte = spalteBei(pos.x());
         QString tip;
         if (spalte >= 0 && pos.y() >= captionHoehe() && pos.y() < captionHoehe() + kopfHoehe()) {
+            const Column* s = m_spalten[size_t(spalte)].get();
+            const bool passt = !kopfGekuerzt(s, spaltenBreitePx(spalte));
             if (m_cellTips != 0)
-                emit FetchCellTips(spalte < m_fixiert ? 0 : 1, spalte, -1, tip, true);
+                emit FetchCellTips(spalte < m_fixiert ? 0 : 1, spalte, -1, tip, passt);
+            if (tip.isEmpty() && !passt)
+                tip = s->m_caption; // a heading cut short shows itself whole
         } else if (spalte >= 0 && pos.y() >= datenOben() && pos.y() < datenOben() + datenHoehe()) {
             const qint64 zeile = m_oben + (pos.y() - datenOben()) / zeilenHoehePx();
             if (zeile < zeilenGesamt()) {

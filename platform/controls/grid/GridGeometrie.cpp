@@ -77,6 +77,16 @@ int TDBGrid::vorgabeBreite(const Column* s, const QFontMetrics& kopf) const
     return std::clamp(std::max({kopfBreite, daten, fuss}), 40, 360);
 }
 
+bool TDBGrid::kopfGekuerzt(const Column* s, int breite) const
+{
+    const QFontMetrics kopf(m_headFont);
+    const int raum = breite - 8 - (s->m_sortIndicator != dbgSortNone ? std::min(kopfHoehe() - 4, 12) + 3 : 0);
+    for (const QString& zeile : zeilenumbrueche(s->m_caption).split(QLatin1Char('\n')))
+        if (kopf.horizontalAdvance(zeile) > raum)
+            return true;
+    return false;
+}
+
 int TDBGrid::datenBreite(const Column* s) const
 {
     const int typ = feldTypVon(s);

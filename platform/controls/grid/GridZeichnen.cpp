@@ -164,7 +164,12 @@ struct TDBGrid::Maler {
                 textRaum.setRight(pfeil.rect.left() - 1);
             }
             p.setPen(text);
-            p.drawText(textRaum.adjusted(3, 0, -3, 0), Qt::AlignCenter, zeilenumbrueche(s->m_caption));
+            // Each line of the heading within the section, cut with "…" where it is too long.
+            const QRect innen = textRaum.adjusted(3, 0, -3, 0);
+            QStringList zeilen = zeilenumbrueche(s->m_caption).split(QLatin1Char('\n'));
+            for (QString& z : zeilen)
+                z = p.fontMetrics().elidedText(z, Qt::ElideRight, std::max(0, innen.width()));
+            p.drawText(innen, Qt::AlignCenter, zeilen.join(QLatin1Char('\n')));
         }
         p.setClipping(false);
         if (g.selektorBreite() > 0)

@@ -472,6 +472,7 @@ private:
     int spaltenBreitePx(int spalte) const;
     int vorgabeBreite(const Column* s, const QFontMetrics& kopf) const;
     int datenBreite(const Column* s) const; // what a bound column's field needs, 0 unknown
+    bool kopfGekuerzt(const Column* s, int breite) const; // the heading is cut with "…"
     int spaltenX(int spalte) const; // left edge in widget pixels
     QRect zellRect(int spalte, qint64 position) const;
     QRect filterRect(int spalte) const;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -94,6 +95,7 @@ private slots:
     void cellStylesShowInThePaintedCells();
     void programWritesJoinThePendingRow();
     void headingTipsAndPermissions();
+    void headingCutShortShowsItselfWhole();
     void columnResizeAndFrozenColumns();
     void focusStaysWhileEditing();
 };
@@ -591,6 +593,38 @@ void TestGrid::headingTipsAndPermissions()
     g.setSelText("vor");
     QCOMPARE(g.columns()[1]->Text(), QString("vorx"));
     QCOMPARE(g.SelStart(), 3);
+}
+
+void TestGrid::headingCutShortShowsItselfWhole()
+{
+    XArrayDB a = liste(2, 2);
+    TDBGrid g;
+    binden(g, a, QSize(400, 200), false);
+    const QString lang = QStringLiteral("Voraussichtlicher Liefertermin");
+    g.columns()[0]->setCaption(lang);
+    g.columns()[0]->setWidth(60 * 15);
+    g.columns()[1]->setCaption(QStringLiteral("Ort"));
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    auto tipBei = [&](int x) {
+        QHelpEvent kopf(QEvent::ToolTip, QPoint(x, 8), g.mapToGlobal(QPoint(x, 8)));
+        QCoreApplication::sendEvent(&g, &kopf);
+    };
+    tipBei(18 + 60 + 20); // "Ort" fits: no tip
+    QTest::qWait(20);
+    QVERIFY(!QToolTip::isVisible());
+    tipBei(18 + 30);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), lang);
+    // Drawn cut within its section: nothing of it on the next heading.
+    QImage bild = g.grab().toImage();
+    const QColor grund = bild.pixelColor(18 + 60 + 3, 3);
+    int fremd = 0;
+    for (int x = 18 + 61; x < 18 + 61 + 8; ++x)
+        for (int y = 2; y < QFontMetrics(g.HeadFont()).height() + 4; ++y)
+            fremd += bild.pixelColor(x, y).lightness() < grund.lightness() - 60 ? 1 : 0;
+    QCOMPARE(fremd, 0);
+    QToolTip::hideText();
 }
 
 void TestGrid::columnResizeAndFrozenColumns()
