@@ -4,6 +4,8 @@
 //                             complete and the first page painted (ms)
 //   shell_groupby_1m          the sqlite3 shell, output to /dev/null (ms)
 //   abfrage_groupby_ratio     the two divided (goal: at most 1.5)
+//   engine_groupby_1m         the engine alone: the same statement opened and counted (ms), to
+//                             tell the window's share from the engine's
 //   abfrage_summen_1m         the totals row switched on over a 1,000,000-row result (ms)
 #include "Dao.h"
 #include "TDBGrid.h"
@@ -93,7 +95,7 @@ int main(int argc, char** argv)
     dao::DBEngine engine;
     gDatenbank = engine.Workspaces(0).OpenDatabase(pfad);
     gDatenbankPfad = pfad;
-    QList<double> fenster, shell, summen;
+    QList<double> fenster, shell, summen, motor;
     shellMs(pfad, sql);  // the file in the page cache for both
     for (int lauf = 0; lauf < 5; ++lauf) {
         auto* f = AbfrageOeffnen(QString());
@@ -109,6 +111,12 @@ int main(int argc, char** argv)
         if (!f->Recordset() || f->Recordset()->RecordCount() != 100)
             std::fprintf(stderr, "Ergebnis unerwartet\n");
         shell << shellMs(pfad, sql);
+        t.restart();
+        {
+            auto rs = gDatenbank->OpenRecordset(sql, dao::dbOpenDynaset);
+            rs->MoveLast();
+        }
+        motor << t.nsecsElapsed() / 1e6;
 
         f->AbfrageText()->setPlainText(QStringLiteral("SELECT Nr, Betrag FROM Umsaetze"));
         f->AbfrageText_LostFocus();
@@ -121,6 +129,7 @@ int main(int argc, char** argv)
     zeile("abfrage_groupby_1m", median(fenster), "ms");
     zeile("shell_groupby_1m", median(shell), "ms");
     zeile("abfrage_groupby_ratio", median(fenster) / median(shell), "x");
+    zeile("engine_groupby_1m", median(motor), "ms");
     zeile("abfrage_summen_1m", median(summen), "ms");
     gDatenbank->Close();
     gDatenbank.reset();

@@ -464,6 +464,7 @@ void frmAbfrage::SpaltenEinrichten()
         loeschenTool->setEnabled(aenderbar && m_ergebnis->ApproxCount() > 0);
     SummenspaltenBerechnen();
     Data1_Reposition();
+    TDBGrid1_RowColChange(0);
 }
 
 // The totals of the number columns. The engine sums over the query's own statement, so the

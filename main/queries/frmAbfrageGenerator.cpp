@@ -188,6 +188,7 @@ QWidget* frmAbfrageGenerator::suchenSeite()
     sortierung->addWidget(m_sortRichtung[1], 1, 1);
     sortierung->addWidget(m_knoepfe[2], 1, 2);
     sortierung->addWidget(beschriftet(QStringLiteral("Vorhandene Sortierung"), m_listen[4]), 2, 0, 1, 3);
+    sortierung->setRowStretch(2, 1);
     l->addLayout(sortierung, 1, 0);
     connect(m_knoepfe[2], &QPushButton::clicked, this, &frmAbfrageGenerator::sortierungHinzufuegen);
 

@@ -48,6 +48,21 @@ void auswaehlen(QComboBox* combo, const QString& text)
     emit combo->activated(i);
 }
 
+// Keys go to the cell editor when one is open, else to the grid.
+QWidget* ziel(QWidget* grid)
+{
+    for (QLineEdit* e : grid->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            return e;
+    return grid;
+}
+
+void tippen(QWidget* grid, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, ziel(grid), Qt::Key(QKeySequence(QString(c.toUpper()))[0].key()), QString(c), Qt::NoModifier);
+}
+
 } // namespace
 
 class TestFrmAbfrage : public QObject {
@@ -302,6 +317,54 @@ private slots:
         // Switched off: the footer row goes.
         f->ActiveBar21_ToolClick(QStringLiteral("Summenspalten"));
         QVERIFY(!f->Grid(0)->ColumnFooters());
+    }
+
+    void loeschenUndZelleingabe()
+    {
+        frmAbfrage* f = oeffnen(QString());
+        QVERIFY(f);
+        sqlEingeben(f, QStringLiteral("SELECT * FROM Auftraege ORDER BY AufNr"));
+        TDBGrid* g = f->Grid(0);
+        QVERIFY(g->AllowDelete());
+        for (int i = 0; i < 3; ++i)
+            g->selBookmarks().Add(g->LesezeichenVonPosition(i));
+        {
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), vbNo, QStringLiteral("Markierte Datensätze: 3"));
+            f->ActiveBar21_ToolClick(QString::fromUtf8("Löschen"));
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        }
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Count(*) FROM Auftraege")), QStringLiteral("5"));
+        {
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), vbYes, QStringLiteral("Möchten Sie die markierten Datensätze löschen?"));
+            f->ActiveBar21_ToolClick(QString::fromUtf8("Löschen"));
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        }
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Count(*) FROM Auftraege")), QStringLiteral("2"));
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Min(AufNr) FROM Auftraege")), QStringLiteral("13"));
+
+        // One marked row goes without a question, wherever the cursor stands.
+        g->MoveFirst();
+        g->selBookmarks().Add(g->LesezeichenVonPosition(1));
+        {
+            Antwortskript skript;
+            f->ActiveBar21_ToolClick(QString::fromUtf8("Löschen"));
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        }
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Group_Concat(AufNr) FROM Auftraege")), QStringLiteral("13"));
+
+        // A number column refuses a text with the Part's message.
+        Antwortskript skript;
+        skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Es wurde kein numerischer Wert eingegeben!"));
+        g->MoveFirst();
+        QVERIFY(g->setCol(3));
+        g->setFocus();
+        tippen(g, QStringLiteral("12a"));
+        QTest::keyClick(ziel(g), Qt::Key_Tab);
+        QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        QVERIFY(skript.gezeigt().first().text.contains(QStringLiteral("Eingabewert:12a")));
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Betrag FROM Auftraege")), QStringLiteral("252500"));
     }
 
     void syntaxfehlerMitNummerUndStelle()
