@@ -96,6 +96,9 @@ frmAbfrage::frmAbfrage(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_toolbar = new ActiveBar2(this);
     m_toolbar->setObjectName(QStringLiteral("ActiveBar21"));
+    // The window's toolbar is not customised: neither the customising popup nor the popup of
+    // tools that did not fit opens.
+    m_toolbar->setSystemPopupsEnabled(false);
     layout->addWidget(m_toolbar);
 
     m_flaeche = new QWidget;

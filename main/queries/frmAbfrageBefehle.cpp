@@ -270,6 +270,19 @@ void frmAbfrage::navigatorVerbinden()
     connect(m_navigator, &SSDBData::MoveLast, this, [this] { m_ergebnis->MoveLast(); Data1_Reposition(); });
     connect(m_navigator, &SSDBData::MovePrevious, this, [this] { m_ergebnis->MovePrevious(); Data1_Reposition(); });
     connect(m_navigator, &SSDBData::MoveNext, this, [this] { m_ergebnis->MoveNext(); Data1_Reposition(); });
+    // A page is the rows the grid shows, less one.
+    auto seite = [this](int richtung) {
+        const qint64 schritt = std::max(1, m_ergebnis->VisibleRows() - 1);
+        const qint64 jetzt = m_rs ? m_rs->AbsolutePosition() : 0;
+        const QVariant ziel = m_ergebnis->LesezeichenVonPosition(std::max<qint64>(0, jetzt + richtung * schritt));
+        if (ziel.isNull() && richtung > 0)
+            m_ergebnis->MoveLast();
+        else
+            m_ergebnis->setBookmark(ziel);
+        Data1_Reposition();
+    };
+    connect(m_navigator, &SSDBData::MovePreviousPage, this, [seite] { seite(-1); });
+    connect(m_navigator, &SSDBData::MoveNextPage, this, [seite] { seite(1); });
     connect(m_navigator, &SSDBData::AddNew, this, [this] {
         if (m_ergebnis->AllowAddNew())
             m_ergebnis->NeueZeileBeginnen();
