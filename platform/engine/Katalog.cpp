@@ -3,6 +3,9 @@
 #include "JetSql.h"
 #include "JetWerte.h"
 #include "Katalog.h"
+#if __has_include("Formate.h")
+#include "Formate.h"
+#endif
 
 #include <QRegularExpression>
 
@@ -43,8 +46,14 @@ void Database::requireWritable() const
 {
     if (!m_sqlite)
         fail(3420);
-    if (m_readOnly)
+    if (m_readOnly) {
+#if __has_include("Formate.h")
+        // a legacy Jet file: say how to get a database that can be changed
+        if (m_external && isam::isJetFile(m_name))
+            failWith(DaoError(3027, isam::jetReadOnlyText(m_name)));
+#endif
         fail(3027);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -39,6 +39,8 @@ int excelMaxRows(int kind);
 // ---- Legacy Jet (.mdb of Jet 3 and Jet 4) ----
 // Whether the file starts with a Jet header ("Standard Jet DB").
 bool isJetFile(const QString& path);
+// Why a legacy Jet file is not written, and how to get a database that is ("Speichern unter").
+QString jetReadOnlyText(const QString& path);
 // Opens the file read-only. A file protected by a database password needs that password:
 // otherwise (or with a wrong one) DaoError 3031. 3024 when the file is missing, 3343 when it is
 // no Jet file or damaged. Every write is refused with 3027 ("... schreibgeschützt ...").

@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace isam::intern {
@@ -104,6 +105,17 @@ QByteArray isolated(const std::function<QByteArray()>& work, const QString& fail
     }
     if (pid == 0) {
         ::close(fds[0]);
+        // The libraries talk on stderr about what they find wrong; the error that comes back
+        // says it for them (DATORA_ISAM_CHILD_STDERR keeps their words, to look into a file).
+        if (qEnvironmentVariableIsEmpty("DATORA_ISAM_CHILD_STDERR")) {
+            const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+            if (quiet >= 0) {
+                ::dup2(quiet, STDERR_FILENO);
+                ::close(quiet);
+            }
+        }
+        // a crash is the child's end, not a case for the program's crash handlers
+        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::signal(sig, SIG_DFL);
         rlimit lim{kChildMemory, kChildMemory};
         ::setrlimit(RLIMIT_AS, &lim);
         rlimit core{0, 0};

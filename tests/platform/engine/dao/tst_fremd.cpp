@@ -41,7 +41,13 @@ private slots:
             auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM [Monitor_Authenticate]"), dbOpenSnapshot);
             rs->MoveLast();
             QVERIFY(rs->RecordCount() > 0);
-            QVERIFY(errorOf([&] { db->Execute(QStringLiteral("DELETE * FROM [Monitor_Authenticate]"), dbFailOnError); }) != 0);
+            try {
+                db->Execute(QStringLiteral("DELETE * FROM [Monitor_Authenticate]"), dbFailOnError);
+                QFAIL("wrote to a legacy Jet file");
+            } catch (const DaoError& e) {
+                QCOMPARE(e.Number, 3027);
+                QVERIFY2(e.Description.contains(QStringLiteral("Speichern unter")), qPrintable(e.Description));
+            }
             db->Close();
             QCOMPARE(hashOf(kopie), vorher);
         })

@@ -4,7 +4,9 @@
 #include "Intern.h"
 #include "Isam.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+#include <cstdio>
 #include <vector>
 
 #include <QFile>
@@ -146,6 +148,22 @@ void TstSql::libraryReadsInAChild() {
     QCOMPARE(errorOf([]() -> QByteArray { throw DaoError(3078, QStringLiteral("keine")); }), 3078000);
     QCOMPARE(errorOf([]() -> QByteArray { std::vector<char> v(size_t(16) << 30, 'x'); return QByteArray(1, v[1]); }), 3049001);
     qunsetenv("DATORA_ISAM_LIMIT_SECONDS");
+    // what a library writes to stderr in the child (its words on a damaged file, a crash
+    // handler's report) does not reach the program's stderr
+    QTemporaryDir dir;
+    const QString caught = dir.filePath(QStringLiteral("stderr.txt"));
+    const int saved = ::dup(STDERR_FILENO);
+    const int file = ::open(QFile::encodeName(caught).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(saved >= 0 && file >= 0);
+    ::dup2(file, STDERR_FILENO);
+    const int n = errorOf([]() -> QByteArray { std::fputs("Unable to read page 2\n", stderr); std::fflush(stderr); std::abort(); });
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(file);
+    QCOMPARE(n, 3049001);
+    QFile f(caught);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray());
 }
 
 int main(int argc, char** argv) {
