@@ -137,5 +137,5 @@ void frmMain::anpassenBeendet(bool geaendert)
 void frmMain::direkthilfe(ABBand*, ABTool* tool)
 {
     if (tool && tool->id() > 0)
-        HilfeZeigen(tool->id());
+        HilfeThemaZeigen(tool->id(), tool->name());
 }

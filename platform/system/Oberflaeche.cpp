@@ -101,6 +101,21 @@ void HilfeFuerFensterZeigen(const QWidget* fenster)
     f->activateWindow();
 }
 
+void HilfeThemaZeigen(int kontextId, const QString& thema)
+{
+    if (!hilfeDa())
+        return;
+    Hilfefenster* f = Hilfefenster::Instanz();
+    f->Laden(hilfe());
+    if (kontextId > 0 && f->HatThema(QString::number(kontextId)))
+        f->KontextZeigen(kontextId);
+    else
+        f->ThemaZeigen(thema);
+    f->show();
+    f->raise();
+    f->activateWindow();
+}
+
 void HilfeSucheZeigen(const QString& text)
 {
     if (!hilfeDa())

@@ -21,6 +21,9 @@ void HilfeZeigen(int kontextId = 0);
 // parents that has a page, by name); the contents when none has.
 class QWidget;
 void HilfeFuerFensterZeigen(const QWidget* fenster);
+// Opens the help window at the page of a context number, else at the page of a name (a tool's
+// or window's), else at the contents (what's-this help on a tool gives both).
+void HilfeThemaZeigen(int kontextId, const QString& thema);
 // Opens the help window on its search page.
 void HilfeSucheZeigen(const QString& text = QString());
 

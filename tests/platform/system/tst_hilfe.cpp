@@ -44,6 +44,12 @@ private slots:
         QWidget fremd;
         HilfeFuerFensterZeigen(&fremd);
         QCOMPARE(seite(f), QStringLiteral("index.html"));
+        // What's-this help on a tool: its number when it has a page, else its name.
+        HilfeThemaZeigen(488, QStringLiteral("dateikomprimieren"));
+        QCOMPARE(f->Browser()->source().fragment(), QStringLiteral("id488"));
+        HilfeThemaZeigen(4711, QStringLiteral("dateikomprimieren"));
+        QCOMPARE(seite(f), QStringLiteral("komprimieren.html"));
+        QCOMPARE(f->Browser()->source().fragment(), QStringLiteral("komprimieren"));
         // F1 pressed in a control of the window.
         optionen.show();
         QTest::keyClick(&knopf, Qt::Key_F1);
