@@ -17,7 +17,6 @@
 #include "SchriftFarbDialoge.h"
 #include "startup/Datenbank.h"
 #include "startup/Fenster.h"
-#include "structure/frmStruktur.h"
 #include "startup/Programmzustand.h"
 
 #include <QDialog>
@@ -247,18 +246,8 @@ void AnsichtBefehleEinrichten(Befehlsverteiler& v)
                                                   0, false, Fokus::Nie});
     v.Registrieren(QStringLiteral("Info\u00fcber"), {[](ABTool&) { infoZeigen(); }, 0, false, Fokus::Immer});
 
-    // The windows of other parts: password and close question first, as their commands will.
-    v.Registrieren(QStringLiteral("bearbeitenstrukturgenerator"), {[](ABTool&) {
-                                                                     if (!frmStruktur::ListenRefresh())
-                                                                         frmStruktur::ListenRefresh() = [] {
-                                                                             if (frmZentrale* z = frmZentrale::Instanz())
-                                                                                 z->ListenRefresh();
-                                                                         };
-                                                                     frmStruktur fenster(frmMain::Instanz());
-                                                                     fenster.exec();
-                                                                     DoEvents();
-                                                                 },
-                                                                 9, true, Fokus::NachAusfuehren});
+    // The windows of other parts: password and close question first, as their commands will
+    // (the structure generator registers its own command, StrukturBefehle.cpp).
     v.Registrieren(QStringLiteral("bearbeitenimport"), spaeter(10, true));
     v.Registrieren(QStringLiteral("bearbeitenexport"), spaeter(11, true));
     v.Registrieren(QStringLiteral("bearbeitenglobales\u00e4ndern"), spaeter(12, true));
