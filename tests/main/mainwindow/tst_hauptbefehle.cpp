@@ -508,6 +508,23 @@ private slots:
         for (QMdiSubWindow* w : mdi->subWindowList())
             if (w->isVisible())
                 QCOMPARE(w->width(), mdi->viewport()->width());
+        // "Alle schließen" keeps the main window and the data centre.
+        QVERIFY(frmZentrale::Instanz());
+        for (QWidget* w : GeladeneFenster())
+            if (w && w->objectName().startsWith(QLatin1String("Probe")))
+                FensterEntladen(w);
+        for (int i = 0; i < 2; ++i) {
+            auto* w = new QWidget;
+            w->setObjectName(QStringLiteral("Probe%1").arg(i));
+            FensterAnmelden(w);
+            frmMain::Instanz()->KindfensterZeigen(w);
+        }
+        QVERIFY(GeladeneFenster().size() >= 4);
+        klicken(QStringLiteral("miAlleschlie\u00dfen"));
+        QCOMPARE(GeladeneFenster().size(), 2);
+        QVERIFY(GeladeneFenster().contains(frmZentrale::Instanz()));
+        klicken(QStringLiteral("miAlleschlie\u00dfen"));
+        QCOMPARE(GeladeneFenster().size(), 2);
     }
 
     void hilfeUndInfo()
