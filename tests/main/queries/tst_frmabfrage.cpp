@@ -6,6 +6,7 @@
 
 #include "ActiveBar2.h"
 #include "C1Tab.h"
+#include "Einstellungen.h"
 #include "Meldungen.h"
 #include "TDBGrid.h"
 #include "XArrayDB.h"
@@ -28,6 +29,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 
@@ -167,6 +169,10 @@ private slots:
             QCOMPARE(w->Knopf(1)->text(), QStringLiteral("OK"));
 
             auswaehlen(w->Suchfeld(), QStringLiteral("Kunden.Ort"));
+            // The value list: each place once, Köln and KÖLN being one.
+            w->Suchtext_DropDown();
+            QCOMPARE(w->Suchtext()->count(), 2);
+            w->Suchtext()->clear();
             w->Suchtext()->setEditText(QStringLiteral("Köln"));
             w->Knopf(3)->click();
             auswaehlen(w->Suchfeld(), QStringLiteral("Auftraege.Datum"));
@@ -365,6 +371,30 @@ private slots:
         QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
         QVERIFY(skript.gezeigt().first().text.contains(QStringLiteral("Eingabewert:12a")));
         QCOMPARE(m_db->wert(QStringLiteral("SELECT Betrag FROM Auftraege")), QStringLiteral("252500"));
+    }
+
+    void teilungAusDenEinstellungen()
+    {
+        const QString schluessel = QString::fromUtf8("AbfrageFensterElasticGridZeile0Höhe");
+        auto anteil = [](frmAbfrage* f) {
+            const QList<int> g = f->Teilung()->sizes();
+            return g.value(0) * 100.0 / std::max(1, g.value(0) + g.value(1) + f->Teilung()->handleWidth());
+        };
+        for (const char* wert : {"15", "85", "abc"}) {
+            SaveSetting(gAnwendungsTitel, QStringLiteral("Settings"), schluessel, QString::fromUtf8(wert));
+            frmAbfrage* f = oeffnen(QStringLiteral("AlleKunden"));
+            QVERIFY(f);
+            const double a = anteil(f);
+            QVERIFY2(a > 20 && a < 80, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(wert)).arg(a)));
+            delete f->parentWidget();
+        }
+        SaveSetting(gAnwendungsTitel, QStringLiteral("Settings"), schluessel, QStringLiteral("84,9"));
+        frmAbfrage* f = oeffnen(QStringLiteral("AlleKunden"));
+        QVERIFY2(std::abs(anteil(f) - 84.9) < 3, qPrintable(QString::number(anteil(f))));
+        // Closing writes the split back, in the German number form.
+        schliessen(f);
+        const QString gespeichert = GetSetting(gAnwendungsTitel, QStringLiteral("Settings"), schluessel);
+        QVERIFY2(QLocale().toDouble(gespeichert) > 80, qPrintable(gespeichert));
     }
 
     void syntaxfehlerMitNummerUndStelle()
