@@ -406,7 +406,15 @@ private slots:
 
     void nurLesen()
     {
-        frmTabelle* f = oeffnen(QString(), QStringLiteral("ZT-Tabelle: Gesperrt\r\nEditiersperre: 1\r\nFunktionsleisteAnzeige: 1\r\nSQL: SELECT * FROM Kunden\r\n"));
+        frmTabelle* f = oeffnen(QString(), QString::fromUtf8("ZT-Tabelle: Gesperrt\r\nEditiersperre: 1\r\nFunktionsleisteAnzeige: 1\r\n"
+                                                             "VideoleisteAnzeige: 1\r\nVideoleisteDatenfeld: Name\r\nSchriftgröße: 11\r\n"
+                                                             "SQL: SELECT * FROM Kunden\r\n"));
+        // The navigator shows the field instead of the counter; the view's font size reaches the grid.
+        QCOMPARE(f->Navigator()->caption(), QString::fromUtf8("Müller"));
+        f->ActiveBar21_ToolClick(QStringLiteral("Vor"));
+        QCOMPARE(f->Navigator()->caption(), QString::fromUtf8("MÜLLER"));
+        QCOMPARE(f->Grid()->font().pointSizeF(), 11.0);
+        QVERIFY(!f->Grid()->font().bold());
         QVERIFY(f->NurLesen());
         QVERIFY(!f->Grid()->AllowAddNew());
         QVERIFY(!f->Grid()->AllowUpdate());
