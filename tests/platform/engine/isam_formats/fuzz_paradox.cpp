@@ -43,7 +43,7 @@ QByteArray get(const QString& path) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setenv("DATORA_ISAM_LIMIT_SECONDS", "5", 1);
+    setenv("DATORA_ISAM_LIMIT_SECONDS", "1", 1);  // pxlib loops on some damaged files
     return 0;
 }
 

@@ -43,5 +43,5 @@ put('damaged_memo_cut', memo, mb[:len(mb) // 3])
 PY
 [ -d "$here/fuzz/paradox_findings" ] && cp "$here"/fuzz/paradox_findings/* "$out/corpus/" 2>/dev/null || true
 cd "$out"
-./fuzz_paradox -fork="$workers" -max_total_time="$seconds" -max_len=65536 -timeout=30 -rss_limit_mb=2048 \
+./fuzz_paradox -fork="$workers" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
   -ignore_crashes=0 corpus 2>&1 | tail -25
