@@ -2,7 +2,6 @@
 // editing and adding, Find, field metadata and updatability.
 #include "Hilfe.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QSet>
 
@@ -454,7 +453,8 @@ void TstRecordset::addWhileKeysetIsOpen()
 }
 
 // The sqlite3 shell changes a row of a table of 1,000,000 rows while a dynaset over it stands
-// open at its first record.
+// open near its start. The shell waits for no lock (it has no busy timeout): a lock held by the
+// dynaset would make it fail at once with "database is locked".
 void TstRecordset::otherProgramWritesWhileOpen()
 {
     ENGINE_GUARD(
@@ -462,13 +462,10 @@ void TstRecordset::otherProgramWritesWhileOpen()
     auto rs = t->db->OpenRecordset(QStringLiteral("SELECT * FROM Gross ORDER BY Nr"), dbOpenDynaset);
     rs->Move(1000);
     QProcess shell;
-    QElapsedTimer clock;
-    clock.start();
     shell.start(QStringLiteral("sqlite3"), {t->path, QStringLiteral("UPDATE Gross SET Wert = 42 WHERE Nr = 500000;")});
     QVERIFY(shell.waitForFinished(10000));
     QCOMPARE(shell.exitCode(), 0);
     QVERIFY2(shell.readAllStandardError().isEmpty(), "the shell reported an error");
-    QVERIFY(clock.elapsed() < 1000);
     rs->FindFirst(QStringLiteral("Nr = 500000"));
     QCOMPARE(rs->GetFields()["Wert"].Value().toInt(), 42);
     )
