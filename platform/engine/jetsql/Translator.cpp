@@ -89,7 +89,7 @@ private:
     };
 
     using Bare = QList<QStringList>;
-    static constexpr int kMaxExprDepth = 400;  // deeper is Jet's "too complex" (3360)
+    static constexpr int kMaxExprDepth = 200;  // deeper is Jet's "too complex" (3360); small enough for any stack
     int m_exprDepth = 0;
 
     // expression context
