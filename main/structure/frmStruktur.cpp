@@ -249,11 +249,15 @@ void frmStruktur::Command1_Click(int index)
             frmTabellenStruktur editor(this);
             editor.tdName(index == 2, index == 1 ? name : QString());
             editor.exec();
+            if (!gDatenbank)
+                return;  // the program is ending
             gDatenbank->GetTableDefs().Refresh();
         } else if (art == QLatin1String("Relation")) {
             frmRelation dialog(this);
             dialog.RelationName(index == 1 ? name : QString());
             dialog.exec();
+            if (!gDatenbank)
+                return;
             gDatenbank->GetRelations().Refresh();
         }
         ObjekteAnzeigen(zeile);

@@ -222,10 +222,12 @@ void frmTabellenStruktur::typlisteFuellen()
         feldSpalte(s)->valueItems().Presentation = dbgCheckBox;
     feldSpalte(spGroesse)->setNumberFormat(QStringLiteral("General Number"));
     feldSpalte(spPosition)->setNumberFormat(QStringLiteral("General Number"));
+    feldSpalte(spTyp)->setAlignment(0);
+    feldSpalte(spFeldgroesse)->setAlignment(0);
     feldSpalte(spTyp)->setWidth(1700);
     feldSpalte(spName)->setWidth(1800);
     indexSpalte(QStringLiteral("Felder"))->setWidth(2400);
-    indexSpalte(QStringLiteral("Indexname"))->setWidth(1800);
+    indexSpalte(QStringLiteral("Indexname"))->setWidth(2600);
 }
 
 Column* frmTabellenStruktur::feldSpalte(int spalte) const { return TDBGrid1[0]->columns().Item(spalte); }

@@ -442,7 +442,7 @@ QString sqliteDefault(const Field& f)
 
 QString Internal::sqliteDefaultOf(const Field& f) { return sqliteDefault(f); }
 
-QString Internal::columnSql(const Field& f)
+QString Internal::columnSql(const Field& f, QStringList* checks)
 {
     const QString n = qi(f.m_name);
     const bool autoInc = f.m_attributes & dbAutoIncrField;
@@ -454,6 +454,8 @@ QString Internal::columnSql(const Field& f)
         s += QStringLiteral(" DEFAULT ") + def;
     auto check = [&](int number, const QString& cond) {
         s += QStringLiteral(" CONSTRAINT %1 CHECK(%2 IS NULL OR (%3))").arg(qi(QStringLiteral("%1:%2").arg(number).arg(f.m_name)), n, cond);
+        if (checks)
+            *checks << QStringLiteral("%1:%2 IS NULL OR (%3)").arg(number).arg(n, cond);
     };
     const QString t = QStringLiteral("typeof(%1)").arg(n);
     switch (f.m_type) {

@@ -8,7 +8,8 @@ namespace dao {
 
 struct Internal {
     static void createCatalog(sqlite3* db);
-    static QString columnSql(const Field& f);
+    // With `checks`, the column's rules are also listed as "number:condition".
+    static QString columnSql(const Field& f, QStringList* checks = nullptr);
     static QString sqliteDefaultOf(const Field& f);
     static QString createTableSql(const QString& sqlName, const TableDef& td);
     static QString createIndexSql(const TableDef& td, const Index& ix);
@@ -23,7 +24,8 @@ struct Internal {
     static void rebuild(Database& db, TableDef& td, const QStringList& copyColumns);
     // Strukturumbau.cpp: a rebuild whose columns are filled from expressions, and the stored
     // queries that follow a renamed table.
-    static void rebuildConverting(Database& db, TableDef& td, const QStringList& columns, const QStringList& expressions);
+    static void rebuildConverting(Database& db, TableDef& td, const QStringList& columns, const QStringList& expressions,
+                                  const Field* converted);
     static void renameTableInQueries(Database& db, const QString& oldName, const QString& newName);
     static QStringList physicalColumns(Database& db, const QString& table);
     static void change(Database& db, const std::function<void()>& body);

@@ -38,10 +38,12 @@ QString conversionSql(const QString& column, int from, int to)
         return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN typeof(%1)='blob' THEN %1 ELSE CAST(%1 AS TEXT) END").arg(column);
     }
     if (isWholeNumber(to))
-        return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL %2"
-                              "WHEN typeof(%3) IN ('integer','real') THEN CAST(round(%3) AS INTEGER) "
-                              "WHEN %4 THEN CAST(round(CAST(trim(%1) AS REAL)) AS INTEGER) ELSE %1 END")
-            .arg(column, blankToNull, n, numericText(column));
+        return QStringLiteral("CASE typeof(%1) WHEN 'integer' THEN %3 WHEN 'null' THEN NULL "
+                              "WHEN 'real' THEN CAST(round(%3) AS INTEGER) "
+                              "ELSE (CASE WHEN CAST(CAST(%1 AS INTEGER) AS TEXT) = %1 THEN CAST(%1 AS INTEGER) %2"
+                              "WHEN %4 THEN CAST(round(CAST(trim(%1) AS REAL)) AS INTEGER) ELSE %1 END) END")
+            .arg(column, blankToNull, from == dbCurrency ? QStringLiteral("CAST(round(%1) AS INTEGER)").arg(n) : column,
+                 numericText(column));
     if (to == dbSingle || to == dbDouble)
         return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL %2WHEN typeof(%3) IN ('integer','real') THEN %3 %4ELSE %1 END")
             .arg(column, blankToNull, n, textNumber);
@@ -66,7 +68,8 @@ QString conversionSql(const QString& column, int from, int to)
 // Builds the table anew from its definition, with the listed columns' values taken through
 // their expressions; rows keep their rowids (bookmarks stay valid), indexes and the triggers
 // of auto-increment numbers, Required indexes and relations are made again.
-void Internal::rebuildConverting(Database& db, TableDef& td, const QStringList& columns, const QStringList& expressions)
+void Internal::rebuildConverting(Database& db, TableDef& td, const QStringList& columns, const QStringList& expressions,
+                                 const Field* converted)
 {
     sqlite3* h = db.handle();
     const QString tmp = QStringLiteral("datora.rebuild");
@@ -77,7 +80,26 @@ void Internal::rebuildConverting(Database& db, TableDef& td, const QStringList& 
         cols << qi(c);
     const QString into = cols.isEmpty() ? QString() : QStringLiteral(", ") + cols.join(QStringLiteral(", "));
     const QString from = expressions.isEmpty() ? QString() : QStringLiteral(", ") + expressions.join(QStringLiteral(", "));
-    exec(h, QStringLiteral("INSERT INTO %1 (rowid%2) SELECT rowid%3 FROM %4").arg(qi(tmp), into, from, qi(td.Name())));
+    // The copy skips the column rules: the other columns' values met the same rules before,
+    // and the converted column is checked against its new rules in one pass afterwards.
+    if (converted)
+        exec(h, QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+    try {
+        exec(h, QStringLiteral("INSERT INTO %1 (rowid%2) SELECT rowid%3 FROM %4").arg(qi(tmp), into, from, qi(td.Name())));
+    } catch (...) {
+        exec(h, QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+        throw;
+    }
+    exec(h, QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+    if (converted) {
+        QStringList checks;
+        Internal::columnSql(*converted, &checks);
+        for (const QString& c : std::as_const(checks)) {
+            Stmt s(h, QStringLiteral("SELECT 1 FROM %1 WHERE NOT (%2) LIMIT 1").arg(qi(tmp), c.section(QLatin1Char(':'), 1)));
+            if (s.step())
+                fail(c.section(QLatin1Char(':'), 0, 0).toInt(), {converted->Name()});
+        }
+    }
     exec(h, QStringLiteral("PRAGMA legacy_alter_table = ON"));
     try {
         exec(h, QStringLiteral("DROP TABLE ") + qi(td.Name()));
@@ -167,7 +189,7 @@ void Field::Redefine(int type, int size, long attributes)
             QStringList expressions;
             for (const QString& c : columns)
                 expressions << (c.compare(m_name, Qt::CaseInsensitive) == 0 ? conversionSql(qi(c), oldType, type) : qi(c));
-            Internal::rebuildConverting(*db, *td, columns, expressions);
+            Internal::rebuildConverting(*db, *td, columns, expressions, this);
             Internal::saveFieldRows(*db, *td);
         });
         db->loadCatalog();
