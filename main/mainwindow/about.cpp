@@ -32,7 +32,7 @@ about::about(QWidget* parent, bool alsStartbild)
     auto* aussen = new QHBoxLayout(this);
     auto* bild = new QLabel(this);
     bild->setObjectName(QStringLiteral("Picture2"));
-    const QIcon symbol(gGrafikPfad + QStringLiteral("Datenbank32.ico"));
+    const QIcon symbol(gGrafikPfad + QStringLiteral("Kartei32.ico"));
     if (!symbol.isNull())
         bild->setPixmap(symbol.pixmap(48, 48));
     bild->setAlignment(Qt::AlignTop);

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -45,6 +46,10 @@ frmMain::frmMain(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     instanz() = this;
     FensterAnmelden(this);
+    // The program's picture: a card index, also on the child windows.
+    const QIcon programmbild(gGrafikPfad + QStringLiteral("Kartei32.ico"));
+    if (!programmbild.availableSizes().isEmpty())
+        setWindowIcon(programmbild);
 
     m_leiste = new ActiveBar2(this);
     m_leiste->setObjectName(QStringLiteral("ActiveBar21"));

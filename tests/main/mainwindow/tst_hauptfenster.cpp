@@ -458,6 +458,32 @@ private slots:
         QCOMPARE(zeilen->RecordCount(), 3);
     }
 
+    void systemPopupsUndHaken()
+    {
+        SaveSetting(kApp, kS, QStringLiteral("ToolbarTextanzeige"), QStringLiteral("2"));
+        frmMain* f = starten();
+        QStringList haken;
+        for (ABTool* t : f->Leiste()->band(QString::fromUtf8(kBandAnpassenText))->tools())
+            haken << (t->checked() ? t->caption() : QString());
+        QCOMPARE(haken, (QStringList{"", "", "Rechts", "", ""}));
+        QVERIFY(f->Leiste()->band(QString::fromUtf8(kBandAnpassenGroesse))->tool(0)->checked()); // small icons
+        QCOMPARE(tool(kBandHauptleiste, QStringLiteral("dateineu"))->captionPosition(), 2);
+        // The control's own popup carries the program's three entries after its own.
+        Antwortskript s;
+        s.erwarte(QStringLiteral("Popup"), QString());
+        f->Leiste()->systemCustomizePopup(QPoint(10, 10));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        const QStringList zeilen = s.gezeigt().first().text.split(QLatin1Char('\n'));
+        QVERIFY2(zeilen.size() >= 3, qPrintable(zeilen.join(QLatin1Char('|'))));
+        QCOMPARE(zeilen.mid(zeilen.size() - 3),
+                 (QStringList{"Textanzeige", "Symbolgr\u00f6\u00dfe", "Texte \u00e4ndern..."}));
+        QVERIFY(f->Leiste()->systemPopupsEnabled());
+        // Opened again: the entries come once per opening.
+        s.erwarte(QStringLiteral("Popup"), QString());
+        f->Leiste()->systemCustomizePopup(QPoint(10, 10));
+        QCOMPARE(s.gezeigt().last().text.count(QStringLiteral("Textanzeige")), 1);
+    }
+
     void zuletztVerwendet()
     {
         starten();
