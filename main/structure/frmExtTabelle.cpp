@@ -1,6 +1,7 @@
 #include "structure/frmExtTabelle.h"
 #include "structure/StrukturHilfen.h"
 
+#include "startup/Fenster.h"
 #include "startup/Programmzustand.h"
 
 #include "Meldungen.h"
@@ -34,6 +35,7 @@ frmExtTabelle::frmExtTabelle(QWidget* parent) : QDialog(parent)
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { Command1_Click(0); });
     Command1[0]->setEnabled(false);
     resize(360, 320);
+    SchriftartenZuweisen(this);
 }
 
 frmExtTabelle::~frmExtTabelle()

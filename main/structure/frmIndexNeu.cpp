@@ -2,6 +2,7 @@
 #include "structure/frmTabellenStruktur.h"
 #include "structure/StrukturHilfen.h"
 
+#include "startup/Fenster.h"
 #include "startup/Programmzustand.h"
 #include "startup/Texte.h"
 
@@ -66,6 +67,8 @@ frmIndexNeu::frmIndexNeu(frmTabellenStruktur* editor) : QDialog(editor)
     for (QLineEdit* t : Text1)
         t->installEventFilter(this);
 
+    FensterPosition(this, false);
+    SchriftartenZuweisen(this);
     const QString tabelle = editor ? editor->Text1_0->text() : QString();
     if (gDatenbank && gDatenbank->GetTableDefs().Contains(tabelle)) {
         m_tabelle = gDatenbank->GetTableDefs().Item(tabelle);
@@ -75,7 +78,7 @@ frmIndexNeu::frmIndexNeu(frmTabellenStruktur* editor) : QDialog(editor)
     }
 }
 
-frmIndexNeu::~frmIndexNeu() = default;
+frmIndexNeu::~frmIndexNeu() { FensterPosition(this, true); }
 
 void frmIndexNeu::schalterSetzen() { Command1[1]->setEnabled(!Text1[0]->text().isEmpty() && !Text1[1]->text().isEmpty()); }
 

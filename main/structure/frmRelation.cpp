@@ -1,6 +1,7 @@
 #include "structure/frmRelation.h"
 #include "structure/StrukturHilfen.h"
 
+#include "startup/Fenster.h"
 #include "startup/Programmzustand.h"
 
 #include <QButtonGroup>
@@ -74,9 +75,11 @@ frmRelation::frmRelation(QWidget* parent) : QDialog(parent)
     connect(Combo1[2], &QComboBox::currentTextChanged, this, [this] { felderFuellen(2); });
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    FensterPosition(this, false);
+    SchriftartenZuweisen(this);
 }
 
-frmRelation::~frmRelation() = default;
+frmRelation::~frmRelation() { FensterPosition(this, true); }
 
 void frmRelation::RelationName(const QString& name)
 {

@@ -4,6 +4,7 @@
 #include "structure/StrukturDruck.h"
 #include "structure/StrukturHilfen.h"
 
+#include "startup/Fenster.h"
 #include "startup/GridProzeduren.h"
 #include "startup/Programmzustand.h"
 #include "startup/Texte.h"
@@ -103,6 +104,8 @@ frmStruktur::frmStruktur(QWidget* parent) : QDialog(parent)
     TDBGrid1->columns()[spArt]->setWidth(1500);
     if (gDatenbank)
         Mh3dLabel1->setText(gDatenbank->Name());
+    FensterPosition(this, false);
+    SchriftartenZuweisen(this);
     int keine = -1;
     ObjekteAnzeigen(keine);
 }
@@ -335,6 +338,7 @@ void frmStruktur::MouseDown(int button, double y)
 
 void frmStruktur::closeEvent(QCloseEvent* e)
 {
+    FensterPosition(this, true);
     QDialog::closeEvent(e);
     if (ListenRefresh())
         ListenRefresh()();

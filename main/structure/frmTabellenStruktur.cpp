@@ -3,6 +3,7 @@
 #include "structure/frmTabellenStruktur.h"
 #include "structure/StrukturHilfen.h"
 
+#include "startup/Fenster.h"
 #include "startup/Programmzustand.h"
 #include "startup/SqlTexte.h"
 
@@ -51,6 +52,8 @@ frmTabellenStruktur::frmTabellenStruktur(QWidget* parent) : QDialog(parent)
     oberflaecheAufbauen();
     gridsVerbinden();
     tooltipsSetzen();
+    FensterPosition(this, false);
+    SchriftartenZuweisen(this);
     // One press of F9 anywhere in the window starts one new field.
     mF9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
     mF9->setContext(Qt::WindowShortcut);
@@ -435,6 +438,7 @@ void frmTabellenStruktur::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
+    FensterPosition(this, true);
     QDialog::closeEvent(e);
 }
 
@@ -442,5 +446,6 @@ void frmTabellenStruktur::reject()
 {
     if (TDBGrid1[0]->DataChanged() && !TDBGrid1[0]->Update())
         return;
+    FensterPosition(this, true);
     QDialog::reject();
 }
