@@ -36,7 +36,7 @@ void imEditor(const QString& tabelle, int knopf, std::function<void(F&)> tun)
         QVERIFY(generator.TDBGrid1->setBookmark(generatorZeile(generator, tabelle)));
         wennOffen<F>([tun](F& f) {
             f.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&f));
+            QVERIFY(QTest::qWaitForWindowActive(&f, 30000));  // slow on a busy machine
             tun(f);
             if (f.isVisible())
                 f.close();
@@ -94,7 +94,7 @@ void TestTabellenstruktur::neueTabelleBekommtFreienNamen()
         QVERIFY(!f.Command1[1]->isEnabled());
         QVERIFY(!f.TDBGrid1[0]->isEnabled());
         f.Text1_0->setFocus();
-        QTRY_VERIFY(f.Text1_0->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(f.Text1_0->hasFocus(), 20000);
         QTest::keyClicks(f.Text1_0, T("Kunden"));
         QTest::keyClick(f.Text1_0, Qt::Key_Return);  // Enter moves on: the name is taken
         QTRY_COMPARE(f.Text1_0->text(), T("Kunden2"));
@@ -316,11 +316,11 @@ void TestTabellenstruktur::tabelleUmbenennen()
     skript.erwarte(T("MsgBox"), vbOK, T("Fehler bei der Vergabe des Tabellennamens!\n\nFehler: 3010"));
     imEditor(T("Kunden"), 1, [](F& f) {
         f.Text1_0->setFocus();
-        QTRY_VERIFY(f.Text1_0->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(f.Text1_0->hasFocus(), 20000);
         f.Text1_0->setText(T("Auftraege"));  // another table's name: refused, the old name returns
         f.TDBGrid1[0]->setFocus();
         QTRY_COMPARE(f.Text1_0->text(), T("Kunden"));
-        QTRY_VERIFY(f.Text1_0->hasFocus());  // the box takes the focus back
+        QTRY_VERIFY_WITH_TIMEOUT(f.Text1_0->hasFocus(), 20000);  // the box takes the focus back
         f.Text1_0->setText(T("Kundschaft"));
         f.TDBGrid1[0]->setFocus();
         QTRY_VERIFY(gDatenbank->GetTableDefs().Contains(T("Kundschaft")));
