@@ -3,6 +3,7 @@
 #include "Dao.h"
 #include "Meldungen.h"
 #include "Programmzustand.h"
+#include "queries/frmF3Suche.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -79,13 +80,10 @@ void F3SucheStarten(SuchStatus& zustand, QWidget* fenster, dao::Recordset& recor
     if (eingang.SuchArt == 0)
         eingang.SuchArt = 1;
     eingang.Aktion = false;
-    if (!registrierterDialog()) {
-        MsgBox(QStringLiteral("Die Suchfunktionen (F3) sind in dieser Version noch nicht verfügbar."), vbOKOnly | vbInformation,
-               gAnwendungsTitel);
-        zustand.Aktion = false;
-        return;
-    }
-    registrierterDialog()(eingang, recordset);
+    if (registrierterDialog())
+        registrierterDialog()(eingang, recordset);
+    else
+        frmF3Suche::Ausfuehren(eingang, recordset);
     zustand.Aktion = eingang.Aktion;
     if (zustand.Aktion) {
         zustand.SuchArt = eingang.SuchArt;

@@ -18,13 +18,12 @@ struct SuchStatus {
     QString Vorgabe;        // a preset handed to the dialog
 };
 
-// The F3 search dialog as the search window registers it: it gets the state to start from and
+// A stand-in for the F3 search dialog (tests register one): it gets the state to start from and
 // fills it with its result (Aktion, and when that is set SuchArt, Bedingung and Eingabe).
 using F3Suchdialog = std::function<void(SuchStatus& zustand, dao::Recordset& recordset)>;
 void F3SuchdialogSetzen(F3Suchdialog dialog);
 
-// Runs the F3 search dialog for a data window. Without a registered dialog a message says that the
-// search is not available and the state is left as after a cancel.
+// Runs the F3 search dialog (frmF3Suche, or the registered stand-in) for a data window.
 void F3SucheStarten(SuchStatus& zustand, QWidget* fenster, dao::Recordset& recordset);
 
 // The text DatensatzKopieren puts on the clipboard: with a template its "{Feld}" placeholders

@@ -98,6 +98,8 @@ private:
     void TDBGrid1_RowColChange();
     void TDBGrid1_Error(int fehler, int& antwort);
     void markierteLoeschen();
+    void sortierungEinstellen();
+    void suchlisteZeigen();
     void statusTextSetzen(const QString& text);
     int feldTyp(const QString& datenfeld) const;
 

@@ -1,6 +1,8 @@
 // The data sheet's commands: the toolbar, the browse and add modes, the totals in the footers,
 // re-opening under a search condition, the record counter, copying a record.
 #include "frmTabelle.h"
+#include "frmSortierung.h"
+#include "queries/SuchlisteF5.h"
 
 #include "ActiveBar2.h"
 #include "Dao.h"
@@ -355,4 +357,58 @@ void frmTabelle::kopieren()
         DatensatzKopieren(m_zwischenablageformat, *m_rs);
     } catch (const DaoError&) {
     }
+}
+
+void frmTabelle::sortierungEinstellen()
+{
+    if (!m_rs)
+        return;
+    m_grid->RefetchRow();
+    QString sql;
+    {
+        frmSortierung dialog(this);
+        dialog.RecSet(*m_rs, m_aktuellesSql);
+        dialog.exec();
+        sql = dialog.RecSource();
+    }
+    if (sql.isEmpty())
+        return;
+    Sanduhr sanduhr;
+    try {
+        auto rs = dynasetOeffnen(sql);
+        anbinden(rs, true);
+        m_aktuellesSql = sql;
+    } catch (const DaoError& e) {
+        QGuiApplication::restoreOverrideCursor();
+        MsgBox(QStringLiteral("Fehler beim Sortieren!\r\rFehler: ") + QString::number(e.Number) + QStringLiteral("\rBeschreibung: ") +
+                   e.Description,
+               vbOKOnly, gAnwendungsTitel);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    FunktionenAktualisieren();
+    Data1_Reposition();
+}
+
+void frmTabelle::suchlisteZeigen()
+{
+    if (!m_rs)
+        return;
+    if (m_rs->EditMode() == dao::dbEditNone) {
+        m_grid->setDataChanged(false);
+        m_grid->RefetchRow();
+    }
+    QByteArray ziel;
+    {
+        SuchlisteF5 liste(this);
+        liste.setFensterTitel(windowTitle());
+        liste.RecSet(*m_rs, m_navigatorFeld, m_suchStatus.Vorgabe);
+        liste.exec();
+        m_suchStatus.Vorgabe = liste.LetztesSuchfeld();
+        if (!liste.Abbruch())
+            ziel = liste.GetSuchBookmark();
+    }
+    if (!ziel.isEmpty())
+        m_grid->setBookmark(QVariant(ziel));
+    QApplication::processEvents();
+    Data1_Reposition();
 }

@@ -175,15 +175,13 @@ void frmTabelle::Form_KeyUp(int& taste, int umschalt)
         if (bearbeitung == dao::dbEditAdd)
             return;
         taste = 0;
-        MsgBox(QStringLiteral("Die Suchliste (F5) ist in dieser Version noch nicht verfügbar."), vbOKOnly | vbInformation,
-               gAnwendungsTitel);
+        suchlisteZeigen();
         return;
     case vkF8:
         if (bearbeitung != dao::dbEditNone || m_grid->DataChanged())
             return;
         taste = 0;
-        MsgBox(QStringLiteral("Der Sortierdialog (F8) ist in dieser Version noch nicht verfügbar."), vbOKOnly | vbInformation,
-               gAnwendungsTitel);
+        sortierungEinstellen();
         m_grid->setFocus();
         return;
     case vkF11:

@@ -7,12 +7,14 @@
 #include "mainwindow/frmMain.h"
 #include "startup/Datensatzprozeduren.h"
 #include "startup/GrafikMenue.h"
+#include "queries/frmF3Suche.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
 #include <QLocale>
 #include <QTest>
+#include <QTimer>
 
 class TestDatensatzprozeduren : public QObject {
     Q_OBJECT
@@ -72,13 +74,14 @@ private slots:
     void f3Suche()
     {
         SuchStatus zustand;
-        {
-            Antwortskript skript;
-            skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("noch nicht verfügbar"));
-            F3SucheStarten(zustand, nullptr, *m_rs);
-            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
-            QVERIFY(!zustand.Aktion);
-        }
+        // Without a stand-in the search dialog itself opens; its close box is a cancel.
+        QTimer::singleShot(0, this, [] {
+            auto* d = qobject_cast<frmF3Suche*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            d->close();
+        });
+        F3SucheStarten(zustand, nullptr, *m_rs);
+        QVERIFY(!zustand.Aktion);
         int gesehenArt = -1;
         F3SuchdialogSetzen([&](SuchStatus& s, dao::Recordset&) {
             gesehenArt = s.SuchArt;

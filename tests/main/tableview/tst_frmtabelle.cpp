@@ -198,17 +198,12 @@ private slots:
         QTRY_VERIFY(m_fenster.isNull() || !m_fenster->isVisible());
     }
 
-    void tastenDerSuchfenster()
+    // The search windows are tested in tst_suchen; table printing is still to come.
+    void tabellendruckNochNichtDa()
     {
         frmTabelle* f = oeffnen(QStringLiteral("Kunden"), QString());
         Antwortskript skript;
-        skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Die Suchliste (F5)"));
-        skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Der Sortierdialog (F8)"));
-        skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Die Suchfunktionen (F3)"));
         skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Der Tabellendruck"));
-        taste(f->Grid(), Qt::Key_F5);
-        taste(f->Grid(), Qt::Key_F8);
-        f->ActiveBar21_ToolClick(QStringLiteral("Suchen"));
         f->ActiveBar21_ToolClick(QStringLiteral("DruckenTabelle"));
         QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
     }
