@@ -3,6 +3,7 @@
 // dialog and of the F5 search list (suche_bild <Grafik folder> <demo database> <output folder>).
 #include "C1Tab.h"
 #include "Dao.h"
+#include "TDBGrid.h"
 #include "XArrayDB.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmZentrale.h"
@@ -20,6 +21,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -113,7 +115,7 @@ int main(int argc, char** argv)
             return;
         warten();
         l->grab().save(ziel + QStringLiteral("/suchliste.png"));
-        l->reject();
+        l->close();
     });
     QKeyEvent f5(QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier);
     QApplication::sendEvent(f->Grid(), &f5);
