@@ -164,6 +164,7 @@ QWidget* frmF3Suche::vonBisSeite()
     m_grid->setAllowAddNew(false);
     m_grid->setAllowDelete(false);
     m_grid->setAllowUpdate(true);
+    m_grid->setExtendRightColumn(true);
     connect(m_grid, &TDBGrid::BeforeColUpdate, this, [this](int spalte, const QVariant&, bool&) { TDBGrid1_BeforeColUpdate(spalte); });
     l->addWidget(m_grid, 1);
     return seite;
@@ -280,10 +281,7 @@ void frmF3Suche::Form_Load()
         }
     }
     m_grid->ReBind();
-    const double breite = m_grid->width() * 15.0;
-    m_grid->columns()[spFeld]->setWidth(breite / 2);
-    m_grid->columns()[spVon]->setWidth(breite / 5);
-    m_grid->columns()[spBis]->setWidth(breite / 5);
+    spaltenbreitenSetzen();
     m_suchfeld->setCurrentIndex(0);
     m_suchoperator->setCurrentIndex(0);
 
@@ -311,8 +309,20 @@ void frmF3Suche::Form_Activate()
         m_grid->setFocus();
 }
 
+// Feldname takes half of the grid, Von a quarter, Bis a fifth (the row selector and the scroll
+// bar take the rest).
+void frmF3Suche::spaltenbreitenSetzen()
+{
+    const double breite = m_grid->width() * 15.0;
+    m_grid->columns()[spFeld]->setWidth(breite / 2);
+    m_grid->columns()[spVon]->setWidth(breite / 4);
+    m_grid->columns()[spBis]->setWidth(breite / 5);
+}
+
 bool frmF3Suche::eventFilter(QObject* objekt, QEvent* e)
 {
+    if (objekt == m_grid && e->type() == QEvent::Resize)
+        spaltenbreitenSetzen();
     if (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F9) {
         commask_Click(1);
         return true;

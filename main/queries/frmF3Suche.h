@@ -75,6 +75,7 @@ private:
     void SuchAbfrage_Click();
     void TDBGrid1_BeforeColUpdate(int spalte);
     void hilfeZeigen(QObject* objekt);
+    void spaltenbreitenSetzen();
 
     C1Tab* m_seiten = nullptr;
     QLineEdit* m_text1 = nullptr;
