@@ -248,8 +248,6 @@ void AnsichtBefehleEinrichten(Befehlsverteiler& v)
 
     // The windows of other parts: password and close question first, as their commands will
     // (the structure generator registers its own command, StrukturBefehle.cpp).
-    v.Registrieren(QStringLiteral("bearbeitenimport"), spaeter(10, true));
-    v.Registrieren(QStringLiteral("bearbeitenexport"), spaeter(11, true));
     v.Registrieren(QStringLiteral("bearbeitenglobales\u00e4ndern"), spaeter(12, true));
     v.Registrieren(QStringLiteral("bearbeitenglobalesl\u00f6schen"), spaeter(13, true));
     v.Registrieren(QStringLiteral("bearbeitenhochz\u00e4hlautomatik"), spaeter(14, true));

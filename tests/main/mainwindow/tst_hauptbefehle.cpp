@@ -479,10 +479,10 @@ private slots:
         QCOMPARE(geoeffnet, QStringLiteral("frmStruktur"));
         QVERIFY(!GeladeneFenster().contains(anderes));
         // A window still to come asks its password and says it is not there yet.
-        passwortSetzen(10, QStringLiteral("im"));
-        s.erwarte(QStringLiteral("passwort"), QStringLiteral("im"));
+        passwortSetzen(12, QStringLiteral("gl"));
+        s.erwarte(QStringLiteral("passwort"), QStringLiteral("gl"));
         s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("noch nicht verf\u00fcgbar"));
-        klicken(QStringLiteral("bearbeitenimport"));
+        klicken(QStringLiteral("bearbeitenglobales\u00e4ndern"));
         QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
     }
 

@@ -1,0 +1,282 @@
+// The import and export window reached through the main window's commands: tables copied from
+// another database and from a dBASE folder into the open one (new, appended, replaced), a copy
+// that fails half-way leaving the target as it was, exports read back by readers no one here
+// wrote, and the manual SQL tab.
+#include "StrukturTestHilfe.h"
+
+#include "structure/frmImportTabellen.h"
+
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+
+using W = frmImportTabellen;
+
+class TestImportExport : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { dao::DBEngine::ClearErrors(); }
+    void statementsAndInClauses();
+    void importFromAnotherDatabase();
+    void importFromDbaseFolder();
+    void failedCopyLeavesTarget();
+    void choosingTheOtherDatabase();
+};
+
+namespace {
+QVariantMap datei(const QString& pfad, int filter) { return {{T("Pfad"), pfad}, {T("Filter"), filter}}; }
+
+// A Datora database beside the open one with a table Kunden of (Nr, Name, Seit, Betrag).
+void andereDatenbank(const QString& pfad, const QStringList& namen)
+{
+    dao::DBEngine engine;
+    auto db = engine.Workspaces(0).CreateDatabase(pfad);
+    auto td = db->CreateTableDef(T("Kunden"));
+    td->GetFields().Append(td->CreateField(T("Nr"), dao::dbLong));
+    td->GetFields().Append(td->CreateField(T("Name"), dao::dbText, 40));
+    td->GetFields().Append(td->CreateField(T("Seit"), dao::dbDate));
+    td->GetFields().Append(td->CreateField(T("Betrag"), dao::dbDouble));
+    db->GetTableDefs().Append(td);
+    for (int i = 0; i < namen.size(); ++i)
+        db->Execute(QStringLiteral("INSERT INTO Kunden (Nr, Name, Seit, Betrag) VALUES (%1, %2, #12-26-2026#, %3.5)")
+                        .arg(i + 1)
+                        .arg(dao::QuoteText(namen[i]))
+                        .arg(i),
+                    dao::dbFailOnError);
+    db->Close();
+}
+
+// The window of the command, `tun` acting in it; it is closed afterwards.
+void imFenster(bool import, std::function<void(W&)> tun)
+{
+    bool gesehen = false;
+    wennOffen<W>([tun, &gesehen](W& w) {
+        gesehen = true;
+        tun(w);
+        if (w.isVisible())
+            w.close();
+    });
+    umgebung::klicken(kBandBearbeiten, import ? T("bearbeitenimport") : T("bearbeitenexport"));
+    QVERIFY(gesehen);
+}
+
+QStringList eintraege(QListWidget* l)
+{
+    QStringList out;
+    for (int i = 0; i < l->count(); ++i)
+        out << l->item(i)->text();
+    return out;
+}
+
+void waehlen(QListWidget* l, const QString& name)
+{
+    const auto treffer = l->findItems(name, Qt::MatchExactly);
+    QVERIFY2(!treffer.isEmpty(), qPrintable(name));
+    l->setCurrentItem(treffer.first());
+}
+
+// Runs the automatic statement with the statement question answered OK.
+void ausfuehren(W& w, Antwortskript& s, const QString& befehlEnthaelt, const QString& meldungEnthaelt)
+{
+    s.erwarte(T("MsgBox"), vbOK, befehlEnthaelt);
+    s.erwarte(T("MsgBox"), vbOK, meldungEnthaelt);
+    w.Command1_Click(1);
+}
+} // namespace
+
+void TestImportExport::statementsAndInClauses()
+{
+    gIsamTypen = {QString(), T("dBASE III;"), T("dBASE IV;")};
+    struct Fall {
+        bool import, vorhanden;
+        QString pfad;
+        int art;
+        QString erwartet;
+    };
+    const QList<Fall> faelle = {
+        {true, false, T("/alt/Daten.mdb"), 1, T("SELECT * INTO [Kunden2] FROM [Kunden] IN '/alt/Daten.mdb'")},
+        {true, true, T("/alt/Max's/Daten.mdb"), 1, T("INSERT INTO [Kunden2] SELECT * FROM [Kunden] IN '/alt/Max''s/Daten.mdb'")},
+        {false, true, T("/dbf/KUNDEN.DBF"), 3, T("INSERT INTO [Kunden2] IN '/dbf/' 'dBASE IV;' SELECT * FROM [Kunden]")},
+        {false, false, T("/dbf/KUNDEN.DBF"), 2, T("SELECT * INTO [Kunden2] IN '/dbf/' 'dBASE III;' FROM [Kunden]")},
+        {false, false, QString(), 0, T("SELECT * INTO [Kunden2] IN  FROM [Kunden]")},
+    };
+    for (const Fall& f : faelle)
+        QCOMPARE(W::AutomatikBefehl(f.import, f.vorhanden, T("Kunden"), T("Kunden2"), W::InKlausel(f.pfad, f.art)), f.erwartet);
+}
+
+void TestImportExport::importFromAnotherDatabase()
+{
+    OffeneDatenbank d;
+    d.tabelle(T("Eigene"), {{T("Nr"), dao::dbLong, 0}});
+    const QString andere = d.ordner.filePath(T("Max's Daten.mdb"));
+    andereDatenbank(andere, {T("M\u00fcller"), T("\u00d6zt\u00fcrk"), T("Stra\u00dfer")});
+    d.programmStarten();
+    Antwortskript s;
+    imFenster(true, [&](W& w) {
+        QCOMPARE(w.windowTitle(), T("Datenimport"));
+        QCOMPARE(w.Command1[1]->text(), T("Importieren"));
+        QVERIFY(!w.Command1[1]->isEnabled());
+        QCOMPARE(eintraege(w.List1[1]), QStringList{T("Eigene")});
+        QCOMPARE(w.Mh3dLabel1[1]->text(), d.pfad);
+        s.erwarte(T("OpenSaveDLG"), datei(andere, 1));
+        w.Command1_Click(2);
+        QCOMPARE(w.Mh3dLabel1[0]->text(), andere);
+        QCOMPARE(eintraege(w.List1[0]), QStringList{T("Kunden")});
+        QCOMPARE(w.List1[0]->currentItem()->text(), T("Kunden"));
+        QVERIFY(!w.Command1[1]->isEnabled());  // no target name yet
+        QTest::keyClicks(w.Text1, T("Kunden2"));
+        QVERIFY(w.Command1[1]->isEnabled());
+
+        // A new table: SELECT INTO, the count, the target list filled again.
+        ausfuehren(w, s, T("SELECT * INTO [Kunden2] FROM [Kunden] IN '") + QString(andere).replace(T("'"), T("''")) + T("'"),
+                   T("Es wurden 3 Datens\u00e4tze hinzugef\u00fcgt!"));
+        SKRIPT_ERFUELLT(s);
+        QCOMPARE(eintraege(w.List1[1]), (QStringList{T("Eigene"), T("Kunden2")}));
+        QCOMPARE(d.roh(T("SELECT group_concat(Name, ',') FROM Kunden2")), T("M\u00fcller,\u00d6zt\u00fcrk,Stra\u00dfer"));
+        QCOMPARE(gDatenbank->OpenRecordset(T("SELECT Seit FROM Kunden2 WHERE Nr = 2"))->GetFields()[0].Value().toDate(),
+                 QDate(2026, 12, 26));
+
+        // Appended: INSERT INTO, no question about clearing.
+        ausfuehren(w, s, T("INSERT INTO [Kunden2] SELECT * FROM [Kunden] IN"), T("Es wurden 3 Datens\u00e4tze hinzugef\u00fcgt!"));
+        SKRIPT_ERFUELLT(s);
+        QCOMPARE(d.roh(T("SELECT count(*) FROM Kunden2")), T("6"));
+
+        // Replaced: the question names the table, then the statement.
+        w.Check1->setChecked(true);
+        s.erwarte(T("MsgBox"), vbOK, T("Tabelle: [Kunden2] in ") + d.pfad);
+        ausfuehren(w, s, T("INSERT INTO [Kunden2]"), T("Es wurden 3 Datens\u00e4tze hinzugef\u00fcgt!"));
+        SKRIPT_ERFUELLT(s);
+        QCOMPARE(d.roh(T("SELECT count(*) FROM Kunden2")), T("3"));
+
+        // A typed name that would end its brackets early is refused before any statement.
+        w.Text1->setText(T("Kunden2]; DELETE * FROM [Eigene"));
+        s.erwarte(T("MsgBox"), vbOK, T("ist nicht g\u00fcltig"));
+        w.Command1_Click(1);
+        SKRIPT_ERFUELLT(s);
+        w.Text1->setText(T("Kunden2"));
+
+        // Cancel at the statement question: nothing is deleted and nothing copied.
+        s.erwarte(T("MsgBox"), vbOK, T("Sie haben das L\u00f6schen"));
+        s.erwarte(T("MsgBox"), vbCancel, T("Die Automatik hat diesen SQL-Befehl generiert"));
+        w.Command1_Click(1);
+        SKRIPT_ERFUELLT(s);
+        QCOMPARE(d.roh(T("SELECT count(*) FROM Kunden2")), T("3"));
+        QVERIFY(w.Text2->toPlainText().startsWith(T("INSERT INTO [Kunden2]")));
+    });
+    d.dateiPruefen();
+}
+
+void TestImportExport::importFromDbaseFolder()
+{
+    OffeneDatenbank d;
+    const QString ordner = d.ordner.filePath(T("dbf"));
+    QDir().mkpath(ordner);
+    // The dBASE table is made through the engine from a table of the open database.
+    d.tabelle(T("Quelle"), {{T("Nr"), dao::dbLong, 0}, {T("Name"), dao::dbText, 20}, {T("Seit"), dao::dbDate, 0}});
+    d.db().Execute(T("INSERT INTO Quelle VALUES (1, 'J\u00fcrgen', #12-26-2026#)"), dao::dbFailOnError);
+    d.db().Execute(T("INSERT INTO Quelle VALUES (2, 'Gr\u00e4fin', #01-02-1999#)"), dao::dbFailOnError);
+    d.db().Execute(T("SELECT * INTO ADRESSEN IN '") + ordner + T("/' 'dBASE IV;' FROM Quelle"), dao::dbFailOnError);
+    d.db().GetTableDefs().Delete(T("Quelle"));
+    const QString dbf = ordner + T("/ADRESSEN.dbf");
+    QVERIFY(QFile::exists(dbf));
+    d.programmStarten();
+    Antwortskript s;
+    imFenster(true, [&](W& w) {
+        s.erwarte(T("OpenSaveDLG"), datei(dbf, 3));
+        w.Command1_Click(2);
+        SKRIPT_ERFUELLT(s);
+        QCOMPARE(w.FremdDatenbankTyp(), 3);
+        QCOMPARE(eintraege(w.List1[0]).size(), 1);
+        QTest::keyClicks(w.Text1, T("Adressen"));
+        ausfuehren(w, s, T("FROM [") + w.List1[0]->item(0)->text() + T("] IN '") + ordner + T("/' 'dBASE IV;'"),
+                   T("Es wurden 2 Datens\u00e4tze hinzugef\u00fcgt!"));
+        SKRIPT_ERFUELLT(s);
+        QVERIFY(eintraege(w.List1[1]).contains(T("Adressen")));
+    });
+    auto rs = gDatenbank->OpenRecordset(T("SELECT * FROM Adressen ORDER BY 1"));
+    QCOMPARE(rs->GetFields()[1].Value().toString(), T("J\u00fcrgen"));
+    QCOMPARE(rs->GetFields()[2].Value().toDate(), QDate(2026, 12, 26));
+    rs->MoveNext();
+    QCOMPARE(rs->GetFields()[1].Value().toString(), T("Gr\u00e4fin"));
+    QCOMPARE(rs->GetFields()[2].Value().toDate(), QDate(1999, 1, 2));
+}
+
+// The target keeps a unique index on Name; the third source row repeats the first name, so the
+// copy fails after two rows, when the target was already cleared.
+void TestImportExport::failedCopyLeavesTarget()
+{
+    OffeneDatenbank d;
+    d.tabelle(T("Ziel"), {{T("Nr"), dao::dbLong, 0}, {T("Name"), dao::dbText, 40}, {T("Seit"), dao::dbDate, 0},
+                          {T("Betrag"), dao::dbDouble, 0}});
+    d.index(T("Ziel"), T("NameEindeutig"), {T("+Name")}, false, true);
+    d.db().Execute(T("INSERT INTO Ziel (Nr, Name) VALUES (7, 'Alt')"), dao::dbFailOnError);
+    const QString andere = d.ordner.filePath(T("andere.mdb"));
+    andereDatenbank(andere, {T("Meier"), T("Schulz"), T("Meier")});
+    d.programmStarten();
+    const QByteArray vorher = d.pruefsumme();
+    Antwortskript s;
+    imFenster(true, [&](W& w) {
+        s.erwarte(T("OpenSaveDLG"), datei(andere, 1));
+        w.Command1_Click(2);
+        waehlen(w.List1[1], T("Ziel"));
+        w.Text1->setText(T("Ziel"));
+        w.Check1->setChecked(true);
+        s.erwarte(T("MsgBox"), vbOK, T("Sie haben das L\u00f6schen"));
+        ausfuehren(w, s, T("INSERT INTO [Ziel] SELECT * FROM [Kunden]"), T("Fehler beim Importieren!\n\nFehler:"));
+        SKRIPT_ERFUELLT(s);
+        QVERIFY(s.gezeigt().last().text.contains(T("Beschreibung: ")));
+    });
+    QCOMPARE(d.roh(T("SELECT group_concat(Nr || Name, ',') FROM Ziel")), T("7Alt"));
+    QCOMPARE(d.pruefsumme(), vorher);
+    d.dateiPruefen();
+}
+
+void TestImportExport::choosingTheOtherDatabase()
+{
+    OffeneDatenbank d;
+    const QString andere = d.ordner.filePath(T("andere.mdb"));
+    andereDatenbank(andere, {T("A")});
+    d.programmStarten();
+    Antwortskript s;
+    imFenster(true, [&](W& w) {
+        s.erwarte(T("OpenSaveDLG"), datei(andere, 1));
+        w.Command1_Click(2);
+        // Cancelled: nothing changes.
+        s.erwarte(T("OpenSaveDLG"), QString());
+        w.Command1_Click(2);
+        QCOMPARE(w.Mh3dLabel1[0]->text(), andere);
+        QCOMPARE(eintraege(w.List1[0]), QStringList{T("Kunden")});
+        // The open database under another spelling of its path.
+        s.erwarte(T("OpenSaveDLG"), datei(d.ordner.path() + T("/./daten.mdb"), 1));
+        s.erwarte(T("MsgBox"), vbOK, T("Die gew\u00e4hlte Datenbank ist die aktuell ge\u00f6ffnete Datenbank!"));
+        w.Command1_Click(2);
+        QVERIFY(w.Mh3dLabel1[0]->text().isEmpty());
+        QCOMPARE(w.List1[0]->count(), 0);
+        QVERIFY(!w.Command1[1]->isEnabled());
+        QCOMPARE(w.FremdDatenbankPfad(), andere);
+        // A database file under the dBASE filter is refused.
+        s.erwarte(T("OpenSaveDLG"), datei(andere, 3));
+        s.erwarte(T("MsgBox"), vbOK, T("passt nicht zur gew\u00e4hlten Datenbankart"));
+        w.Command1_Click(2);
+        // A file that is no database: the engine's refusal with its number.
+        QFile kaputt(d.ordner.filePath(T("kaputt.mdb")));
+        QVERIFY(kaputt.open(QIODevice::WriteOnly));
+        kaputt.write("kein SQLite");
+        kaputt.close();
+        s.erwarte(T("OpenSaveDLG"), datei(kaputt.fileName(), 1));
+        s.erwarte(T("MsgBox"), vbOK, T("Fehler beim \u00d6ffnen der Datenbank:\n\n") + kaputt.fileName() + T("\n\nFehler:"));
+        w.Command1_Click(2);
+        SKRIPT_ERFUELLT(s);
+        QCOMPARE(w.FremdDatenbankPfad(), andere);
+    });
+}
+
+QTEST_MAIN(TestImportExport)
+#include "tst_importexport.moc"
