@@ -12,6 +12,8 @@
 #include "startup/Texte.h"
 #include "queries/frmAbfrage.h"
 #include "structure/frmStruktur.h"
+#include "tableview/TabellenGenerator.h"
+#include "tableview/TabellenStrukturEditor.h"
 #include "tableview/frmTabelle.h"
 
 #include <QApplication>
@@ -150,6 +152,12 @@ ZentraleFensterDienste& ZentraleFenster()
     static ZentraleFensterDienste dienste = [] {
         ZentraleFensterDienste d;
         d.Abfrage = [](const QString& name) { AbfrageOeffnen(name); };
+        d.TabellenGenerator = [](const QString& tabelle, const QString& text, const QString& pfad) {
+            TabellenGeneratorOeffnen(tabelle, text, pfad);
+        };
+        d.TextEditor = [](bool maske, const QString& tabelle, const QString& text, const QString& pfad) {
+            TextEditorOeffnen(maske, tabelle, text, pfad);
+        };
         return d;
     }();
     return dienste;
@@ -253,11 +261,11 @@ void ZentraleObjektMenueZeigen(frmZentrale& zentrale)
         break;
     case 2: {
         auto& dienste = ZentraleFenster();
-        const bool maske = z.art == kBenutzerMaske;
+        const bool maske = z.art == kBenutzerMaske || z.art == kStandardMaske;
         if (!dienste.TextEditor) {
             nichtVerfuegbar(QStringLiteral("Der Texteditor für Definitionen"));
         } else if (standard) {
-            dienste.TextEditor(false, z.schluessel, QString(), QString());
+            dienste.TextEditor(maske, z.schluessel, QString(), QString());
         } else {
             dienste.TextEditor(maske, QString(), definitionLesen(z), z.schluessel);
         }
