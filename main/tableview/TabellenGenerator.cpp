@@ -241,6 +241,7 @@ QWidget* TabellenGenerator::spaltenSeite()
     layout->addWidget(new QLabel(QStringLiteral("Vorschau (die Breiten der Spalten werden gespeichert):"), seite));
     m_grids[1] = new TDBGrid(seite);
     m_grids[1]->setObjectName(QStringLiteral("TDBGrid1_1"));
+    m_grids[1]->setMinimumHeight(60);
     layout->addWidget(m_grids[1], 1);
     return seite;
 }
@@ -324,6 +325,7 @@ void TabellenGenerator::gridsEinrichten()
     ausrichtung.Translate = true;
     ausrichtung.Presentation = dbgComboBox;
     spalten->columns()[zAusrichtung]->setButton(true);
+    spalten->setHeadLines(2);
     spalten->setAllowAddNew(true);
     spalten->setAllowDelete(true);
 
@@ -473,6 +475,15 @@ void TabellenGenerator::spaltenLaden(const QList<TabellenSpalte>& spalten)
     m_vorschau->ReDim(0, -1, 0, k - 1);
     m_grids[0]->ReBind();
     m_grids[1]->ReBind();
+    spaltenZellenVerbergen();
+}
+
+// The width read from the file (cell 6) is kept in the array but not shown.
+void TabellenGenerator::spaltenZellenVerbergen()
+{
+    Columns& spalten = m_grids[0]->columns();
+    for (int i = zBreite; i < spalten.Count(); ++i)
+        spalten[i]->setVisible(false);
 }
 
 void TabellenGenerator::DatenfelderLaden()
@@ -535,6 +546,7 @@ void TabellenGenerator::SpaltendefinitionenLoeschen()
     m_spalten->ReDim(1, 0, 0, zZellen - 1);
     m_vorschau->ReDim(0, -1, 0, -1);
     m_grids[0]->ReBind();
+    spaltenZellenVerbergen();
     m_grids[1]->columns().Clear();
     m_grids[1]->ReBind();
     geaendert();
@@ -589,6 +601,7 @@ void TabellenGenerator::spalteVerschieben(int richtung)
         m_spalten->setValue(ziel, z, v);
     }
     g->ReBind();
+    spaltenZellenVerbergen();
     g->setBookmark(ziel);
     for (int k = 1; k <= m_spalten->UpperBound(1); ++k) {
         const QString titel = m_spalten->Value(k, zTitel).toString();

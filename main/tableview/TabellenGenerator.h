@@ -54,6 +54,7 @@ private:
     void gridsEinrichten();
     void kopfwerteAnzeigen(const Tabellenansicht& a);
     void spaltenLaden(const QList<TabellenSpalte>& spalten);
+    void spaltenZellenVerbergen();
     void vorschauspalteSetzen(int spalte, const QString& titel, int ausrichtung, double breite);
     void DatenfelderLaden();
     void ReportfelderLaden();
