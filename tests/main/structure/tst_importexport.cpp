@@ -28,6 +28,10 @@ private slots:
     void importFromDbaseFolder();
     void failedCopyLeavesTarget();
     void choosingTheOtherDatabase();
+    void exportToEveryKind_data();
+    void exportToEveryKind();
+    void exportAppendReplaceAndFailure();
+    void manualSqlTab();
 };
 
 namespace {
@@ -88,6 +92,76 @@ void ausfuehren(W& w, Antwortskript& s, const QString& befehlEnthaelt, const QSt
     s.erwarte(T("MsgBox"), vbOK, befehlEnthaelt);
     s.erwarte(T("MsgBox"), vbOK, meldungEnthaelt);
     w.Command1_Click(1);
+}
+// The open database's table Kunden, with umlauts, a date and fractions.
+void kundenAnlegen(OffeneDatenbank& d)
+{
+    d.tabelle(T("Kunden"), {{T("Nr"), dao::dbLong, 0}, {T("Name"), dao::dbText, 20}, {T("Seit"), dao::dbDate, 0},
+                            {T("Betrag"), dao::dbDouble, 0}});
+    const QStringList namen = {T("M\u00fcller"), T("\u00d6zt\u00fcrk"), T("Stra\u00dfer")};
+    for (int i = 0; i < namen.size(); ++i)
+        d.db().Execute(QStringLiteral("INSERT INTO Kunden VALUES (%1, %2, #12-26-2026#, %3.5)").arg(i + 1).arg(dao::QuoteText(namen[i])).arg(i),
+                       dao::dbFailOnError);
+}
+
+// The rows of the written file as a reader no one here wrote sees them, one line a row:
+// values joined by "|" (numbers as the reader prints them, dates as YYYY-MM-DD).
+QStringList fremdLesen(int art, const QString& datei, const QString& blatt)
+{
+    QProcess p;
+    QStringList zeilen;
+    if (art >= 12) {
+        p.start(T("/usr/bin/python3"), {T(XLS_DUMP), datei});
+        p.waitForFinished(60000);
+        const QJsonObject buch = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+        for (const QJsonValue& b : buch[T("sheets")].toArray()) {
+            if (b[T("name")].toString() != blatt)
+                continue;
+            for (const QJsonValue& z : b[T("rows")].toArray()) {
+                QStringList werte;
+                for (const QJsonValue& zelle : z.toArray())
+                    werte << zelle.toArray()[1].toVariant().toString();
+                zeilen << werte.join(T("|"));
+            }
+        }
+    } else if (art >= 9) {
+#ifdef PX_LESEN
+        p.start(T(PX_LESEN), {datei});
+        p.waitForFinished(60000);
+        const QStringList alle = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const qsizetype trenner = alle.indexOf(T("--"));
+        zeilen = alle.mid(trenner + 1);
+#endif
+    } else {
+        p.start(T("/usr/bin/python3"), {T(DBF_JSON), datei});
+        p.waitForFinished(60000);
+        const QJsonObject tabelle = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+        for (const QJsonValue& z : tabelle[T("rows")].toArray()) {
+            QStringList werte;
+            for (const QJsonValue& v : z.toArray())
+                werte << v.toVariant().toString();
+            zeilen << werte.join(T("|"));
+        }
+    }
+    if (p.exitCode() != 0)
+        zeilen << T("Lesefehler: ") + QString::fromLocal8Bit(p.readAllStandardError());
+    return zeilen;
+}
+
+// The file of table `name` in a folder, whatever the case of its name and extension.
+QString dateiIn(const QString& ordner, const QString& name, const QString& endung)
+{
+    for (const QString& f : QDir(ordner).entryList(QDir::Files))
+        if (f.compare(name + QLatin1Char('.') + endung, Qt::CaseInsensitive) == 0)
+            return ordner + QLatin1Char('/') + f;
+    return QString();
+}
+
+QByteArray pruefsummeVon(const QString& pfad)
+{
+    QFile f(pfad);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 } // namespace
 
@@ -275,6 +349,173 @@ void TestImportExport::choosingTheOtherDatabase()
         w.Command1_Click(2);
         SKRIPT_ERFUELLT(s);
         QCOMPARE(w.FremdDatenbankPfad(), andere);
+    });
+}
+
+void TestImportExport::exportToEveryKind_data()
+{
+    QTest::addColumn<int>("art");
+    QTest::addColumn<QString>("endung");
+    QTest::addColumn<QStringList>("erwartet");
+    const QStringList dbf = {T("1|M\u00fcller|2026-12-26|0.5"), T("2|\u00d6zt\u00fcrk|2026-12-26|1.5"),
+                             T("3|Stra\u00dfer|2026-12-26|2.5")};
+    QTest::newRow("dBASE III") << 2 << T("dbf") << dbf;
+    QTest::newRow("FoxPro 2.5") << 6 << T("dbf") << dbf;
+#ifdef PX_LESEN
+    QTest::newRow("Paradox 4.x") << 10 << T("db")
+                                 << QStringList{T("1|M\u00fcller|2026-12-26|0.5"), T("2|\u00d6zt\u00fcrk|2026-12-26|1.5"),
+                                                T("3|Stra\u00dfer|2026-12-26|2.5")};
+#endif
+    QTest::newRow("Excel 5.0") << 14 << T("xls")
+                               << QStringList{T("Nr|Name|Seit|Betrag"), T("1|M\u00fcller|2026-12-26|0.5"),
+                                              T("2|\u00d6zt\u00fcrk|2026-12-26|1.5"), T("3|Stra\u00dfer|2026-12-26|2.5")};
+}
+
+// A new table in a file of the kind, made by SELECT INTO through the window; the other
+// database is chosen by a file already there (an empty table, or a workbook).
+void TestImportExport::exportToEveryKind()
+{
+    QFETCH(int, art);
+    QFETCH(QString, endung);
+    QFETCH(QStringList, erwartet);
+    OffeneDatenbank d;
+    kundenAnlegen(d);
+    const QString ordner = d.ordner.filePath(T("ziel"));
+    QDir().mkpath(ordner);
+    QString gewaehlt;
+    if (art >= 12) {
+        gewaehlt = ordner + T("/mappe.xls");
+        d.db().Execute(T("SELECT Nr INTO LEER IN '") + gewaehlt + T("' 'Excel 5.0;' FROM Kunden WHERE Nr = 0"), dao::dbFailOnError);
+        QVERIFY(QFile::exists(gewaehlt));
+    } else {
+        d.db().Execute(T("SELECT Nr INTO LEER IN '") + ordner + T("/' '") + gIsamTypen.value(art - 1) + T("' FROM Kunden WHERE Nr = 0"),
+                       dao::dbFailOnError);
+        gewaehlt = dateiIn(ordner, T("LEER"), endung);
+        QVERIFY(!gewaehlt.isEmpty());
+    }
+    d.programmStarten();
+    Antwortskript s;
+    imFenster(false, [&](W& w) {
+        QCOMPARE(w.windowTitle(), T("Datenexport"));
+        QCOMPARE(w.Command1[2]->text(), T("Exportdatei w\u00e4hlen"));
+        QCOMPARE(w.Mh3dLabel1[0]->text(), d.pfad);
+        s.erwarte(T("OpenSaveDLG"), datei(gewaehlt, art));
+        w.Command1_Click(2);
+        SKRIPT_ERFUELLT(s);
+        QCOMPARE(w.Mh3dLabel1[1]->text(), gewaehlt);
+        QVERIFY(w.List1[1]->count() > 0);
+        QCOMPARE(w.Text1->text(), w.List1[1]->item(0)->text());  // the first table of the other side
+        waehlen(w.List1[0], T("Kunden"));
+        w.Text1->setText(T("KUNDEN"));
+        ausfuehren(w, s, T("SELECT * INTO [KUNDEN]") + W::InKlausel(gewaehlt, art) + T(" FROM [Kunden]"),
+                   T("Es wurden 3 Datens\u00e4tze hinzugef\u00fcgt!"));
+        SKRIPT_ERFUELLT(s);
+        QVERIFY(eintraege(w.List1[1]).contains(T("KUNDEN"), Qt::CaseInsensitive));
+    });
+    const QString geschrieben = art >= 12 ? gewaehlt : dateiIn(ordner, T("KUNDEN"), endung);
+    QVERIFY(!geschrieben.isEmpty());
+    QCOMPARE(fremdLesen(art, geschrieben, T("KUNDEN")), erwartet);
+}
+
+void TestImportExport::exportAppendReplaceAndFailure()
+{
+    OffeneDatenbank d;
+    kundenAnlegen(d);
+    d.tabelle(T("Lang"), {{T("Nr"), dao::dbLong, 0}, {T("Name"), dao::dbText, 60}, {T("Seit"), dao::dbDate, 0},
+                          {T("Betrag"), dao::dbDouble, 0}});
+    d.db().Execute(T("INSERT INTO Lang VALUES (9, 'kurz', #01-01-2000#, 1)"), dao::dbFailOnError);
+    d.db().Execute(T("INSERT INTO Lang VALUES (10, 'Uhrzeit', #01-01-2000 12:30:00#, 1)"), dao::dbFailOnError);
+    const QString ordner = d.ordner.filePath(T("dbf"));
+    QDir().mkpath(ordner);
+    d.db().Execute(T("SELECT * INTO KUNDEN IN '") + ordner + T("/' 'dBASE IV;' FROM Kunden"), dao::dbFailOnError);
+    const QString dbf = dateiIn(ordner, T("KUNDEN"), T("dbf"));
+    QVERIFY(!dbf.isEmpty());
+    d.programmStarten();
+    Antwortskript s;
+    imFenster(false, [&](W& w) {
+        s.erwarte(T("OpenSaveDLG"), datei(dbf, 3));
+        w.Command1_Click(2);
+        QCOMPARE(w.Text1->text().toUpper(), T("KUNDEN"));
+        waehlen(w.List1[0], T("Kunden"));
+        // Appended into the dBASE table.
+        ausfuehren(w, s, T("INSERT INTO [") + w.Text1->text() + T("] IN '") + ordner + T("/' 'dBASE IV;' SELECT * FROM [Kunden]"),
+                   T("Es wurden 3 Datens\u00e4tze hinzugef\u00fcgt!"));
+        SKRIPT_ERFUELLT(s);
+        QCOMPARE(fremdLesen(3, dbf, {}).size(), 6);
+        // Replaced: cleared and filled in one go.
+        w.Check1->setChecked(true);
+        s.erwarte(T("MsgBox"), vbOK, T("in ") + dbf);
+        ausfuehren(w, s, T("INSERT INTO"), T("Es wurden 3 Datens\u00e4tze hinzugef\u00fcgt!"));
+        SKRIPT_ERFUELLT(s);
+        QCOMPARE(fremdLesen(3, dbf, {}).size(), 3);
+        // The second row of Lang has a time of day a dBASE date cannot hold: the clearing goes back with the
+        // failed copy and the file stays as it was.
+        const QByteArray vorher = pruefsummeVon(dbf);
+        const QStringList zeilenVorher = fremdLesen(3, dbf, {});
+        waehlen(w.List1[0], T("Lang"));
+        s.erwarte(T("MsgBox"), vbOK, T("Sie haben das L\u00f6schen"));
+        ausfuehren(w, s, T("SELECT * FROM [Lang]"), T("Fehler beim Exportieren!"));
+        SKRIPT_ERFUELLT(s);
+        QCOMPARE(fremdLesen(3, dbf, {}), zeilenVorher);
+        QCOMPARE(pruefsummeVon(dbf), vorher);
+        // A new file that fails half-way is not left behind.
+        w.Check1->setChecked(false);
+        w.Text1->setText(T("NEU"));
+        ausfuehren(w, s, T("SELECT * INTO [NEU]"), T("Fehler beim Exportieren!"));
+        SKRIPT_ERFUELLT(s);
+        QVERIFY2(dateiIn(ordner, T("NEU"), T("dbf")).isEmpty(), qPrintable(QDir(ordner).entryList().join(T(","))));
+    });
+}
+
+void TestImportExport::manualSqlTab()
+{
+    OffeneDatenbank d;
+    kundenAnlegen(d);
+    d.db().CreateQueryDef(T("Anf\u00fcgen"), T("INSERT INTO Kunden SELECT * FROM Kunden WHERE Nr = 1"));
+    d.db().CreateQueryDef(T("Auswahl"), T("SELECT * FROM Kunden"));
+    d.programmStarten();
+    Antwortskript s;
+    imFenster(true, [&](W& w) {
+        w.VideoSoftIndexTab1->setCurrentIndex(1);
+        QCOMPARE(w.QueryCombo->count(), 1);  // append and make-table queries only
+        QVERIFY(!w.Command1[1]->isEnabled());
+        // A SELECT is refused by the engine, with Jet's number.
+        w.Text2->setPlainText(T("SELECT * FROM Kunden"));
+        QVERIFY(w.Command1[1]->isEnabled());
+        s.erwarte(T("MsgBox"), vbOK, T("Fehler beim Importieren!\n\nFehler:3065"));
+        w.Command1_Click(1);
+        SKRIPT_ERFUELLT(s);
+        // An UPDATE runs.
+        w.Text2->setPlainText(T("UPDATE Kunden SET Betrag = Betrag * 2 WHERE Nr > 1"));
+        s.erwarte(T("MsgBox"), vbOK, T("Es wurden 2 Datens\u00e4tze hinzugef\u00fcgt!"));
+        w.Command1_Click(1);
+        SKRIPT_ERFUELLT(s);
+        QCOMPARE(d.roh(T("SELECT group_concat(Betrag, ',') FROM Kunden")), T("0.5,3.0,5.0"));
+        // A second statement behind the first is refused, nothing runs.
+        w.Text2->setPlainText(T("DELETE * FROM Kunden; DELETE * FROM Kunden"));
+        s.erwarte(T("MsgBox"), vbOK, T("Fehler beim Importieren!"));
+        w.Command1_Click(1);
+        SKRIPT_ERFUELLT(s);
+        QCOMPARE(d.roh(T("SELECT count(*) FROM Kunden")), T("3"));
+        // A stored query chosen fills the statement; Enter in it moves on.
+        w.QueryCombo->setCurrentIndex(0);
+        emit w.QueryCombo->activated(0);
+        QCOMPARE(w.Text2->toPlainText(), T("INSERT INTO Kunden SELECT * FROM Kunden WHERE Nr = 1"));
+        w.Text2->setFocus();
+        QTest::keyClick(w.Text2, Qt::Key_Return);
+        QCOMPARE(w.Text2->toPlainText(), T("INSERT INTO Kunden SELECT * FROM Kunden WHERE Nr = 1"));
+        // Stored under the name of the select query: replaced without a question.
+        w.QueryCombo->setEditText(T("Auswahl"));
+        QVERIFY(w.Command1[3]->isEnabled());
+        w.Command1_Click(3);
+        SKRIPT_ERFUELLT(s);
+        QCOMPARE(gDatenbank->GetQueryDefs().Item(T("Auswahl"))->Type(), int(dao::dbQAppend));
+        // A statement the engine refuses leaves the old query in place.
+        w.Text2->setPlainText(T("INSERT INTO Fehlt SELECT * FROM"));
+        s.erwarte(T("MsgBox"), vbOK, T("Fehler beim Speichern der Abfrage!\n\nFehler: "));
+        w.Command1_Click(3);
+        SKRIPT_ERFUELLT(s);
+        QCOMPARE(gDatenbank->GetQueryDefs().Item(T("Auswahl"))->SQL(), T("INSERT INTO Kunden SELECT * FROM Kunden WHERE Nr = 1"));
     });
 }
 
