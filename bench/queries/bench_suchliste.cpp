@@ -45,7 +45,7 @@ QString fixture()
             td->GetFields().Append(td->CreateField(QStringLiteral("Nr"), dao::dbLong));
             td->GetFields().Append(td->CreateField(QStringLiteral("Name"), dao::dbText, 50));
             td->GetFields().Append(td->CreateField(QStringLiteral("Ort"), dao::dbText, 50));
-            td->GetFields().Append(td->CreateField(QStringLiteral("Umsatz"), dao::dbCurrency));
+            td->GetFields().Append(td->CreateField(QStringLiteral("Umsatz"), dao::dbDouble));
             db->GetTableDefs().Append(td);
         }
         sqlite3_exec(db->handle(),
