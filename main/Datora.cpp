@@ -1,10 +1,12 @@
 // Process entry of Datora: the Qt application around the start-up sequence.
 #include "startup/Start.h"
+#include "Gebietsschema.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    SystemgebietsschemaAngleichen();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Datora"));
     QStringList argumente = QApplication::arguments();

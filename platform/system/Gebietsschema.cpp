@@ -38,6 +38,22 @@ QLocale GebietsschemaAusUmgebung(const QProcessEnvironment& umgebung)
     return deutsch;
 }
 
+bool UmgebungNenntKeinGebiet(const QProcessEnvironment& umgebung)
+{
+    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LC_TIME", "LANG"}) {
+        const QString wert = umgebung.value(QString::fromLatin1(variable));
+        if (!wert.trimmed().isEmpty())
+            return nenntKeinGebiet(localeName(wert));
+    }
+    return true;
+}
+
+void SystemgebietsschemaAngleichen()
+{
+    if (UmgebungNenntKeinGebiet(QProcessEnvironment::systemEnvironment()))
+        qputenv("LC_ALL", "de_DE.UTF-8");
+}
+
 void GebietsschemaEinrichten()
 {
     QLocale::setDefault(GebietsschemaAusUmgebung());

@@ -12,3 +12,11 @@ QLocale GebietsschemaAusUmgebung(const QProcessEnvironment& umgebung = QProcessE
 // Chooses the locale from the environment and makes it the default of every locale-aware
 // widget and formatter (QLocale::setDefault); loads Qt's German texts for the standard buttons.
 void GebietsschemaEinrichten();
+
+// True where the environment names no locale or only the C/POSIX locale.
+bool UmgebungNenntKeinGebiet(const QProcessEnvironment& umgebung);
+
+// Before the application object exists: where the environment names no locale, the process
+// takes German as its system locale too, so that what Qt formats with the system locale (file
+// dates and sizes in the file dialog) reads German like the rest of the program.
+void SystemgebietsschemaAngleichen();

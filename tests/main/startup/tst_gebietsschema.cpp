@@ -28,17 +28,18 @@ private slots:
     {
         QTest::addColumn<QStringList>("variablen");
         QTest::addColumn<QString>("erwartet");
-        QTest::newRow("nichts gesetzt") << QStringList{} << "de_DE";
-        QTest::newRow("C") << QStringList{"LANG=C"} << "de_DE";
-        QTest::newRow("C.UTF-8") << QStringList{"LANG=C.UTF-8"} << "de_DE";
-        QTest::newRow("POSIX über LC_ALL") << QStringList{"LC_ALL=POSIX", "LANG=en_GB.UTF-8"} << "de_DE";
-        QTest::newRow("leeres LC_ALL zählt nicht") << QStringList{"LC_ALL=", "LANG=de_CH.UTF-8"} << "de_CH";
-        QTest::newRow("Österreich") << QStringList{"LANG=de_AT.UTF-8"} << "de_AT";
-        QTest::newRow("mit Modifikator") << QStringList{"LANG=de_AT@euro"} << "de_AT";
-        QTest::newRow("England") << QStringList{"LANG=en_GB.UTF-8"} << "en_GB";
-        QTest::newRow("LC_ALL vor LANG") << QStringList{"LC_ALL=en_GB.UTF-8", "LANG=de_DE.UTF-8"} << "en_GB";
-        QTest::newRow("LC_TIME vor LANG") << QStringList{"LC_TIME=de_CH.UTF-8", "LANG=C.UTF-8"} << "de_CH";
-        QTest::newRow("unbekannter Name") << QStringList{"LANG=xx_YY"} << "de_DE";
+        QTest::addColumn<bool>("keinGebiet");  // the environment names no locale of its own
+        QTest::newRow("nichts gesetzt") << QStringList{} << "de_DE" << true;
+        QTest::newRow("C") << QStringList{"LANG=C"} << "de_DE" << true;
+        QTest::newRow("C.UTF-8") << QStringList{"LANG=C.UTF-8"} << "de_DE" << true;
+        QTest::newRow("POSIX über LC_ALL") << QStringList{"LC_ALL=POSIX", "LANG=en_GB.UTF-8"} << "de_DE" << true;
+        QTest::newRow("leeres LC_ALL zählt nicht") << QStringList{"LC_ALL=", "LANG=de_CH.UTF-8"} << "de_CH" << false;
+        QTest::newRow("Österreich") << QStringList{"LANG=de_AT.UTF-8"} << "de_AT" << false;
+        QTest::newRow("mit Modifikator") << QStringList{"LANG=de_AT@euro"} << "de_AT" << false;
+        QTest::newRow("England") << QStringList{"LANG=en_GB.UTF-8"} << "en_GB" << false;
+        QTest::newRow("LC_ALL vor LANG") << QStringList{"LC_ALL=en_GB.UTF-8", "LANG=de_DE.UTF-8"} << "en_GB" << false;
+        QTest::newRow("LC_TIME vor LANG") << QStringList{"LC_TIME=de_CH.UTF-8", "LANG=C.UTF-8"} << "de_CH" << false;
+        QTest::newRow("unbekannter Name") << QStringList{"LANG=xx_YY"} << "de_DE" << false;
     }
     void ausUmgebung()
     {
@@ -48,6 +49,8 @@ private slots:
         for (const QString& v : variablen)
             umgebung.insert(v.section(QLatin1Char('='), 0, 0), v.section(QLatin1Char('='), 1));
         QCOMPARE(GebietsschemaAusUmgebung(umgebung).name(), erwartet);
+        QFETCH(bool, keinGebiet);
+        QCOMPARE(UmgebungNenntKeinGebiet(umgebung), keinGebiet);
     }
 
     // A locale of the user's own is honoured in dates and numbers; the buttons stay German.
