@@ -234,7 +234,9 @@ private slots:
         QVERIFY(kind.waitForStarted());
         QVERIFY(kind.waitForReadyRead(20000));
         QTest::qWait(150);
-        ::kill(pid_t(kind.processId()), SIGKILL);
+        // QProcess::kill sends SIGKILL to the child alone; a child that has already ended has no
+        // process id any more, and kill(0) would end the whole process group of the test run.
+        kind.kill();
         kind.waitForFinished();
         QCOMPARE(zeilenVon(pfad, QStringLiteral("Kunden")), 30000);
         QVERIFY(!QFileInfo::exists(pfad + QStringLiteral("-journal")));
