@@ -378,23 +378,6 @@ void frmImportTabellen::AndereDatenbankWaehlen()
     FremdTabellenLaden();
 }
 
-// A folder or workbook lists the tables it held when it was opened: after a new table was
-// written into it, it is opened anew.
-void frmImportTabellen::fremdNeuOeffnen()
-{
-    if (!mFremdDatenbank)
-        return;
-    if (mFremdDatenbankTyp == 1) {
-        mFremdDatenbank->GetTableDefs().Refresh();
-        return;
-    }
-    const QString name = mFremdDatenbank->Name();
-    const QString connect = mFremdDatenbank->Connect();
-    mFremdDatenbank->Close();
-    mFremdDatenbank.reset();
-    mFremdDatenbank = gArbeitsbereich->OpenDatabase(name, false, m_import, connect);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Building the statement.
 
@@ -488,10 +471,8 @@ void frmImportTabellen::Ausfuehren()
     befehlAusfuehren(loeschen, befehl);
     if (!vorhanden) {
         try {
-            if (m_import)
-                gDatenbank->GetTableDefs().Refresh();
-            else
-                fremdNeuOeffnen();
+            if (dao::Database* db = zielDatenbank())
+                db->GetTableDefs().Refresh();
         } catch (const DaoError&) {
         }
         if (m_import)

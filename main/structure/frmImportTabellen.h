@@ -57,7 +57,6 @@ private:
     void Form_Unload();
     void TabellenLaden();
     void FremdTabellenLaden();
-    void fremdNeuOeffnen();
     static void tabellenListen(dao::Database& db, QListWidget* liste);
     void AndereDatenbankWaehlen();
     bool offeneDatenbank(const QString& pfad, int art) const;

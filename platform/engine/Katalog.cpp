@@ -6,6 +6,10 @@
 #if __has_include("Formate.h")
 #include "Formate.h"
 #endif
+#if __has_include("Isam.h")
+#include "Isam.h"
+#define DATORA_WITH_ISAM 1
+#endif
 
 #include <QRegularExpression>
 
@@ -915,7 +919,14 @@ void TableDefs::Delete(const QString& name)
 void TableDefs::Refresh()
 {
     if (m_db)
-        guarded([&] { m_db->loadCatalog(); });
+        guarded([&] {
+#ifdef DATORA_WITH_ISAM
+            // an opened folder or workbook: tables written into it since it was opened
+            if (m_db->m_external && m_db->m_sqlite)
+                isam::refreshAttached(m_db->m_sqlite, QStringLiteral("main"));
+#endif
+            m_db->loadCatalog();
+        });
 }
 
 void TableDef::SetName(const QString& name)

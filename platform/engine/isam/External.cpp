@@ -223,6 +223,62 @@ QString createTableIn(sqlite3* db, const QString& schema, const QString& table, 
     return QString::fromUtf8(ident(schema)) + u'.' + QString::fromUtf8(ident(table));
 }
 
+QStringList refreshAttached(sqlite3* db, const QString& schema, QStringList* skipped) {
+    Attached entry;
+    bool found = false;
+    {
+        Connections& c = connections();
+        QMutexLocker lock(&c.mutex);
+        for (const Attached& a : c.byDb.value(db))
+            if (a.schema.compare(schema, Qt::CaseInsensitive) == 0) {
+                entry = a;
+                found = true;
+            }
+    }
+    if (!found || entry.kind < 2) return {};
+    const QStringList names = openDatabase(entry.kind, entry.location, entry.readOnly)->tableNames();
+    QStringList present;
+    {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray q = "SELECT name FROM " + ident(schema) + ".sqlite_schema WHERE type = 'table' AND sql LIKE '%USING "
+                             + QByteArray(kModuleName) + "(%'";
+        if (sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                present << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    const auto contains = [](const QStringList& list, const QString& name) {
+        for (const QString& n : list)
+            if (n.compare(name, Qt::CaseInsensitive) == 0 || n.toCaseFolded() == name.toCaseFolded()) return true;
+        return false;
+    };
+    QStringList added;
+    for (const QString& n : names) {
+        if (contains(present, n)) continue;
+        try {
+            createVirtualTable(db, schema, n, entry.kind, entry.location, n, entry.readOnly);
+        } catch (const DaoError& e) {
+            if (skipped) *skipped << n + QStringLiteral(": ") + e.Description;
+            if (e.Number == 3010) continue;
+            try {
+                createVirtualTable(db, schema, n, entry.kind, entry.location, n, entry.readOnly, true);
+            } catch (const DaoError&) {
+                continue;
+            }
+        }
+        present << n;
+        added << n;
+    }
+    // A table whose file is gone loses its link, but not inside a transaction: a table made in
+    // it has no file until the commit.
+    if (sqlite3_get_autocommit(db))
+        for (const QString& n : present)
+            if (!contains(names, n)) {
+                try { run(db, "DROP TABLE " + ident(schema) + '.' + ident(n)); } catch (const DaoError&) {}
+            }
+    return added;
+}
+
 void detachExternals(sqlite3* db) {
     Connections& c = connections();
     QList<Attached> list;

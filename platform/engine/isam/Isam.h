@@ -78,6 +78,11 @@ QString createTableIn(sqlite3* db, const QString& schema, const QString& table, 
 // prefix). Returns the table names; damaged files are named in *skipped.
 QStringList attachAsMain(sqlite3* db, int kind, const QString& location, bool readOnly = false,
                          QStringList* skipped = nullptr);
+// Brings a schema that attachExternal or attachAsMain made up to date with its database: a
+// table written into the folder or workbook since (by another connection or program) gets its
+// virtual table, and one whose file is gone loses it (outside transactions only). Returns the
+// names added; damaged files are named in *skipped. A schema of kind 1 or unknown: nothing.
+QStringList refreshAttached(sqlite3* db, const QString& schema, QStringList* skipped = nullptr);
 // Detaches every schema attachExternal made on this connection.
 void detachExternals(sqlite3* db);
 

@@ -91,6 +91,33 @@ private slots:
         });
     }
 
+    // A folder opened as the database lists, after Refresh, the tables another connection wrote
+    // into it since, and no longer the ones whose files were removed.
+    void ordnerTabellenNachRefresh()
+    {
+        ENGINE_GUARD({
+            TestDb t;
+            t.table(QStringLiteral("Artikel"), {{QStringLiteral("Nr"), dbLong, 0}, {QStringLiteral("Name"), dbText, 20}});
+            t.db->Execute(QStringLiteral("INSERT INTO Artikel VALUES (7, 'Mutter')"), dbFailOnError);
+            const QString ordner = t.dir.filePath(QStringLiteral("Dbf"));
+            QVERIFY(QDir().mkpath(ordner));
+            t.db->Execute(QStringLiteral("SELECT * INTO [Alt] IN '%1' 'dBASE IV;' FROM Artikel").arg(ordner), dbFailOnError);
+            auto fremd = t.engine.Workspaces(0).OpenDatabase(ordner, false, false, QStringLiteral("dBASE IV;"));
+            QCOMPARE(fremd->GetTableDefs().Count(), 1);
+
+            t.db->Execute(QStringLiteral("SELECT * INTO [Neu] IN '%1' 'dBASE IV;' FROM Artikel").arg(ordner), dbFailOnError);
+            QVERIFY(QFile::remove(ordner + QStringLiteral("/Alt.dbf")));
+            fremd->GetTableDefs().Refresh();
+            QCOMPARE(fremd->GetTableDefs().Count(), 1);
+            QVERIFY(fremd->GetTableDefs().Contains(QStringLiteral("Neu")));
+            auto rs = fremd->OpenRecordset(QStringLiteral("SELECT Name FROM Neu"), dbOpenSnapshot);
+            QCOMPARE(rs->GetFields()[0].Value().toString(), QStringLiteral("Mutter"));
+            rs->Close();
+            fremd->GetTableDefs().Refresh();  // nothing new: the list stays
+            QCOMPARE(fremd->GetTableDefs().Count(), 1);
+        });
+    }
+
     void excelMappeAlsDatenbank()
     {
         ENGINE_GUARD({
