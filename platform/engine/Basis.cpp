@@ -158,12 +158,27 @@ void inSavepoint(Database& db, const std::function<void()>& body)
     sqlite3* h = db.handle();
     const QString name = QStringLiteral("datora_op_%1").arg(++Internal::opCounter(db));
     exec(h, QStringLiteral("SAVEPOINT ") + name);
-    try {
-        body();
-    } catch (...) {
-        // Pending statements of this connection must not keep the savepoint from rolling back.
+    // An interrupted write (a cancel through the progress handler) or a full disk makes SQLite
+    // end the connection's whole transaction. The workspace's levels are opened again, so that
+    // its CommitTrans and Rollback still match the connection, and the error says what was lost.
+    const auto afterFailure = [&] {
         sqlite3_exec(h, ("ROLLBACK TO " + name + "; RELEASE " + name).toUtf8().constData(), nullptr, nullptr, nullptr);
         --Internal::opCounter(db);
+        const Workspace* ws = db.workspace();
+        if (!ws || ws->TransactionLevel() == 0 || !sqlite3_get_autocommit(h))
+            return false;
+        for (int level = 1; level <= ws->TransactionLevel(); ++level)
+            sqlite3_exec(h, QStringLiteral("SAVEPOINT datora_trans_%1").arg(level).toUtf8().constData(), nullptr, nullptr, nullptr);
+        return true;
+    };
+    try {
+        body();
+    } catch (DaoError& e) {
+        if (afterFailure())
+            e.Description += QStringLiteral(" Die \u00c4nderungen der offenen Transaktion wurden ebenfalls zur\u00fcckgenommen.");
+        throw;
+    } catch (...) {
+        afterFailure();
         throw;
     }
     const int rc = sqlite3_exec(h, ("RELEASE " + name).toUtf8().constData(), nullptr, nullptr, nullptr);

@@ -14,8 +14,10 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 using W = frmImportTabellen;
 
@@ -31,6 +33,8 @@ private slots:
     void exportToEveryKind_data();
     void exportToEveryKind();
     void exportAppendReplaceAndFailure();
+    void cancelLeavesTarget_data();
+    void cancelLeavesTarget();
     void manualSqlTab();
 };
 
@@ -465,6 +469,107 @@ void TestImportExport::exportAppendReplaceAndFailure()
         SKRIPT_ERFUELLT(s);
         QVERIFY2(dateiIn(ordner, T("NEU"), T("dbf")).isEmpty(), qPrintable(QDir(ordner).entryList().join(T(","))));
     });
+}
+
+namespace {
+// 10,000 rows in table `name` of `db` (Nr, Name, Seit, Betrag), made by one statement.
+void vieleZeilen(dao::Database& db, const QString& name)
+{
+    auto td = db.CreateTableDef(T("Ziffern"));
+    td->GetFields().Append(td->CreateField(T("n"), dao::dbLong));
+    db.GetTableDefs().Append(td);
+    for (int i = 0; i < 10; ++i)
+        db.Execute(T("INSERT INTO Ziffern VALUES (%1)").arg(i), dao::dbFailOnError);
+    db.Execute(T("INSERT INTO [") + name
+                   + T("] (Nr, Name, Seit, Betrag) SELECT a.n * 1000 + b.n * 100 + c.n * 10 + d.n, 'K\u00e4ufer ' & a.n & b.n & c.n & d.n, #12-26-2026#, d.n / 2"
+                       " FROM Ziffern AS a, Ziffern AS b, Ziffern AS c, Ziffern AS d"),
+               dao::dbFailOnError);
+    db.GetTableDefs().Delete(T("Ziffern"));
+}
+
+// "Abbrechen" of the progress window, clicked as soon as the window is there.
+struct AbbrechenImFortschritt {
+    QTimer timer;
+    bool geklickt = false;
+    AbbrechenImFortschritt()
+    {
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::allWidgets())
+                if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->objectName() == T("WartungsFortschritt")) {
+                    p->findChild<QPushButton*>()->click();
+                    geklickt = true;
+                    timer.stop();
+                    return;
+                }
+        });
+        timer.start();
+    }
+};
+} // namespace
+
+void TestImportExport::cancelLeavesTarget_data()
+{
+    QTest::addColumn<bool>("import");
+    QTest::addColumn<bool>("ersetzen");
+    QTest::newRow("Import, Ziel ersetzt") << true << true;
+    QTest::newRow("Export, Ziel ersetzt") << false << true;
+    QTest::newRow("Export in eine neue Datei") << false << false;
+}
+
+// A cancel half-way through a large copy takes everything back: the cleared target has its old
+// rows again, a new file is not left behind.
+void TestImportExport::cancelLeavesTarget()
+{
+    QFETCH(bool, import);
+    QFETCH(bool, ersetzen);
+    OffeneDatenbank d;
+    const QString ordner = d.ordner.filePath(T("dbf"));
+    QDir().mkpath(ordner);
+    QString gewaehlt;
+    if (import) {
+        d.tabelle(T("Ziel"), {{T("Nr"), dao::dbLong, 0}, {T("Name"), dao::dbText, 40}, {T("Seit"), dao::dbDate, 0},
+                              {T("Betrag"), dao::dbDouble, 0}});
+        d.db().Execute(T("INSERT INTO Ziel (Nr, Name) VALUES (7, 'Alt')"), dao::dbFailOnError);
+        gewaehlt = d.ordner.filePath(T("andere.mdb"));
+        andereDatenbank(gewaehlt, {});
+        dao::DBEngine engine;
+        auto andere = engine.Workspaces(0).OpenDatabase(gewaehlt);
+        vieleZeilen(*andere, T("Kunden"));
+        andere->Close();
+    } else {
+        kundenAnlegen(d);
+        vieleZeilen(d.db(), T("Kunden"));
+        d.db().Execute(T("SELECT * INTO ZIEL IN '") + ordner + T("/' 'dBASE IV;' FROM Kunden WHERE Nr <= 3"), dao::dbFailOnError);
+        gewaehlt = dateiIn(ordner, T("ZIEL"), T("dbf"));
+    }
+    d.programmStarten();
+    const QByteArray datenbankVorher = d.pruefsumme();
+    const QByteArray dateiVorher = pruefsummeVon(gewaehlt);
+    const QStringList dateienVorher = QDir(ordner).entryList(QDir::Files);
+    Antwortskript s;
+    imFenster(import, [&](W& w) {
+        s.erwarte(T("OpenSaveDLG"), datei(gewaehlt, import ? 1 : 3));
+        w.Command1_Click(2);
+        SKRIPT_ERFUELLT(s);
+        waehlen(w.List1[0], T("Kunden"));
+        w.Text1->setText(ersetzen ? T("Ziel") : T("NEU"));
+        w.Check1->setChecked(ersetzen);
+        if (ersetzen)
+            s.erwarte(T("MsgBox"), vbOK, T("Sie haben das L\u00f6schen"));
+        AbbrechenImFortschritt abbrechen;
+        ausfuehren(w, s, ersetzen ? T("INSERT INTO [Ziel]") : T("SELECT * INTO [NEU]"),
+                   T("Der Vorgang wurde abgebrochen.\nDie Ziel-Tabelle ist unver\u00e4ndert."));
+        SKRIPT_ERFUELLT(s);
+        QVERIFY(abbrechen.geklickt);
+        QVERIFY(!eintraege(w.List1[1]).contains(T("NEU"), Qt::CaseInsensitive));
+    });
+    QCOMPARE(gArbeitsbereich->TransactionLevel(), 0);
+    QCOMPARE(d.pruefsumme(), datenbankVorher);
+    QCOMPARE(pruefsummeVon(gewaehlt), dateiVorher);
+    QCOMPARE(QDir(ordner).entryList(QDir::Files), dateienVorher);
+    if (import)
+        QCOMPARE(d.roh(T("SELECT group_concat(Nr || Name, ',') FROM Ziel")), T("7Alt"));
 }
 
 void TestImportExport::manualSqlTab()

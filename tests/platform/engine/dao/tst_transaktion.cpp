@@ -9,6 +9,7 @@ class TstTransaktion : public QObject {
 private slots:
     void init();
     void nested();
+    void cancelInsideTransaction();
     void rollbackTakesBackCatalog();
     void openRecordsetsAfterRollback();
     void execute_data();
@@ -61,6 +62,37 @@ void TstTransaktion::nested()
     ws.CommitTrans();
     t->reopen();
     QCOMPARE(count(), 3LL);
+}
+
+// A statement cancelled through the progress handler inside an open transaction: SQLite ends
+// the whole transaction, and the workspace's levels still work afterwards (nothing left
+// committed behind the user's back, Rollback and CommitTrans do not fail).
+void TstTransaktion::cancelInsideTransaction()
+{
+    auto& ws = t->ws();
+    ws.BeginTrans();
+    ws.BeginTrans();
+    t->db->Execute(QStringLiteral("INSERT INTO T (Nr) VALUES (3)"));
+    t->db->SetProgressHandler(100, [] { return true; });
+    try {
+        t->db->Execute(QStringLiteral("INSERT INTO T (Nr, Name) SELECT a.Nr + 10 * b.Nr, 'x' FROM T AS a, T AS b WHERE a.Nr < b.Nr"));
+        QFAIL("the statement was not cancelled");
+    } catch (const DaoError& e) {
+        QCOMPARE(e.Number, 3426);
+        QVERIFY2(e.Description.contains(QStringLiteral("offenen Transaktion")), qPrintable(e.Description));
+    }
+    t->db->SetProgressHandler(0, {});
+    QCOMPARE(ws.TransactionLevel(), 2);
+    t->db->Execute(QStringLiteral("INSERT INTO T (Nr) VALUES (4)"));
+    ws.Rollback();
+    t->db->Execute(QStringLiteral("INSERT INTO T (Nr) VALUES (5)"));
+    ws.Rollback();
+    QCOMPARE(ws.TransactionLevel(), 0);
+    QCOMPARE(t->raw(QStringLiteral("SELECT group_concat(Nr) FROM T")).toString(), QStringLiteral("1,2"));
+    ws.BeginTrans();
+    t->db->Execute(QStringLiteral("INSERT INTO T (Nr) VALUES (6)"));
+    ws.CommitTrans();
+    QCOMPARE(t->raw(QStringLiteral("SELECT group_concat(Nr) FROM T")).toString(), QStringLiteral("1,2,6"));
 }
 
 void TstTransaktion::rollbackTakesBackCatalog()
