@@ -4,6 +4,7 @@
 // wrote, and the manual SQL tab.
 #include "StrukturTestHilfe.h"
 
+#include "Hilfefenster.h"
 #include "structure/frmImportTabellen.h"
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTimer>
 
 using W = frmImportTabellen;
@@ -200,6 +202,11 @@ void TestImportExport::importFromAnotherDatabase()
     imFenster(true, [&](W& w) {
         QCOMPARE(w.windowTitle(), T("Datenimport"));
         QCOMPARE(w.Command1[1]->text(), T("Importieren"));
+        // F1 opens the window's own help page.
+        QTest::keyClick(w.Text1, Qt::Key_F1);
+        QVERIFY(Hilfefenster::Vorhanden() && Hilfefenster::Instanz()->isVisible());
+        QCOMPARE(Hilfefenster::Instanz()->Browser()->source().fileName(), T("importexport.html"));
+        Hilfefenster::Instanz()->close();
         QVERIFY(!w.Command1[1]->isEnabled());
         QCOMPARE(eintraege(w.List1[1]), QStringList{T("Eigene")});
         QCOMPARE(w.Mh3dLabel1[1]->text(), d.pfad);
