@@ -1,6 +1,7 @@
 #include "ZTXPButton.h"
 
 #include "Farben.h"
+#include "Tasten.h"
 
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -27,74 +28,6 @@ void ensureFontSubstitutes()
         return true;
     }();
     Q_UNUSED(done);
-}
-
-short mouseButtonCode(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
-short mouseButtonsCode(Qt::MouseButtons b)
-{
-    short code = 0;
-    if (b & Qt::LeftButton)
-        code |= 1;
-    if (b & Qt::RightButton)
-        code |= 2;
-    if (b & Qt::MiddleButton)
-        code |= 4;
-    return code;
-}
-
-short shiftCode(Qt::KeyboardModifiers m)
-{
-    short s = 0;
-    if (m & Qt::ShiftModifier)
-        s |= 1;
-    if (m & Qt::ControlModifier)
-        s |= 2;
-    if (m & Qt::AltModifier)
-        s |= 4;
-    return s;
-}
-
-// The Windows virtual-key code of a Qt key (0 for keys without one here).
-short virtualKey(int k)
-{
-    if (k >= Qt::Key_A && k <= Qt::Key_Z)
-        return short(k);
-    if (k >= Qt::Key_0 && k <= Qt::Key_9)
-        return short(k);
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
-        return short(112 + (k - Qt::Key_F1));
-    switch (k) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: return 0;
-    }
 }
 
 // The character code of a typed text in the Windows code page (0 when it has none).
@@ -756,7 +689,7 @@ void ZTXPButton::mousePressEvent(QMouseEvent* e)
     m_afterDoubleClick = false;
     m_pressPending = true;
     const QPointF p = e->position();
-    mouseDownSteps({mouseButtonCode(e->button()), shiftCode(e->modifiers()), float(p.x()), float(p.y())});
+    mouseDownSteps({short(MausKnopfCode(e->button())), short(UmschaltCode(e->modifiers())), float(p.x()), float(p.y())});
 }
 
 void ZTXPButton::mouseDoubleClickEvent(QMouseEvent*)
@@ -773,7 +706,7 @@ void ZTXPButton::mouseDoubleClickEvent(QMouseEvent*)
 void ZTXPButton::mouseReleaseEvent(QMouseEvent* e)
 {
     const QPointF p = e->position();
-    ZTXPMouseArgs args{mouseButtonCode(e->button()), shiftCode(e->modifiers()), float(p.x()), float(p.y())};
+    ZTXPMouseArgs args{short(MausKnopfCode(e->button())), short(UmschaltCode(e->modifiers())), float(p.x()), float(p.y())};
     m_pressPending = false;
     QPointer<ZTXPButton> self(this);
     emit MouseUp(args);
@@ -790,7 +723,7 @@ void ZTXPButton::mouseReleaseEvent(QMouseEvent* e)
 void ZTXPButton::mouseMoveEvent(QMouseEvent* e)
 {
     const QPointF p = e->position();
-    ZTXPMouseArgs args{mouseButtonsCode(e->buttons()), shiftCode(e->modifiers()), float(p.x()), float(p.y())};
+    ZTXPMouseArgs args{short(MausKnopfCode(e->buttons())), short(UmschaltCode(e->modifiers())), float(p.x()), float(p.y())};
     emit MouseMove(args);
     if (args.Button >= 2)
         return;
@@ -858,7 +791,7 @@ void ZTXPButton::clickSteps()
 
 void ZTXPButton::keyPressEvent(QKeyEvent* e)
 {
-    ZTXPKeyArgs args{virtualKey(e->key()), shiftCode(e->modifiers())};
+    ZTXPKeyArgs args{short(VirtuellerTastencode(e->key())), short(UmschaltCode(e->modifiers()))};
     QPointer<ZTXPButton> self(this);
     emit KeyDown(args);
     if (!self)
@@ -885,7 +818,7 @@ void ZTXPButton::keyReleaseEvent(QKeyEvent* e)
 {
     if (e->isAutoRepeat())
         return;
-    ZTXPKeyArgs args{virtualKey(e->key()), shiftCode(e->modifiers())};
+    ZTXPKeyArgs args{short(VirtuellerTastencode(e->key())), short(UmschaltCode(e->modifiers()))};
     QPointer<ZTXPButton> self(this);
     emit KeyUp(args);
     if (!self)

@@ -66,3 +66,9 @@ quint32 QColorZuOleFarbe(const QColor& f)
 {
     return quint32(f.red()) | (quint32(f.green()) << 8) | (quint32(f.blue()) << 16);
 }
+
+QColor OleFarbeOder(quint32 ole, const QColor& sonst)
+{
+    const QColor c = OleFarbeZuQColor(ole);
+    return c.isValid() ? c : sonst;
+}

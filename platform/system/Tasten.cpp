@@ -26,43 +26,6 @@ void zustellen(const TastenEreignis& e)
         TastenEreignisZustellen(e);
 }
 
-Qt::Key qtTaste(int vk)
-{
-    if (vk >= 'A' && vk <= 'Z')
-        return Qt::Key(Qt::Key_A + (vk - 'A'));
-    if (vk >= '0' && vk <= '9')
-        return Qt::Key(Qt::Key_0 + (vk - '0'));
-    if (vk >= 112 && vk <= 127)
-        return Qt::Key(Qt::Key_F1 + (vk - 112));
-    switch (vk) {
-    case 8: return Qt::Key_Backspace;
-    case 9: return Qt::Key_Tab;
-    case 13: return Qt::Key_Return;
-    case 16: return Qt::Key_Shift;
-    case 17: return Qt::Key_Control;
-    case 18: return Qt::Key_Alt;
-    case 19: return Qt::Key_Pause;
-    case 20: return Qt::Key_CapsLock;
-    case 27: return Qt::Key_Escape;
-    case 32: return Qt::Key_Space;
-    case 33: return Qt::Key_PageUp;
-    case 34: return Qt::Key_PageDown;
-    case 35: return Qt::Key_End;
-    case 36: return Qt::Key_Home;
-    case 37: return Qt::Key_Left;
-    case 38: return Qt::Key_Up;
-    case 39: return Qt::Key_Right;
-    case 40: return Qt::Key_Down;
-    case 42:
-    case 44: return Qt::Key_Print;
-    case 45: return Qt::Key_Insert;
-    case 46: return Qt::Key_Delete;
-    case 144: return Qt::Key_NumLock;
-    case 145: return Qt::Key_ScrollLock;
-    default: return Qt::Key_unknown;
-    }
-}
-
 Qt::KeyboardModifiers qtModifikatoren(int m)
 {
     Qt::KeyboardModifiers q;
@@ -92,7 +55,7 @@ void TastenEreignisZustellen(const TastenEreignis& e)
     QWidget* ziel = QApplication::focusWidget();
     if (!ziel)
         return;
-    Qt::Key taste = qtTaste(e.vk);
+    Qt::Key taste = QtTasteVonTastencode(e.vk);
     if (taste == Qt::Key_unknown && e.text.isEmpty())
         return;
     if (taste == Qt::Key_unknown)
@@ -167,4 +130,60 @@ int TastencodeVonCode(int code, int* m)
     if (m)
         *m |= shift;
     return vk;
+}
+
+namespace {
+struct TastenPaar {
+    int vk;
+    Qt::Key taste;
+};
+// Keys outside the letter, digit and function-key ranges. The first pair of a code or key wins
+// in each direction.
+constexpr TastenPaar tastenPaare[] = {
+    {8, Qt::Key_Backspace}, {9, Qt::Key_Tab},        {9, Qt::Key_Backtab},     {13, Qt::Key_Return},
+    {13, Qt::Key_Enter},    {16, Qt::Key_Shift},     {17, Qt::Key_Control},    {18, Qt::Key_Alt},
+    {19, Qt::Key_Pause},    {20, Qt::Key_CapsLock},  {27, Qt::Key_Escape},     {32, Qt::Key_Space},
+    {33, Qt::Key_PageUp},   {34, Qt::Key_PageDown},  {35, Qt::Key_End},        {36, Qt::Key_Home},
+    {37, Qt::Key_Left},     {38, Qt::Key_Up},        {39, Qt::Key_Right},      {40, Qt::Key_Down},
+    {44, Qt::Key_Print},    {42, Qt::Key_Print},     {45, Qt::Key_Insert},     {46, Qt::Key_Delete},
+    {144, Qt::Key_NumLock}, {145, Qt::Key_ScrollLock},
+};
+} // namespace
+
+Qt::Key QtTasteVonTastencode(int vk)
+{
+    if (vk >= 'A' && vk <= 'Z')
+        return Qt::Key(Qt::Key_A + (vk - 'A'));
+    if (vk >= '0' && vk <= '9')
+        return Qt::Key(Qt::Key_0 + (vk - '0'));
+    if (vk >= 112 && vk <= 135)
+        return Qt::Key(Qt::Key_F1 + (vk - 112));
+    for (const auto& p : tastenPaare)
+        if (p.vk == vk)
+            return p.taste;
+    return Qt::Key_unknown;
+}
+
+int VirtuellerTastencode(int taste)
+{
+    if (taste >= Qt::Key_A && taste <= Qt::Key_Z)
+        return taste;
+    if (taste >= Qt::Key_0 && taste <= Qt::Key_9)
+        return taste;
+    if (taste >= Qt::Key_F1 && taste <= Qt::Key_F24)
+        return 112 + (taste - Qt::Key_F1);
+    for (const auto& p : tastenPaare)
+        if (p.taste == taste)
+            return p.vk;
+    return 0;
+}
+
+int UmschaltCode(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+int MausKnopfCode(Qt::MouseButtons b)
+{
+    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
 }

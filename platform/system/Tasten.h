@@ -5,6 +5,7 @@
 // receiver that records the events instead.
 #include <QList>
 #include <QString>
+#include <Qt>
 #include <functional>
 
 enum TastenModifikator { TasteShift = 1, TasteCtrl = 2, TasteAlt = 4 };
@@ -28,3 +29,13 @@ void TasteSenden(int vk, int modifikatoren, int anzahl, const QString& text = QS
 int TastencodeVonCode(int code, int* modifikatoren);
 // Sends the press and release to the focus widget as Qt key events.
 void TastenEreignisZustellen(const TastenEreignis& ereignis);
+
+// Qt's keys and the virtual-key codes, both ways: A-Z and 0-9 are their own codes, F1-F24 are
+// 112-135; Tab and Backtab are both 9, Return and Enter both 13. 0 / Qt::Key_unknown for keys
+// without a counterpart.
+int VirtuellerTastencode(int qtTaste);
+Qt::Key QtTasteVonTastencode(int vk);
+// Shift state of a key or mouse event: 1 Shift, 2 Ctrl, 4 Alt.
+int UmschaltCode(Qt::KeyboardModifiers modifikatoren);
+// Mouse buttons: 1 left, 2 right, 4 middle; several held buttons are ORed.
+int MausKnopfCode(Qt::MouseButtons knoepfe);

@@ -1,6 +1,7 @@
 #include "TDBGrid.h"
 
 #include "GridIntern.h"
+#include "Tasten.h"
 #include "Oberflaeche.h"
 #include "Wert.h"
 #include "Zeilenquelle.h"
@@ -18,7 +19,7 @@ using namespace grid;
 void TDBGrid::mousePressEvent(QMouseEvent* e)
 {
     const QPoint pos = e->position().toPoint();
-    emit MouseDown(vbKnopf(e->button()), vbShift(e->modifiers()), pos.x() * double(kTwipsProPixel),
+    emit MouseDown(MausKnopfCode(e->button()), UmschaltCode(e->modifiers()), pos.x() * double(kTwipsProPixel),
                    pos.y() * double(kTwipsProPixel));
     if (!isEnabled())
         return;
@@ -123,7 +124,7 @@ void TDBGrid::mouseReleaseEvent(QMouseEvent* e)
         if (spalte >= 0)
             emit HeadClick(spalte);
     }
-    emit MouseUp(vbKnopf(e->button()), vbShift(e->modifiers()), pos.x() * double(kTwipsProPixel),
+    emit MouseUp(MausKnopfCode(e->button()), UmschaltCode(e->modifiers()), pos.x() * double(kTwipsProPixel),
                  pos.y() * double(kTwipsProPixel));
     if (e->button() == Qt::LeftButton && rect().contains(pos))
         emit Click();

@@ -1,6 +1,7 @@
 #include "TDBGrid.h"
 
 #include "GridIntern.h"
+#include "Tasten.h"
 #include "Zeilenquelle.h"
 
 #include <QApplication>
@@ -210,9 +211,9 @@ void TDBGrid::keyPressEvent(QKeyEvent* e)
 {
     if (anEditorWeiterleiten(e))
         return;
-    int code = vbTaste(e);
+    int code = VirtuellerTastencode(e->key());
     if (code) {
-        emit KeyDown(code, vbShift(e->modifiers()));
+        emit KeyDown(code, UmschaltCode(e->modifiers()));
         if (code == 0)
             return;
     }
@@ -232,9 +233,9 @@ void TDBGrid::keyReleaseEvent(QKeyEvent* e)
 {
     if (anEditorWeiterleiten(e))
         return;
-    int code = vbTaste(e);
+    int code = VirtuellerTastencode(e->key());
     if (code && !e->isAutoRepeat())
-        emit KeyUp(code, vbShift(e->modifiers()));
+        emit KeyUp(code, UmschaltCode(e->modifiers()));
 }
 
 bool TDBGrid::eventFilter(QObject* o, QEvent* e)
@@ -244,9 +245,9 @@ bool TDBGrid::eventFilter(QObject* o, QEvent* e)
         return QWidget::eventFilter(o, e);
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        int code = vbTaste(k);
+        int code = VirtuellerTastencode(k->key());
         if (code) {
-            emit KeyDown(code, vbShift(k->modifiers()));
+            emit KeyDown(code, UmschaltCode(k->modifiers()));
             if (code == 0)
                 return true;
         }
@@ -285,9 +286,9 @@ bool TDBGrid::eventFilter(QObject* o, QEvent* e)
         fokusVerlustPruefen();
     if (e->type() == QEvent::KeyRelease) {
         auto* k = static_cast<QKeyEvent*>(e);
-        int code = vbTaste(k);
+        int code = VirtuellerTastencode(k->key());
         if (code && !k->isAutoRepeat())
-            emit KeyUp(code, vbShift(k->modifiers()));
+            emit KeyUp(code, UmschaltCode(k->modifiers()));
         return false;
     }
     return QWidget::eventFilter(o, e);

@@ -1,6 +1,7 @@
 #include "TDBGrid.h"
 
 #include "GridIntern.h"
+#include "Farben.h"
 #include "Wert.h"
 #include "Zeilenquelle.h"
 
@@ -56,8 +57,8 @@ struct TDBGrid::Maler {
     {
         const Style s = g.m_styles.value(QString::fromLatin1(name));
         if (vorder)
-            return s.HatForeColor() ? farbe(s.ForeColor(), vorgabe) : vorgabe;
-        return s.HatBackColor() ? farbe(s.BackColor(), vorgabe) : vorgabe;
+            return s.HatForeColor() ? OleFarbeOder(s.ForeColor(), vorgabe) : vorgabe;
+        return s.HatBackColor() ? OleFarbeOder(s.BackColor(), vorgabe) : vorgabe;
     }
 
     void spaltenClip(int i, int oben, int hoehe)
@@ -134,7 +135,7 @@ struct TDBGrid::Maler {
             spaltenClip(i, capH, kopfH);
             const QRect r(g.spaltenX(i), capH, g.spaltenBreitePx(i), kopfH);
             const Style kopfStil = g.m_styles.value(s->m_headingStyle.isEmpty() ? QStringLiteral("heading") : s->m_headingStyle.toLower());
-            const QColor text = kopfStil.HatForeColor() ? farbe(kopfStil.ForeColor(), kopfText) : kopfText;
+            const QColor text = kopfStil.HatForeColor() ? OleFarbeOder(kopfStil.ForeColor(), kopfText) : kopfText;
             QStyleOptionHeader opt;
             opt.initFrom(&g);
             opt.rect = r;
@@ -153,7 +154,7 @@ struct TDBGrid::Maler {
                 opt.palette.setColor(QPalette::Button, kopfHg);
             g.style()->drawControl(QStyle::CE_HeaderSection, &opt, &p, &g);
             if (kopfStil.HatBackColor())
-                p.fillRect(r.adjusted(0, 0, -1, -1), farbe(kopfStil.BackColor(), kopfHg));
+                p.fillRect(r.adjusted(0, 0, -1, -1), OleFarbeOder(kopfStil.BackColor(), kopfHg));
             QRect textRaum = r.adjusted(1, 1, -1, -1);
             bildZeichnen(textRaum, kopfStil.ForegroundPicture(), kopfStil.ForegroundPicturePosition());
             if (opt.sortIndicator != QStyleOptionHeader::None) {
@@ -283,9 +284,9 @@ struct TDBGrid::Maler {
             if (!passt || (!stil.muster.isEmpty() && !stil.regex.match(text).hasMatch()))
                 continue;
             if (stil.style.HatForeColor())
-                zFg = farbe(stil.style.ForeColor(), zFg);
+                zFg = OleFarbeOder(stil.style.ForeColor(), zFg);
             if (stil.style.HatBackColor())
-                zHg = farbe(stil.style.BackColor(), zHg);
+                zHg = OleFarbeOder(stil.style.BackColor(), zHg);
             if (!stil.style.ForegroundPicture().isNull()) {
                 bild = stil.style.ForegroundPicture();
                 bildPosition = stil.style.ForegroundPicturePosition();

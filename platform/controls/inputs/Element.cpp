@@ -101,16 +101,3 @@ Qt::Alignment AusrichtungNeun(int code)
     static const Qt::Alignment vertikal[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
     return horizontal[code / 3] | vertikal[code % 3];
 }
-
-QColor OleFarbeOder(quint32 ole, const QColor& sonst)
-{
-    const QColor c = OleFarbeZuQColor(ole);
-    return c.isValid() ? c : sonst;
-}
-
-int MausKnopfCode(Qt::MouseButton b) { return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0; }
-
-int UmschaltCode(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-}

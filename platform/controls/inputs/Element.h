@@ -7,6 +7,9 @@
 #include <QString>
 #include <QVariant>
 
+#include "Farben.h" // OleFarbeOder
+#include "Tasten.h" // MausKnopfCode, UmschaltCode
+
 class QWidget;
 
 // The binding of one control. The data control shows a field value with BindWertZeigen
@@ -65,13 +68,7 @@ QString ElementTypName(const QWidget* w);
 // names no colour changes nothing.
 void OleFarbeSetzen(QWidget* w, QPalette::ColorRole rolle, quint32 oleFarbe);
 quint32 OleFarbe(const QWidget* w, QPalette::ColorRole rolle);
-// The colour of an OLE colour, or `sonst` when it names none.
-QColor OleFarbeOder(quint32 oleFarbe, const QColor& sonst);
 
-// Mouse events as the windows receive them: button 1 left, 2 right, 4 middle; shift state
-// 1 Shift, 2 Ctrl, 4 Alt.
-int MausKnopfCode(Qt::MouseButton knopf);
-int UmschaltCode(Qt::KeyboardModifiers modifikatoren);
 
 // Horizontal alignment codes 0 left, 1 right, 2 centred; vertical 0 top, 1 bottom, 2 centred.
 Qt::Alignment AusrichtungAusCodes(int horizontal, int vertikal);

@@ -203,6 +203,23 @@ private slots:
         TasteSenden(222, 0, 1, QStringLiteral("\u00e4")); // ä on a German keyboard
         QCOMPARE(feld.text(), QStringLiteral("\u00e4AA"));
     }
+
+    // Every code a key is sent as comes back as that code when the key is received, so a window
+    // that sends F5 to itself sees 116 in its key handler.
+    void tastencodeHinUndZurueck()
+    {
+        for (int vk = 1; vk < 256; ++vk) {
+            const Qt::Key taste = QtTasteVonTastencode(vk);
+            if (taste != Qt::Key_unknown && vk != 42) // 42 and 44 both send Print; Print reads 44
+                QCOMPARE(VirtuellerTastencode(taste), vk);
+        }
+        QCOMPARE(VirtuellerTastencode(Qt::Key_Backtab), 9);
+        QCOMPARE(VirtuellerTastencode(Qt::Key_Enter), 13);
+        QCOMPARE(VirtuellerTastencode(Qt::Key_F24), 135);
+        QCOMPARE(VirtuellerTastencode(Qt::Key_Adiaeresis), 0);
+        QCOMPARE(UmschaltCode(Qt::ShiftModifier | Qt::AltModifier), 5);
+        QCOMPARE(MausKnopfCode(Qt::LeftButton | Qt::MiddleButton), 5);
+    }
 };
 
 QTEST_MAIN(TestSystem)
