@@ -3,6 +3,7 @@
 #include "JetSql.h"
 #include "JetWerte.h"
 #include "Katalog.h"
+#include "Regelpruefung.h"
 
 #if __has_include("Isam.h")
 #include "Isam.h"
@@ -255,6 +256,7 @@ void Internal::execute(Database& db, const QString& sql, const QList<QVariant>& 
 #endif
     }
     long long changes = 0;
+    StatementRules rules(db, t);
     // One statement, all or nothing: a savepoint of its own, inside any open transaction.
     // Without dbFailOnError Jet skipped failing rows; a change that fails is reported and
     // taken back here as well, so no half-done statement stays unnoticed.
@@ -295,15 +297,17 @@ void Internal::execute(Database& db, const QString& sql, const QList<QVariant>& 
                 db.GetTableDefs().Append(td);
                 runSql = QStringLiteral("INSERT INTO %1 (%2) %3").arg(qi(td->Name()), cols.join(QStringLiteral(", ")), t.sql);
             }
+            rules.before();
             if (!t.joinedRowsSql.isEmpty()) {
                 changes = jetsql::runJoinedUpdate(h, t, [&](sqlite3_stmt* st) { bindAll(st, t, params); });
-                return;
+            } else {
+                Stmt s(h, runSql);
+                bindAll(s.get(), t, params);
+                while (s.step()) {
+                }
+                changes = sqlite3_changes64(h);
             }
-            Stmt s(h, runSql);
-            bindAll(s.get(), t, params);
-            while (s.step()) {
-            }
-            changes = sqlite3_changes64(h);
+            rules.after();
         });
     } catch (const DaoError&) {
         // A make-table that failed took its new table back with it.
