@@ -19,6 +19,7 @@ void BefehleEinrichten(Befehlsverteiler& v)
     WartungBefehleEinrichten(v);
     AnsichtBefehleEinrichten(v);
     StrukturBefehleEinrichten(v);
+    GlobalBefehleEinrichten(v);
 }
 
 void fokusZurueck()

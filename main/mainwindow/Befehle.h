@@ -52,6 +52,7 @@ void AnsichtBefehleEinrichten(Befehlsverteiler& v);     // BefehleAnsicht.cpp
 void DatenbankKomprimieren();
 void DatenbankReparieren();
 void StrukturBefehleEinrichten(Befehlsverteiler& v);    // structure/StrukturBefehle.cpp
+void GlobalBefehleEinrichten(Befehlsverteiler& v);      // globalchange/GlobalBefehle.cpp
 
 // Tool names of the history entries.
 bool IstHistorieName(const QString& name);

@@ -247,10 +247,7 @@ void AnsichtBefehleEinrichten(Befehlsverteiler& v)
     v.Registrieren(QStringLiteral("Info\u00fcber"), {[](ABTool&) { infoZeigen(); }, 0, false, Fokus::Immer});
 
     // The windows of other parts: password and close question first, as their commands will
-    // (the structure generator registers its own command, StrukturBefehle.cpp).
-    v.Registrieren(QStringLiteral("bearbeitenglobales\u00e4ndern"), spaeter(12, true));
-    v.Registrieren(QStringLiteral("bearbeitenglobalesl\u00f6schen"), spaeter(13, true));
-    v.Registrieren(QStringLiteral("bearbeitenhochz\u00e4hlautomatik"), spaeter(14, true));
+    // (the structure generator and the global change window register their own commands).
     v.Registrieren(QStringLiteral("dateisichern"), spaeter(16, true, Fokus::Nie));
     v.Registrieren(QStringLiteral("dateir\u00fccksichern"), spaeter(17, true, Fokus::Nie));
     v.Registrieren(QStringLiteral("Webupdate"), spaeter(0, true, Fokus::Immer));

@@ -478,12 +478,17 @@ private slots:
         QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
         QCOMPARE(geoeffnet, QStringLiteral("frmStruktur"));
         QVERIFY(!GeladeneFenster().contains(anderes));
-        // A window still to come asks its password and says it is not there yet.
-        passwortSetzen(12, QStringLiteral("gl"));
+        // The global change asks its own password; its window comes up with the caption of
+        // the mode, closed here by "Abbruch".
+        passwortSetzen(14, QStringLiteral("gl"));
+        QString knopfText;
+        wennModalOffen(QStringLiteral("frmGlobal"), QStringLiteral("Command1_0"), &geoeffnet, &knopfText);
+        geoeffnet.clear();
         s.erwarte(QStringLiteral("passwort"), QStringLiteral("gl"));
-        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("noch nicht verf\u00fcgbar"));
-        klicken(QStringLiteral("bearbeitenglobales\u00e4ndern"));
+        klicken(QStringLiteral("bearbeitenhochz\u00e4hlautomatik"));
         QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QCOMPARE(geoeffnet, QStringLiteral("frmGlobal"));
+        QCOMPARE(knopfText, QStringLiteral("Abbruch"));
     }
 
     void fensterAnordnen()
