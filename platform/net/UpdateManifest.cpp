@@ -13,7 +13,7 @@ bool SichererPaketname(const QString& name)
     if (name.isEmpty() || name.size() > 255 || name.startsWith(QLatin1Char('/')))
         return false;
     for (const QChar c : name)
-        if (c.unicode() < 0x20 || c == QLatin1Char('\\') || c.unicode() == 0x7f)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("\\\"*?:").contains(c))
             return false;
     const QStringList teile = name.split(QLatin1Char('/'));
     for (const QString& teil : teile)

@@ -38,5 +38,5 @@ struct UpdateManifest {
 // The platform this build runs on, as packages name it ("linux-x86_64").
 QString EigenePlattform();
 // A name a package may install: a relative path of plain parts (no "", ".", "..", no
-// backslash or control character, not absolute, not inside the update's own work folders).
+// backslash, colon, quote, wildcard or control character, not absolute, not inside the update's own work folders).
 bool SichererPaketname(const QString& name);

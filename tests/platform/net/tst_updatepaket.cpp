@@ -75,6 +75,7 @@ void TestUpdatepaket::unsichereNamen_data()
     QTest::newRow("Punkt") << QStringLiteral("./x") << false;
     QTest::newRow("Ordner am Ende") << QStringLiteral("Hilfe/") << false;
     QTest::newRow("Zeilenende") << QStringLiteral("a\nb") << false;
+    QTest::newRow("Stern") << QStringLiteral("*.so") << false;
     QTest::newRow("Arbeitsordner") << QStringLiteral(".datora-update-x/a") << false;
     QTest::newRow("leer") << QString() << false;
 }
