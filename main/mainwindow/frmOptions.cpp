@@ -4,6 +4,7 @@
 #include "C1Elastic.h"
 #include "Einstellungen.h"
 #include "Meldungen.h"
+#include "PrintDocument.h"
 #include "Seitenaufbau.h"
 #include "TDBGrid.h"
 #include "TDBNumber.h"
@@ -271,9 +272,13 @@ void frmOptions::speichern()
 
 void frmOptions::seiteEinrichten()
 {
-    Seitenaufbau seite = Seitenaufbau::AusText(lesen(kSeiteSchluessel));
-    if (SeitenaufbauDialog(seite, this))
-        ::speichern(kSeiteSchluessel, seite.AlsText());
+    // The stored page set-up goes into a print document, whose own values stand where none is stored.
+    PrintDocument dokument;
+    const QString gespeichert = lesen(kSeiteSchluessel);
+    if (!gespeichert.isEmpty())
+        Seitenaufbau::AusText(gespeichert).Anwenden(dokument);
+    if (SeitenaufbauDialog(dokument, this))
+        ::speichern(kSeiteSchluessel, Seitenaufbau::Von(dokument).AlsText());
 }
 
 void frmOptions::HistorieAusMenueEntfernen(ActiveBar2* leiste)

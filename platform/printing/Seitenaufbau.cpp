@@ -1,79 +1,119 @@
 #include "Seitenaufbau.h"
 
 #include "Meldungen.h"
+#include "PrintDocument.h"
 
 #include <QPageLayout>
 #include <QPageSetupDialog>
-#include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr double kTwipsProMillimeter = 1440.0 / 25.4;
 
-bool ganzeZahl(const QString& teil, int* wert)
+int ganzeZahl(const QString& teil, int grenze)
 {
-    bool ok = false;
-    const double d = teil.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(d) || std::fabs(d) > 2e9)
-        return false;
-    *wert = int(std::nearbyint(d));
-    return true;
+    const double d = std::nearbyint(FuehrendeZahl(teil));
+    if (!std::isfinite(d))
+        return 0;
+    return int(std::clamp(d, -double(grenze) - 1, double(grenze)));
+}
+
+QString textKodieren(QString text)
+{
+    text.replace(QLatin1Char('%'), QLatin1String("%25"));
+    text.replace(QLatin1Char(';'), QLatin1String("%3B"));
+    return text;
+}
+
+QString textDekodieren(const QString& text)
+{
+    static const QRegularExpression kode(QStringLiteral("%(25|3[bB])"));
+    QString ergebnis;
+    qsizetype pos = 0;
+    for (auto it = kode.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        ergebnis += text.mid(pos, m.capturedStart() - pos);
+        ergebnis += m.captured(1) == QLatin1String("25") ? QLatin1Char('%') : QLatin1Char(';');
+        pos = m.capturedEnd();
+    }
+    return ergebnis + text.mid(pos);
 }
 } // namespace
+
+double FuehrendeZahl(const QString& text)
+{
+    static const QRegularExpression zahl(QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?"));
+    const QRegularExpressionMatch m = zahl.match(text.trimmed());
+    return m.hasMatch() ? m.captured(0).toDouble() : 0.0;
+}
 
 Seitenaufbau Seitenaufbau::AusText(const QString& text)
 {
     Seitenaufbau s;
-    if (text.isEmpty())
-        return s;
-    const QStringList teile = text.split(QLatin1Char(';'));
-    int* zahlen[] = {&s.RandLinks, &s.RandOben, &s.RandRechts, &s.RandUnten, &s.Ausrichtung};
-    for (int i = 0; i < 5 && i < teile.size(); ++i) {
-        int wert = 0;
-        if (ganzeZahl(teile.at(i), &wert))
-            *zahlen[i] = wert;
-    }
-    if (teile.size() > 5)
-        s.Drucker = teile.at(5);
+    QStringList teile = text.split(QLatin1Char(';'));
+    while (teile.size() < 6)
+        teile.append(QString());
+    constexpr int lang = std::numeric_limits<int>::max();
+    s.RandLinks = ganzeZahl(teile.at(0), lang);
+    s.RandRechts = ganzeZahl(teile.at(1), lang);
+    s.RandOben = ganzeZahl(teile.at(2), lang);
+    s.RandUnten = ganzeZahl(teile.at(3), lang);
+    s.Einstellung = ganzeZahl(teile.at(4), 32767);
+    s.Text = textDekodieren(teile.at(5).trimmed());
     return s;
 }
 
 QString Seitenaufbau::AlsText() const
 {
-    return QStringList{QString::number(RandLinks), QString::number(RandOben), QString::number(RandRechts),
-                       QString::number(RandUnten), QString::number(Ausrichtung), Drucker}
+    return QStringList{QString::number(RandLinks), QString::number(RandRechts), QString::number(RandOben),
+                       QString::number(RandUnten), QString::number(Einstellung), textKodieren(Text)}
         .join(QLatin1Char(';'));
 }
 
-QString Seitenaufbau::DruckerName() const { return Drucker.section(QLatin1Char('|'), 0, 0); }
-QString Seitenaufbau::PapierSchluessel() const { return Drucker.section(QLatin1Char('|'), 1); }
+void Seitenaufbau::Anwenden(PrintDocument& d) const
+{
+    d.setMarginLeft(RandLinks);
+    d.setMarginRight(RandRechts);
+    d.setMarginTop(RandOben);
+    d.setMarginBottom(RandUnten);
+    d.setPageSetting(Einstellung);
+    d.setPageText(Text);
+}
 
-bool SeitenaufbauDialog(Seitenaufbau& seite, QWidget* owner)
+Seitenaufbau Seitenaufbau::Von(const PrintDocument& d)
+{
+    Seitenaufbau s;
+    s.RandLinks = d.MarginLeft();
+    s.RandRechts = d.MarginRight();
+    s.RandOben = d.MarginTop();
+    s.RandUnten = d.MarginBottom();
+    s.Einstellung = d.PageSetting();
+    s.Text = d.PageText();
+    return s;
+}
+
+bool SeitenaufbauDialog(PrintDocument& d, QWidget* owner)
 {
     if (Antwortskript::aktiv()) {
-        const QVariant a = Antwortskript::beantworte({QStringLiteral("Seitenaufbau"), seite.AlsText(), QString(), 0}, false);
+        const QVariant a = Antwortskript::beantworte(
+            {QStringLiteral("Seitenaufbau"), Seitenaufbau::Von(d).AlsText(), QString(), 0}, false);
         if (a.metaType().id() != QMetaType::QString)
             return false;
-        seite = Seitenaufbau::AusText(a.toString());
+        Seitenaufbau::AusText(a.toString()).Anwenden(d);
         return true;
     }
     QPrinter drucker(QPrinter::HighResolution);
-    if (!seite.DruckerName().isEmpty() && !QPrinterInfo::printerInfo(seite.DruckerName()).isNull())
-        drucker.setPrinterName(seite.DruckerName());
-    if (!seite.PapierSchluessel().isEmpty()) {
-        for (int id = 0; id <= int(QPageSize::LastPageSize); ++id) {
-            if (QPageSize::key(QPageSize::PageSizeId(id)) == seite.PapierSchluessel()) {
-                drucker.setPageSize(QPageSize(QPageSize::PageSizeId(id)));
-                break;
-            }
-        }
-    }
-    drucker.setPageOrientation(seite.Ausrichtung == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
-    drucker.setPageMargins(QMarginsF(seite.RandLinks / kTwipsProMillimeter, seite.RandOben / kTwipsProMillimeter,
-                                     seite.RandRechts / kTwipsProMillimeter, seite.RandUnten / kTwipsProMillimeter),
+    if (!d.PrinterName().isEmpty() && !QPrinterInfo::printerInfo(d.PrinterName()).isNull())
+        drucker.setPrinterName(d.PrinterName());
+    drucker.setPageSize(d.PageSize());
+    drucker.setPageOrientation(d.PageSetting() == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    drucker.setPageMargins(QMarginsF(d.MarginLeft() / kTwipsProMillimeter, d.MarginTop() / kTwipsProMillimeter,
+                                     d.MarginRight() / kTwipsProMillimeter, d.MarginBottom() / kTwipsProMillimeter),
                            QPageLayout::Millimeter);
     QPageSetupDialog dialog(&drucker, owner);
     dialog.setWindowTitle(QStringLiteral("Seite einrichten"));
@@ -81,11 +121,12 @@ bool SeitenaufbauDialog(Seitenaufbau& seite, QWidget* owner)
         return false;
     const QPageLayout layout = drucker.pageLayout();
     const QMarginsF r = layout.margins(QPageLayout::Millimeter);
-    seite.RandLinks = int(std::nearbyint(r.left() * kTwipsProMillimeter));
-    seite.RandOben = int(std::nearbyint(r.top() * kTwipsProMillimeter));
-    seite.RandRechts = int(std::nearbyint(r.right() * kTwipsProMillimeter));
-    seite.RandUnten = int(std::nearbyint(r.bottom() * kTwipsProMillimeter));
-    seite.Ausrichtung = layout.orientation() == QPageLayout::Landscape ? 1 : 0;
-    seite.Drucker = drucker.printerName() + QLatin1Char('|') + QPageSize::key(layout.pageSize().id());
+    d.setMarginLeft(int(std::nearbyint(r.left() * kTwipsProMillimeter)));
+    d.setMarginTop(int(std::nearbyint(r.top() * kTwipsProMillimeter)));
+    d.setMarginRight(int(std::nearbyint(r.right() * kTwipsProMillimeter)));
+    d.setMarginBottom(int(std::nearbyint(r.bottom() * kTwipsProMillimeter)));
+    d.setPageSetting(layout.orientation() == QPageLayout::Landscape ? 1 : 0);
+    d.setPageSize(layout.pageSize());
+    d.setPageText(drucker.printerName() + QLatin1Char('|') + QPageSize::key(layout.pageSize().id()));
     return true;
 }
