@@ -489,14 +489,19 @@ void Keyset::readStream(size_t count)
     while (!complete && keys.size() < count) {
         const int rc = sqlite3_step(keyQuery);
         if (rc == SQLITE_ROW) {
-            QList<QVariant> row(types.size());
+            // The oldest kept row's list takes the new row (no list made a row).
+            QList<QVariant> row;
+            if (streamed.size() >= kKept) {
+                row = std::move(streamed.front().second);
+                streamed.pop_front();
+            }
+            row.resize(types.size());
+            QVariant* cell = row.data();
             for (int i = 0; i < types.size(); ++i)
-                row[i] = sqlite3_column_type(keyQuery, i) == SQLITE_NULL ? NullWert() : jetsql::readValue(keyQuery, i, types[i]);
+                cell[i] = jetsql::readValue(keyQuery, i, types[i]);
             const qint64 number = qint64(keys.size()) + 1;
             keys.push_back(number);
             streamed.emplace_back(number, std::move(row));
-            if (streamed.size() > kKept)
-                streamed.pop_front();
             continue;
         }
         const DaoError e = rc == SQLITE_DONE ? DaoError(0, QString()) : sqliteError(db, rc);

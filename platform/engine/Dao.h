@@ -501,6 +501,8 @@ private:
     long long m_lastModified = 0;
     bool m_hasLastModified = false;
     std::weak_ptr<Database> m_db;
+    Database* m_database = nullptr;  // m_db's object, for as long as m_db has not expired
+    const Database* openDatabase() const;  // m_database while open, else null (no share taken)
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@ void Internal::initRecordset(Database& db, Recordset& rs, const std::shared_ptr<
                              const QString& name, const QString& sql, const QString& base, bool updatable)
 {
     rs.m_db = db.weak_from_this();
+    rs.m_database = &db;
     rs.m_type = type;
     rs.m_options = options;
     rs.m_name = name;
@@ -47,7 +48,19 @@ DatabasePtr Recordset::database() const
     return db;
 }
 
-void Recordset::ensureOpen() const { (void)database(); }
+const Database* Recordset::openDatabase() const
+{
+    if (m_closed || !m_keys || m_db.expired() || m_database->isClosed())
+        return nullptr;
+    return m_database;
+}
+
+// Asked by every move and every value read: checks without taking a share of the database.
+void Recordset::ensureOpen() const
+{
+    if (!openDatabase())
+        fail(3420);
+}
 
 void Recordset::Close()
 {
@@ -297,7 +310,9 @@ QByteArray Recordset::LastModified() const
 void Recordset::load() const
 {
     // Values are live: any change on the connection since the last read reads them again.
-    auto dbv = database();
+    const Database* dbv = openDatabase();
+    if (!dbv)
+        fail(3420);
     const qint64 version = sqlite3_total_changes64(dbv->handle()) + dbv->m_rollbacks;
     if (m_valuesLoaded && m_valuesVersion == version)
         return;
@@ -328,6 +343,13 @@ void Recordset::load() const
 
 QVariant Recordset::fieldValue(int column) const
 {
+    // The usual case first: values of the current record read before, nothing changed since.
+    if (m_editMode == dbEditNone && m_valuesLoaded && column >= 0 && column < m_values.size()) {
+        const Database* db = openDatabase();
+        if (db && m_generation == m_keys->generation
+            && m_valuesVersion == sqlite3_total_changes64(db->handle()) + db->m_rollbacks)
+            return m_values.at(column);
+    }
     return guarded([&] {
         ensureOpen();
         if (m_editMode == dbEditAdd || (m_editMode == dbEditInProgress && m_changed.value(column)))
@@ -631,6 +653,7 @@ RecordsetPtr Recordset::Clone()
         ensureOpen();
         auto c = std::make_shared<Recordset>();
         c->m_db = m_db;
+        c->m_database = m_database;
         c->m_type = m_type;
         c->m_options = m_options;
         c->m_name = m_name;

@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <sqlite3.h>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace jetsql {
 
@@ -38,12 +40,42 @@ qint64 toInteger(double v, int type)
 }
 } // namespace
 
+namespace {
+// Writes `v` as `width` digits at `out`.
+void putDigits(char16_t* out, int v, int width)
+{
+    for (int i = width; i-- > 0; v /= 10) out[i] = char16_t(u'0' + v % 10);
+}
+} // namespace
+
 QString dateToText(const QDateTime& dt)
 {
+    const QDate date = dt.date();
     const QTime t = dt.time();
-    const QString d = dt.date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (!t.isValid() || (t.hour() == 0 && t.minute() == 0 && t.second() == 0)) return d;
-    return d + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss"));
+    const bool withTime = t.isValid() && (t.hour() != 0 || t.minute() != 0 || t.second() != 0);
+    const int year = date.isValid() ? date.year() : 0;
+    if (year < 1 || year > 9999) {
+        // Outside the years Jet knows (or no date at all): as Qt writes it.
+        const QString d = date.toString(QStringLiteral("yyyy-MM-dd"));
+        return withTime ? d + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss")) : d;
+    }
+    // Written digit by digit: a SELECT of many dates writes one text a value.
+    QString text(withTime ? 19 : 10, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    putDigits(out, year, 4);
+    out[4] = u'-';
+    putDigits(out + 5, date.month(), 2);
+    out[7] = u'-';
+    putDigits(out + 8, date.day(), 2);
+    if (withTime) {
+        out[10] = u' ';
+        putDigits(out + 11, t.hour(), 2);
+        out[13] = u':';
+        putDigits(out + 14, t.minute(), 2);
+        out[16] = u':';
+        putDigits(out + 17, t.second(), 2);
+    }
+    return text;
 }
 
 std::optional<QDateTime> textToDate(const QString& raw)
@@ -296,17 +328,87 @@ void bindValue(sqlite3_stmt* stmt, int slot, const QVariant& value, int type)
     }
 }
 
+namespace {
+// A date stored in its usual form ("YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS", nothing around it),
+// read straight from the stored bytes; nullopt for every other text (read the long way).
+std::optional<QDateTime> storedDate(const char* p, int n)
+{
+    if (n != 10 && n != 19) return std::nullopt;
+    auto num = [p](int from, int len, bool& ok) {
+        int v = 0;
+        for (int i = from; i < from + len; ++i) {
+            const unsigned d = unsigned(p[i]) - '0';
+            if (d > 9) ok = false;
+            v = v * 10 + int(d);
+        }
+        return v;
+    };
+    bool ok = p[4] == '-' && p[7] == '-';
+    const int y = num(0, 4, ok), m = num(5, 2, ok), d = num(8, 2, ok);
+    int h = 0, mi = 0, s = 0;
+    if (n == 19) {
+        ok = ok && (p[10] == ' ' || p[10] == 'T') && p[13] == ':' && p[16] == ':';
+        h = num(11, 2, ok);
+        mi = num(14, 2, ok);
+        s = num(17, 2, ok);
+    }
+    if (!ok) return std::nullopt;
+    const QDate date(y, m, d);
+    const QTime time(h, mi, s);
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    // Making a local date and time asks the C library for the zone's offset, which costs more
+    // than everything else here; the values of one column repeat, so the last ones are kept.
+    struct Kept {
+        qint64 day = std::numeric_limits<qint64>::min();
+        int msecs = 0;
+        QDateTime value;
+    };
+    constexpr size_t kSlots = 1024;
+    thread_local std::vector<Kept> kept(kSlots);
+    const qint64 day = date.toJulianDay();
+    const int msecs = time.msecsSinceStartOfDay();
+    Kept& slot = kept[size_t(quint64(day * 31 + msecs / 1000) % kSlots)];
+    if (slot.day != day || slot.msecs != msecs) {
+        slot.day = day;
+        slot.msecs = msecs;
+        slot.value = QDateTime(date, time);
+    }
+    return slot.value;
+}
+} // namespace
+
 QVariant readValue(sqlite3_stmt* stmt, int col, int type)
 {
-    QVariant raw;
+    // The stored form of each type read straight into its program value; every other pairing
+    // (a text in a number field, a number in a date field ...) goes through fromStorage.
     switch (sqlite3_column_type(stmt, col)) {
     case SQLITE_NULL: return NullWert();
-    case SQLITE_INTEGER: raw = qint64(sqlite3_column_int64(stmt, col)); break;
-    case SQLITE_FLOAT: raw = sqlite3_column_double(stmt, col); break;
-    case SQLITE_BLOB: raw = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, col)), sqlite3_column_bytes(stmt, col)); break;
-    default: raw = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)), sqlite3_column_bytes(stmt, col)); break;
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(stmt, col);
+        switch (type) {
+        case dbBoolean: return QVariant(v != 0);
+        case dbByte: case dbInteger: case dbLong: return QVariant(int(v));
+        case dbCurrency: return QVariant(double(v) / 10000.0);
+        case dbSingle: case dbDouble: return QVariant(double(v));
+        default: return fromStorage(QVariant(v), type);
+        }
     }
-    return fromStorage(raw, type);
+    case SQLITE_FLOAT: {
+        const double v = sqlite3_column_double(stmt, col);
+        if (type == dbSingle || type == dbDouble) return QVariant(v);
+        return fromStorage(QVariant(v), type);
+    }
+    case SQLITE_BLOB:
+        return fromStorage(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, col)), sqlite3_column_bytes(stmt, col)), type);
+    default: {
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+        const int n = sqlite3_column_bytes(stmt, col);
+        if (type == dbText || type == dbMemo) return QVariant(QString::fromUtf8(p, n));
+        if (type == dbDate)
+            if (auto d = storedDate(p, n)) return QVariant(*d);
+        return fromStorage(QString::fromUtf8(p, n), type);
+    }
+    }
 }
 
 QString valueAsText(const QVariant& stored, int type)

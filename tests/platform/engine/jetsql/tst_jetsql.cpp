@@ -642,6 +642,70 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DaoError, toStorage(QStringLiteral("abc"), dbLong));
         QVERIFY_THROWS_EXCEPTION(DaoError, toStorage(300, dbByte));
     }
+
+    // Reading a column takes short cuts for the usual stored forms; every stored value must
+    // still come out as the general conversion (fromStorage of the stored value) gives it.
+    void readValueAgreesWithFromStorage()
+    {
+        QCOMPARE(sqlite3_exec(m_db, "CREATE TABLE Werte (v)", nullptr, nullptr, nullptr), SQLITE_OK);
+        QStringList stored = {"NULL", "0", "-1", "7", "2147483648", "1.5", "-0.25", "0.0", "'1,5'", "''", "'Wahr'", "'abc'",
+                              "'2004-03-01'", "'2004-03-01 10:30:00'", "'2004-03-01T10:30:00'", "' 2004-03-01'",
+                              "'2004-03-01 10:30:00.5'", "'2004-02-30'", "'0000-01-01'", "'9999-12-31 23:59:59'",
+                              "'2004-3-1'", "'2004-03-01 25:00:00'", "'10:30:00'", "'Müller'", "38047.5", "x'00ff'"};
+        // Many dates and times, so the kept dates are replaced and found again.
+        QRandomGenerator rng(17);
+        for (int i = 0; i < 3000; ++i)
+            stored << QStringLiteral("'%1'").arg(QDateTime(QDate(1950, 1, 1).addDays(rng.bounded(30000)), QTime(0, 0).addSecs(rng.bounded(3) ? rng.bounded(86400) : 0))
+                                                     .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                                     .replace(QLatin1String(" 00:00:00"), QString()));
+        for (int i = 0; i < 40; ++i)  // times of one day a multiple of 1024 seconds apart
+            stored << QStringLiteral("'2004-03-01 %1'").arg(QTime(0, 0).addSecs(1 + 1024 * i).toString(QStringLiteral("HH:mm:ss")));
+        for (const QString& v : std::as_const(stored))
+            QCOMPARE(sqlite3_exec(m_db, ("INSERT INTO Werte VALUES (" + v + ")").toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(m_db, "SELECT v, v FROM Werte", -1, &st, nullptr), SQLITE_OK);
+        auto rawValue = [&]() -> QVariant {
+            switch (sqlite3_column_type(st, 1)) {
+            case SQLITE_NULL: return NullWert();
+            case SQLITE_INTEGER: return qint64(sqlite3_column_int64(st, 1));
+            case SQLITE_FLOAT: return sqlite3_column_double(st, 1);
+            case SQLITE_BLOB: return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 1)), sqlite3_column_bytes(st, 1));
+            default: return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1));
+            }
+        };
+        const int types[] = {0, dbBoolean, dbByte, dbInteger, dbLong, dbCurrency, dbSingle, dbDouble, dbDate, dbText, dbMemo, dbLongBinary};
+        for (int pass = 0; pass < 2; ++pass) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const QVariant raw = rawValue();
+                for (int type : types) {
+                    const QVariant expected = fromStorage(raw, type);
+                    const QVariant got = readValue(st, 0, type);
+                    const QByteArray what = (show(raw) + QStringLiteral(" as type %1").arg(type)).toUtf8();
+                    QVERIFY2(got.typeId() == expected.typeId(), what.constData());
+                    QVERIFY2(show(got) == show(expected) && got == expected, what.constData());
+                }
+            }
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+
+    void datesWrittenAsStored()
+    {
+        const QList<QDateTime> dates = {QDateTime(QDate(2004, 3, 1), QTime(0, 0)), QDateTime(QDate(2004, 3, 1), QTime(10, 5, 9)),
+                                        QDateTime(QDate(1, 1, 1), QTime(0, 0, 1)), QDateTime(QDate(999, 12, 31), QTime(23, 59, 59)),
+                                        QDateTime(QDate(9999, 12, 31), QTime(0, 0)), QDateTime(QDate(10000, 1, 1), QTime(1, 0)),
+                                        QDateTime(QDate(-5, 6, 1), QTime(0, 0)), QDateTime(QDate(1899, 12, 30), QTime(12, 0)),
+                                        QDateTime(QDate(2004, 3, 1), QTime())};
+        for (const QDateTime& d : dates) {
+            QString expected = d.date().toString(QStringLiteral("yyyy-MM-dd"));
+            if (d.time().isValid() && d.time() != QTime(0, 0))
+                expected += QLatin1Char(' ') + d.time().toString(QStringLiteral("HH:mm:ss"));
+            QCOMPARE(dateToText(d), expected);
+        }
+        QCOMPARE(dateToText(QDateTime(QDate(2004, 3, 1), QTime(10, 5, 9))), QStringLiteral("2004-03-01 10:05:09"));
+        QCOMPARE(dateToText(QDateTime()), QString());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestJetSql)
