@@ -94,7 +94,7 @@ public:
     int Count() const { return int(m_items.size()); }
     std::shared_ptr<T> Item(int index) const;
     std::shared_ptr<T> Item(const QString& name) const;
-    T& operator[](int index) const { return *Item(index); }
+    T& operator[](int index) const { return *at(index); }  // no share taken: reached for every value read
     T& operator[](const QString& name) const { return *Item(name); }
     T& operator[](const char* name) const { return *Item(QString::fromUtf8(name)); }
     bool Contains(const QString& name) const { return find(name) >= 0; }
@@ -103,6 +103,7 @@ public:
 
 protected:
     int find(const QString& name) const;
+    const std::shared_ptr<T>& at(int index) const;
     std::vector<std::shared_ptr<T>> m_items;
     friend struct Internal; friend class Database; friend class Field; friend class Index;
     friend class QueryDef; friend class Recordset; friend class Relation; friend class TableDef;
@@ -656,11 +657,17 @@ int Collection<T>::find(const QString& name) const
 [[noreturn]] void failItemNotFound(const QString& name);
 
 template <class T>
-std::shared_ptr<T> Collection<T>::Item(int index) const
+const std::shared_ptr<T>& Collection<T>::at(int index) const
 {
     if (index < 0 || index >= Count())
         failItemNotFound(QString::number(index));
     return m_items[size_t(index)];
+}
+
+template <class T>
+std::shared_ptr<T> Collection<T>::Item(int index) const
+{
+    return at(index);
 }
 
 template <class T>

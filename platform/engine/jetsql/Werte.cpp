@@ -53,7 +53,8 @@ QString dateToText(const QDateTime& dt)
     const QDate date = dt.date();
     const QTime t = dt.time();
     const bool withTime = t.isValid() && (t.hour() != 0 || t.minute() != 0 || t.second() != 0);
-    const int year = date.isValid() ? date.year() : 0;
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);  // all three from one conversion (invalid: zeros)
     if (year < 1 || year > 9999) {
         // Outside the years Jet knows (or no date at all): as Qt writes it.
         const QString d = date.toString(QStringLiteral("yyyy-MM-dd"));
@@ -64,9 +65,9 @@ QString dateToText(const QDateTime& dt)
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     putDigits(out, year, 4);
     out[4] = u'-';
-    putDigits(out + 5, date.month(), 2);
+    putDigits(out + 5, month, 2);
     out[7] = u'-';
-    putDigits(out + 8, date.day(), 2);
+    putDigits(out + 8, day, 2);
     if (withTime) {
         out[10] = u' ';
         putDigits(out + 11, t.hour(), 2);
@@ -357,13 +358,14 @@ std::optional<QDateTime> storedDate(const char* p, int n)
     const QTime time(h, mi, s);
     if (!date.isValid() || !time.isValid()) return std::nullopt;
     // Making a local date and time asks the C library for the zone's offset, which costs more
-    // than everything else here; the values of one column repeat, so the last ones are kept.
+    // than everything else here; the values of a column repeat, so the last ones are kept (as
+    // many as there are days in 44 years, about 400 KB).
     struct Kept {
         qint64 day = std::numeric_limits<qint64>::min();
         int msecs = 0;
         QDateTime value;
     };
-    constexpr size_t kSlots = 1024;
+    constexpr size_t kSlots = 16384;
     thread_local std::vector<Kept> kept(kSlots);
     const qint64 day = date.toJulianDay();
     const int msecs = time.msecsSinceStartOfDay();

@@ -658,8 +658,9 @@ private slots:
             stored << QStringLiteral("'%1'").arg(QDateTime(QDate(1950, 1, 1).addDays(rng.bounded(30000)), QTime(0, 0).addSecs(rng.bounded(3) ? rng.bounded(86400) : 0))
                                                      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                                      .replace(QLatin1String(" 00:00:00"), QString()));
-        for (int i = 0; i < 40; ++i)  // times of one day a multiple of 1024 seconds apart
-            stored << QStringLiteral("'2004-03-01 %1'").arg(QTime(0, 0).addSecs(1 + 1024 * i).toString(QStringLiteral("HH:mm:ss")));
+        for (int day = 1; day <= 9; ++day)  // times of one day a multiple of 16384 seconds apart
+            for (int i = 0; i < 6; ++i)
+                stored << QStringLiteral("'2004-03-0%1 %2'").arg(day).arg(QTime(0, 0).addSecs(1 + 16384 * i).toString(QStringLiteral("HH:mm:ss")));
         for (const QString& v : std::as_const(stored))
             QCOMPARE(sqlite3_exec(m_db, ("INSERT INTO Werte VALUES (" + v + ")").toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_stmt* st = nullptr;
