@@ -7,10 +7,13 @@
 
 #include "globalchange/frmGlobal.h"
 
+#include "Hilfefenster.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBrowser>
 
 using W = frmGlobal;
 
@@ -112,6 +115,11 @@ private slots:
             QCOMPARE(w.windowTitle(), T("Globales \u00c4ndern"));
             QCOMPARE(w.Command1[1]->text(), T("\u00c4ndern"));
             QVERIFY(w.VideoSoftIndexTab1->isTabEnabled(2));
+            // F1 opens the window's own help page.
+            QTest::keyClick(w.SuchVorschrift, Qt::Key_F1);
+            QVERIFY(Hilfefenster::Vorhanden() && Hilfefenster::Instanz()->isVisible());
+            QCOMPARE(Hilfefenster::Instanz()->Browser()->source().fileName(), T("global.html"));
+            Hilfefenster::Instanz()->close();
             tabelleWaehlen(w, T("Kunden"));
             QCOMPARE(w.VorschauAnzahl(), 10);
             QVERIFY(!w.Command1[1]->isEnabled());
