@@ -171,11 +171,17 @@ void frmMain::Hilfe(const QString& text)
         if (tool->caption() == t)
             return;
         tool->setCaption(t);
-        // Painted at once, so that a text such as "Bitte warten..." shows before long work.
-        if (QWidget* w = m_leiste->widgetForTool(tool))
+        if (!isVisible())
+            return;  // the status band shows it when the window shows
+        // A text such as "Bitte warten..." is painted at once, so that it shows before long
+        // work; "Bereit" comes with the next picture of the window.
+        QWidget* w = m_leiste->widgetForTool(tool);
+        if (!w)
+            band->refresh();
+        else if (!text.isEmpty())
             w->repaint();
         else
-            band->refresh();
+            w->update();
     }
 }
 

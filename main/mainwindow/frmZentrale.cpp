@@ -58,16 +58,17 @@ frmZentrale* frmZentrale::Laden()
     auto* z = new frmZentrale;
     instanz() = z;
     FensterAnmelden(z);
+    // The list is filled before the window shows, so that its first picture is the full list.
+    z->setWindowTitle(QStringLiteral("Datenzentrale: ") + DateinameVonPfad(gDatenbankPfad));
+    SchriftartenZuweisen(z);
+    z->ObjekteAnzeigen(-1);
     if (haupt)
         haupt->KindfensterZeigen(z);
     else
         z->show();
     FensterPosition(z, false, true);
-    z->setWindowTitle(QStringLiteral("Datenzentrale: ") + DateinameVonPfad(gDatenbankPfad));
     if (haupt)
         z->setWindowIcon(haupt->windowIcon());
-    SchriftartenZuweisen(z);
-    z->ObjekteAnzeigen(-1);
     return z;
 }
 

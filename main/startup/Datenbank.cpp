@@ -144,8 +144,14 @@ void DatenbankOeffnen()
         } catch (...) {
         }
         if (frmMain::Instanz()) {
-            if (frmZentrale* z = frmZentrale::Laden())
-                z->ListenRefresh();
+            // A data centre loaded just now has its list already; one already open is refreshed.
+            const bool offen = frmZentrale::Instanz() != nullptr;
+            if (frmZentrale* z = frmZentrale::Laden()) {
+                if (offen)
+                    z->ListenRefresh();
+                else
+                    DoEvents();
+            }
         }
         statusDatenbankSetzen(true);
         gDatenbankOrdner = PfadVonDatei(gDatenbankPfad, QString());
@@ -236,8 +242,7 @@ void MenueStatusSetzen(bool aktiv)
         transaktion = gDatenbank->Transactions() && gDatenbank->Updatable();
     if (!TransaktionOffen())
         werkzeugAktivieren(kBandHauptleiste, QStringLiteral("transaktionbeginnen"), transaktion);
-    if (frmMain* f = frmMain::Instanz())
-        f->Leiste()->RecalcLayout();
+    // Enabling a tool shows on its widget at once; the bars need no new layout.
 }
 
 bool FensterSchliessenFragen()

@@ -14,6 +14,8 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QIconEngine>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -253,6 +255,42 @@ QString ABShortCut::displayText(const ActiveBar2* bar) const
 
 ABTool::ABTool(ABBand* band, int id, const QString& name) : QObject(band), m_band(band), m_id(id), m_name(name) {}
 
+namespace {
+// An icon file read when the picture is first drawn or measured: the menus hold many tools
+// whose pictures show only when a menu opens.
+class IconDateiEngine final : public QIconEngine {
+public:
+    explicit IconDateiEngine(QString datei) : m_datei(std::move(datei)) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override { return icon().pixmap(size, mode, state); }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override { return icon().actualSize(size, mode, state); }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override { return icon().availableSizes(mode, state); }
+    bool isNull() override { return false; }  // the file was found readable when the icon was made
+    QString key() const override { return QStringLiteral("IconDatei"); }
+    QIconEngine* clone() const override { return new IconDateiEngine(*this); }
+
+private:
+    QIcon& icon()
+    {
+        if (!m_geladen) {
+            m_icon = QIcon(m_datei);
+            m_geladen = true;
+        }
+        return m_icon;
+    }
+    QString m_datei;
+    QIcon m_icon;
+    bool m_geladen = false;
+};
+} // namespace
+
 ActiveBar2* ABTool::control() const { return m_band ? m_band->control() : nullptr; }
 
 void ABTool::notify(bool structural)
@@ -281,10 +319,9 @@ bool ABTool::loadPicture(const QString& path)
         if (file.isEmpty())
             return false;
     }
-    QIcon icon(file);
-    if (icon.availableSizes().isEmpty())
+    if (!QImageReader(file).canRead())
         return false;
-    setPicture(icon);
+    setPicture(QIcon(new IconDateiEngine(file)));
     return true;
 }
 void ABTool::setEnabled(bool on) { if (m_enabled != on) { m_enabled = on; notify(false); } }
@@ -471,8 +508,11 @@ void ABBand::refresh()
 {
     if (!m_bar)
         return;
-    if (m_bar->m_layoutPending)
+    if (m_bar->m_layoutPending) {
+        if (!m_bar->isVisible())
+            return;  // laid out with the current state when the bar shows
         m_bar->rebuild();
+    }
     for (ABTool* t : m_tools)
         if (QWidget* w = m_bar->widgetForTool(t)) {
             if (auto* s = qobject_cast<ABToolWidget*>(w))
@@ -787,12 +827,26 @@ void ActiveBar2::scheduleLayout()
         return;
     m_layoutPending = true;
     QTimer::singleShot(0, this, [this] {
-        if (m_layoutPending)
+        // A hidden bar is laid out when it shows (or when its widgets are asked for).
+        if (m_layoutPending && isVisible())
             rebuild();
     });
 }
 
-void ActiveBar2::RecalcLayout() { rebuild(); }
+void ActiveBar2::RecalcLayout()
+{
+    if (isVisible())
+        rebuild();
+    else
+        scheduleLayout();
+}
+
+void ActiveBar2::showEvent(QShowEvent* event)
+{
+    if (m_layoutPending)
+        rebuild();
+    QWidget::showEvent(event);
+}
 
 void ActiveBar2::releaseHosted(QWidget* container)
 {
@@ -1401,8 +1455,19 @@ void ActiveBar2::systemMenuAction(QMdiSubWindow* child, const QString& what)
         a->trigger();
 }
 
-QWidget* ActiveBar2::widgetForTool(const ABTool* tool) const { return m_widgetOfTool.value(tool); }
-QWidget* ActiveBar2::widgetForBand(const ABBand* band) const { return m_widgetOfBand.value(band); }
+// The widgets of a layout still pending are made first.
+QWidget* ActiveBar2::widgetForTool(const ABTool* tool) const
+{
+    if (m_layoutPending && !m_inRebuild)
+        const_cast<ActiveBar2*>(this)->rebuild();
+    return m_widgetOfTool.value(tool);
+}
+QWidget* ActiveBar2::widgetForBand(const ABBand* band) const
+{
+    if (m_layoutPending && !m_inRebuild)
+        const_cast<ActiveBar2*>(this)->rebuild();
+    return m_widgetOfBand.value(band);
+}
 
 void ActiveBar2::Customize(int)
 {
