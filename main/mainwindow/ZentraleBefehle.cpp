@@ -10,6 +10,7 @@
 #include "startup/Definitionsdateien.h"
 #include "startup/Programmzustand.h"
 #include "startup/Texte.h"
+#include "maskwindow/frmMaske.h"
 #include "queries/frmAbfrage.h"
 #include "structure/frmStruktur.h"
 #include "tableview/TabellenGenerator.h"
@@ -152,6 +153,7 @@ ZentraleFensterDienste& ZentraleFenster()
     static ZentraleFensterDienste dienste = [] {
         ZentraleFensterDienste d;
         d.Abfrage = [](const QString& name) { AbfrageOeffnen(name); };
+        d.Maske = [](const QString& tabelle, const QString& text) { MaskeOeffnen(tabelle, text); };
         d.TabellenGenerator = [](const QString& tabelle, const QString& text, const QString& pfad) {
             TabellenGeneratorOeffnen(tabelle, text, pfad);
         };

@@ -18,9 +18,9 @@ void DataControl::fehler(const DaoError& e, bool melden)
     m_fehlerNr = e.Number;
     m_fehler = e.Description;
     if (melden)
-        MsgBox(QStringLiteral("Fehler beim Aktualisieren der Daten!\rFehler ") + QString::number(e.Number)
-                   + QStringLiteral(": ") + e.Description,
-               vbExclamation);
+        MsgBox(QStringLiteral("Fehler beim Aktualisieren der Daten!\r\rFehler: ") + QString::number(e.Number) +
+                   QStringLiteral("\rBeschreibung: ") + e.Description,
+               vbOKOnly, AnwendungsTitel());
 }
 
 void DataControl::Binden(GebundenesElement* element)
@@ -123,9 +123,10 @@ bool DataControl::schreiben()
             m_rs->SetBookmark(m_rs->LastModified());
     } catch (const DaoError& e) {
         // The edits stay in the controls for the user to correct; the record is left as it
-        // was in the file.
+        // was in the file. A new record stays pending: cancelling it would make the record
+        // before it current, and the next save would write the new values over that one.
         try {
-            if (m_rs->EditMode() != dbEditNone)
+            if (m_rs->EditMode() == dbEditInProgress)
                 m_rs->CancelUpdate();
         } catch (const DaoError&) {
         }

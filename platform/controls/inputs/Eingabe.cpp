@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QDateTime>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QStyle>
 #include <QStyleOption>
 #include <QLineEdit>
@@ -402,10 +404,47 @@ bool TDBText::tasteVorher(QKeyEvent* e)
     return false;
 }
 
-QVariant TDBText::BindWert() const { return Text(); }
+namespace {
+// DAO types: 1 Yes/No, 2..7 numbers, 8 date.
+bool zahlTyp(int typ) { return typ >= 2 && typ <= 7; }
+}
+
+QVariant TDBText::BindWert() const
+{
+    const QString text = Text();
+    if (!zahlTyp(m_feldtyp) && m_feldtyp != 8)
+        return text;
+    if (text.trimmed().isEmpty())
+        return QVariant::fromValue(nullptr);
+    const QLocale gebiet;
+    if (zahlTyp(m_feldtyp)) {
+        bool ok = false;
+        const double zahl = gebiet.toDouble(QString(text).remove(gebiet.groupSeparator()).trimmed(), &ok);
+        if (ok)
+            return zahl;
+    } else {
+        for (const char* muster : {"d.M.yyyy", "d.M.yyyy H:mm", "d.M.yyyy H:mm:ss", "d.M.yy"}) {
+            const QDateTime d = QDateTime::fromString(text.trimmed(), QLatin1String(muster));
+            if (d.isValid())
+                return d;
+        }
+    }
+    // A text that reads as no number or date goes to the engine as typed, which refuses it.
+    return text;
+}
 
 void TDBText::BindWertZeigen(const QVariant& wert)
 {
-    setText(wert.isValid() && !wert.isNull() && wert.typeId() != QMetaType::Nullptr ? wert.toString() : QString());
+    QString text;
+    if (wert.isValid() && !wert.isNull() && wert.typeId() != QMetaType::Nullptr) {
+        if (zahlTyp(m_feldtyp) && wert.canConvert<double>())
+            text = QLocale().toString(wert.toDouble(), 'g', 15);
+        else if (m_feldtyp == 8 && wert.canConvert<QDateTime>()) {
+            const QDateTime d = wert.toDateTime();
+            text = d.time() == QTime(0, 0) ? d.toString(QStringLiteral("dd.MM.yyyy")) : d.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+        } else
+            text = wert.toString();
+    }
+    setText(text);
     setDataChanged(false);
 }

@@ -106,6 +106,11 @@ public:
     bool MultiLine() const { return m_memo != nullptr; }
     void setMultiLine(bool an);
     static bool ZeichenErlaubt(QChar c, const QString& format);
+    // The DAO type of the bound field. A number or date field shows its value in the user's
+    // notation (1,49; 26.12.2026) and takes the typed text back in it; an emptied input then
+    // writes Null. 0 (the default) and text fields take the text as it stands.
+    int Feldtyp() const { return m_feldtyp; }
+    void setFeldtyp(int typ) { m_feldtyp = typ; }
 
     QVariant BindWert() const override;
     void BindWertZeigen(const QVariant& wert) override;
@@ -116,4 +121,5 @@ protected:
 private:
     int m_maxLength = 0;
     QString m_format;
+    int m_feldtyp = 0;
 };

@@ -1,0 +1,622 @@
+// The mask window: building it from its definition, the header keys, the record source, pages
+// and colours, the finishing steps, activation and unloading.
+#include "frmMaske.h"
+
+#include "ActiveBar2.h"
+#include "C1Elastic.h"
+#include "C1Tab.h"
+#include "Dao.h"
+#include "DataControl.h"
+#include "Meldungen.h"
+#include "Ordner.h"
+#include "SSDBData.h"
+#include "VSViewPort.h"
+#include "mainwindow/frmMain.h"
+#include "mainwindow/frmZentrale.h"
+#include "startup/Fenster.h"
+#include "startup/Landeseinstellungen.h"
+#include "startup/Programmzustand.h"
+#include "startup/Symbolleiste.h"
+#include "startup/Texte.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// The band "Maskenfunktionen": name; caption; icon; tooltip; shortcut; modes in which it shows.
+const QString kSymbolleiste = QStringLiteral(
+    "Zurück;&Zurück;Pfeillinks;Einen Datensatz rückwärts blättern;Alt+Z;3|"
+    "Vor;&Vor;Pfeilrechts;Einen Datensatz vorwärts blättern;Alt+V;3||"
+    "Neu;;Neu;Neuen Datensatz erzeugen;F9|"
+    "Neukopie;;NeuKopie;Neuen Datensatz als Kopie des aktuellen Datensatzes erzeugen;Shift+F9;13|"
+    "Löschen;;Löschen;Aktuellen Datensatz löschen;Alt+Delete||"
+    "Suchen;;Suchen;Suchfunktionen aufrufen;F3|"
+    "Kopie;&Kopie;Zwischenablage;Aktuellen Datensatz in die Zwischenablage kopieren;Alt+K;13|"
+    "DruckenReport;&Drucken;Drucken;Aktuellen Datensatz als Reportdruck ausdrucken;Alt+D|"
+    "DruckenMaske;Drucken;DruckenMaske;Aktuellen Datensatz als Maskendruck ausdrucken;Control+Shift+M;13||"
+    "Schließen;;Schließen;Arbeitsfenster schließen");
+
+// The size a mask window has before its definition sets one (the standard mask keeps it).
+constexpr double kVorgabeBreite = 9600, kVorgabeHoehe = 7200;
+
+struct Sanduhr {
+    Sanduhr() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Sanduhr() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+frmMaske::frmMaske(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmMaske"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Maske"));
+    resize(TwipsZuPixel(kVorgabeBreite), TwipsZuPixel(kVorgabeHoehe));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_toolbar = new ActiveBar2(this);
+    m_toolbar->setObjectName(QStringLiteral("ActiveBar21"));
+    // Neither the customising popup nor the popup of tools that did not fit opens here.
+    m_toolbar->setSystemPopupsEnabled(false);
+    layout->addWidget(m_toolbar);
+
+    m_seite = new C1Elastic(this);
+    m_seite->setObjectName(QStringLiteral("VideoSoftElastic1"));
+    m_seite->setAutoFillBackground(true);
+    m_seite->hide();
+
+    m_karteikarte = new C1Tab(m_seite);
+    m_karteikarte->setObjectName(QStringLiteral("VideoSoftIndexTab1"));
+    m_karteikarte->hide();
+    auto* ersteSeite = new C1Elastic(m_karteikarte);
+    ersteSeite->setObjectName(QStringLiteral("VideoSoftElastic2"));
+    m_karteiseiten << ersteSeite;
+
+    m_navigatorPanel = new QWidget(this);
+    m_navigatorPanel->setObjectName(QStringLiteral("C1Elastic2"));
+    auto* navLayout = new QVBoxLayout(m_navigatorPanel);
+    navLayout->setContentsMargins(0, 0, 0, 0);
+    m_navigator = new SSDBData(m_navigatorPanel);
+    m_navigator->setObjectName(QStringLiteral("SSDBData1"));
+    navLayout->addWidget(m_navigator);
+    m_navigatorPanel->hide();
+
+    m_data = new DataControl(this);
+    m_data->setObjectName(QStringLiteral("Data1"));
+
+    FensterAnmelden(this);
+    connect(m_toolbar, &ActiveBar2::ToolClick, this, [this](ABTool* tool) { ActiveBar21_ToolClick(tool->name()); });
+    connect(m_data, &DataControl::Validate, this, [this](int* aktion, int* speichern) { Data1_Validate(aktion, speichern); });
+    connect(m_data, &DataControl::Reposition, this, [this] { Data1_Reposition(); });
+    navigatorVerbinden();
+    // Key preview: the window sees the keys of its elements before they do.
+    qApp->installEventFilter(this);
+}
+
+frmMaske::~frmMaske()
+{
+    qApp->removeEventFilter(this);
+    Form_Unload();
+}
+
+void frmMaske::DefText(const QString& tabelle, const QString& definition)
+{
+    m_maskentext = definition;
+    if (!tabelle.isEmpty())
+        m_tabelle = tabelle;
+}
+
+QWidget* frmMaske::Rahmen()
+{
+    if (auto* p = parentWidget(); p && p->inherits("QMdiSubWindow"))
+        return p;
+    return this;
+}
+
+ABTool* frmMaske::Werkzeug(const QString& name) const { return m_toolbar->tool(kBandMaskenfunktionen, name); }
+
+std::shared_ptr<dao::Recordset> frmMaske::Recordset() const { return m_data->Recordset(); }
+
+bool frmMaske::Eingabemodus() const
+{
+    const auto rs = m_data->Recordset();
+    try {
+        return rs && rs->EditMode() == dao::dbEditAdd;
+    } catch (const DaoError&) {
+        return false;
+    }
+}
+
+void frmMaske::Form_Load()
+{
+    Sanduhr sanduhr;
+    m_erstesElement = nullptr;
+
+    m_standardmaske = m_maskentext.isEmpty();
+    const QString icon = DateiOhneGrossKleinFinden(
+        gGrafikPfad, QStringLiteral("Maske") + (m_standardmaske ? QStringLiteral("Standard") : QStringLiteral("Benutzer")) +
+                         QStringLiteral("32.ico"));
+    if (!icon.isEmpty())
+        setWindowIcon(QIcon(icon));
+
+    m_farbeMaskeHintergrund = FarbeInRGB(0x8000000F);
+    m_farbeMaskeText = FarbeInRGB(0x80000012);
+    m_farbeElementHintergrund = FarbeInRGB(0x80000005);
+    m_farbeElementText = FarbeInRGB(0x80000008);
+
+    if (m_standardmaske)
+        standardMaskeErzeugen();
+    m_zeilen = QStringList{QString()};
+    TextZerlegen(m_maskentext, QStringLiteral("\r\n"), m_zeilen);
+    kopfDurchlauf();
+
+    // The toolbar; its client area holds the mask.
+    if (m_virtuell) {
+        m_aussen = new QWidget(this);
+        m_aussen->setObjectName(QStringLiteral("C1Elastic1"));
+        auto* aussenLayout = new QVBoxLayout(m_aussen);
+        aussenLayout->setContentsMargins(0, 0, 0, 0);
+        if (!m_viewport)
+            m_viewport = new VSViewPort(m_aussen);
+        m_viewport->setObjectName(QStringLiteral("VSViewPort1"));
+        aussenLayout->addWidget(m_viewport);
+        m_viewport->setInhalt(m_seite);
+        m_toolbar->setClientWidget(m_aussen);
+        m_viewport->setBackColor(m_farbeMaskeHintergrund);
+        m_viewport->setForeColor(m_farbeMaskeText);
+        OleFarbeSetzen(m_aussen, QPalette::Window, m_farbeMaskeHintergrund);
+    } else {
+        m_toolbar->setClientWidget(m_seite);
+    }
+    m_seite->show();
+    SymbolleisteAufbauen(*m_toolbar, m_navigatorPanel, qint16(m_funktionsleiste), m_oben, qint16(m_navigatorModus),
+                         kSymbolleiste, m_mitStatuszeile);
+    if (m_navigatorModus == 0) {
+        m_navigatorPanel->hide();
+    } else if (m_navigatorModus == 2) {
+        // Reduced: the page moves and the bookmarks are left out.
+        for (int b : {int(SSDBData::ButtonPreviousPage), int(SSDBData::ButtonNextPage), int(SSDBData::ButtonBookmarkSet),
+                      int(SSDBData::ButtonBookmarkDelete), int(SSDBData::ButtonBookmarkGoto)})
+            m_navigator->setButtonVisible(b, false);
+    }
+    // The navigator's own search has no dialog in this program.
+    for (int b : {int(SSDBData::ButtonFindNext), int(SSDBData::ButtonFindPrevious), int(SSDBData::ButtonFind)})
+        m_navigator->setButtonVisible(b, false);
+
+    datenquelleOeffnen();
+    seitenEinrichten();
+
+    if (m_proportional) {
+        if (frmZentrale* z = frmZentrale::Instanz()) {
+            QWidget* zr = z->parentWidget() && z->parentWidget()->inherits("QMdiSubWindow") ? z->parentWidget() : z;
+            if (zr->isMaximized()) {
+                zr->showNormal();
+                m_zentraleMaximiert = true;
+            }
+        }
+    }
+
+    Rahmen()->show();
+    rahmenEinpassen();
+    QApplication::processEvents();
+
+    if (!m_navigatorFeld.isEmpty())
+        ;
+    else if (auto rs = m_data->Recordset(); rs && rs->GetFields().Count() > 0)
+        m_navigatorFeld = rs->GetFields()[0].Name();
+
+    elementDurchlaeufe();
+    abschliessen();
+    Form_Activate();
+}
+
+void frmMaske::standardMaskeErzeugen()
+{
+    QList<StandardFeld> felder;
+    try {
+        if (gDatenbank) {
+            dao::TableDef& td = gDatenbank->GetTableDefs()[m_tabelle];
+            dao::Fields& f = td.GetFields();
+            for (int i = 0; i < f.Count(); ++i)
+                felder << StandardFeld{f[i].Name(), f[i].Type()};
+        }
+    } catch (const DaoError&) {
+        // A name that is no table: a mask without elements, whose record source reports.
+    }
+    QFont schrift = font();
+    schrift.setPointSizeF(gFensterSchrift.pointSizeF() > 0 ? gFensterSchrift.pointSizeF() : schrift.pointSizeF());
+    const int zeilenhoehe = int(PixelZuTwips(QFontMetrics(schrift).height())) + 100;
+    m_maskentext = StandardMaskenText(m_tabelle, felder, zeilenhoehe);
+}
+
+void frmMaske::kopfDurchlauf()
+{
+    for (int i = 1; i < m_zeilen.size(); ++i) {
+        const QString& zeile = m_zeilen[i];
+        const qsizetype p = zeile.indexOf(QLatin1Char(':'));
+        if (p < 0)
+            continue;
+        const Kopfschluessel s = KopfschluesselVon(zeile.left(p).toUpper());
+        if (s == Kopfschluessel::Unbekannt)
+            continue;
+        kopfzeileAnwenden(s, zeile.mid(p + 1));
+        m_zeilen[i].clear();
+    }
+}
+
+bool frmMaske::kopfzeileAnwenden(Kopfschluessel s, const QString& wert)
+{
+    double zahl = 0;
+    const auto ganz = [&wert] { return int(FuehrendeZahl(wert)); };
+    const auto farbe = [&wert] { return quint32(qint32(qint64(FuehrendeZahl(wert)))); };
+    switch (s) {
+    case Kopfschluessel::Titel: setWindowTitle(wert.trimmed()); break;
+    case Kopfschluessel::Virtuell:
+        if (FuehrendeZahl(wert) == 1) {
+            m_virtuell = true;
+            if (!m_viewport)
+                m_viewport = new VSViewPort(this);
+        }
+        break;
+    case Kopfschluessel::Sql: m_sql = wert; break;
+    case Kopfschluessel::Bedienelemente: m_oben = wert.trimmed().toUpper() == QLatin1String("OBEN"); break;
+    case Kopfschluessel::Hoehe:
+        if (!ZahlLesen(wert, zahl))
+            return false;
+        m_designHoehe = zahl;
+        if (!m_virtuell || !m_standardmaske)
+            m_hoehe = zahl;
+        m_seite->resize(m_seite->width(), TwipsZuPixel(zahl));
+        if (m_virtuell)
+            m_viewport->setScrollHeight(zahl);
+        break;
+    case Kopfschluessel::Breite:
+        if (!ZahlLesen(wert, zahl))
+            return false;
+        if (!m_virtuell || !m_standardmaske)
+            m_breite = zahl;
+        m_seite->resize(TwipsZuPixel(zahl), m_seite->height());
+        if (m_virtuell)
+            m_viewport->setScrollWidth(zahl);
+        break;
+    case Kopfschluessel::VirtuelleHoehe:
+        if (m_virtuell && ZahlLesen(wert, zahl)) {
+            m_viewport->setScrollHeight(zahl);
+            m_seite->resize(m_seite->width(), TwipsZuPixel(zahl));
+        }
+        break;
+    case Kopfschluessel::VirtuelleBreite:
+        if (m_virtuell && ZahlLesen(wert, zahl)) {
+            m_viewport->setScrollWidth(zahl);
+            m_seite->resize(TwipsZuPixel(zahl), m_seite->height());
+        }
+        break;
+    case Kopfschluessel::Links:
+        if (!ZahlLesen(wert, zahl))
+            return false;
+        m_links = zahl;
+        break;
+    case Kopfschluessel::Oben:
+        if (!ZahlLesen(wert, zahl))
+            return false;
+        m_obenKante = zahl;
+        break;
+    case Kopfschluessel::Karteikarte: karteikarteAnlegen(wert); break;
+    case Kopfschluessel::Feldbeschriftung:
+        m_feldbeschriftung = wert;
+        m_mitFeldbeschriftung = true;
+        break;
+    case Kopfschluessel::Videoleisteanzeige: m_navigatorModus = ganz(); break;
+    case Kopfschluessel::Videoleistedatenfeld: m_navigatorFeld = wert.trimmed(); break;
+    case Kopfschluessel::Funktionsleisteanzeige: m_funktionsleiste = ganz(); break;
+    case Kopfschluessel::Editiersperre:
+        if (FuehrendeZahl(wert) == 1)
+            m_editiersperre = true;
+        break;
+    case Kopfschluessel::Proportional:
+        if (FuehrendeZahl(wert) == 1)
+            m_proportional = true;
+        break;
+    case Kopfschluessel::Zwischenablageformat: m_zwischenablageformat = wert; break;
+    case Kopfschluessel::Schriftgroesse:
+        if (!ZahlLesen(wert, zahl))
+            return false;
+        m_schriftgroesse = zahl;
+        break;
+    case Kopfschluessel::Reportfelder: m_reportfelder = wert.trimmed(); break;
+    case Kopfschluessel::HintergrundbildDatei: m_hintergrundbild = wert.trimmed(); break;
+    case Kopfschluessel::HintergrundbildAusrichtung: m_hintergrundAusrichtung = ganz(); break;
+    case Kopfschluessel::FarbeMaskeHintergrund: m_farbeMaskeHintergrund = farbe(); break;
+    case Kopfschluessel::FarbeMaskeText: m_farbeMaskeText = farbe(); break;
+    case Kopfschluessel::FarbeElementHintergrund: m_farbeElementHintergrund = farbe(); break;
+    case Kopfschluessel::FarbeElementText: m_farbeElementText = farbe(); break;
+    case Kopfschluessel::DruckOhneBeschriftung: m_druckOhneBeschriftung = FuehrendeZahl(wert) != 0; break;
+    case Kopfschluessel::DruckMitFeldumrandung: m_druckMitFeldumrandung = FuehrendeZahl(wert) != 0; break;
+    case Kopfschluessel::ReportDateiFilter: m_reportDateiFilter = wert.trimmed(); break;
+    case Kopfschluessel::FensterMitStatuszeile: m_mitStatuszeile = wert.trimmed() == QLatin1String("1"); break;
+    case Kopfschluessel::Unbekannt: break;
+    }
+    return true;
+}
+
+void frmMaske::karteikarteAnlegen(const QString& wert)
+{
+    const QStringList teile = ElementTeile(wert, 5);
+    m_karteikarte->show();
+    ElementBewegen(m_karteikarte, int(FuehrendeZahl(teile[1])), int(FuehrendeZahl(teile[2])), int(FuehrendeZahl(teile[3])),
+                   int(FuehrendeZahl(teile[4])));
+    m_karteikarte->setCaption(teile[5]);
+    const int n = m_karteikarte->NumTabs();
+    if (n >= 1)
+        m_karteikarte->SetParent(m_karteiseiten[0]);
+    for (int k = 2; k <= n; ++k) {
+        auto* seite = new C1Elastic(m_karteikarte);
+        seite->setObjectName(QStringLiteral("VideoSoftElastic2"));
+        seite->setProperty("Index", k - 1);
+        m_karteiseiten << seite;
+        seite->show();
+        m_karteikarte->SetParent(seite);
+    }
+}
+
+void frmMaske::datenquelleOeffnen()
+{
+    dao::DBEngine::ClearErrors();
+    try {
+        auto rs = dynasetOeffnen(m_sql);
+        m_aktuellesSql = m_sql;
+        m_data->setRecordSource(m_sql);
+        m_data->setDatabase(gDatenbank);
+        m_data->setRecordset(rs);
+    } catch (const DaoError& e) {
+        MsgBox(QStringLiteral("Bei der Einstellung der Datenquelle ist ein Fehler aufgetreten!\r\rNr: ") + QString::number(e.Number) +
+                   QStringLiteral("\rBeschreibung: ") + e.Description,
+               vbOKOnly, gAnwendungsTitel);
+    }
+}
+
+void frmMaske::seitenEinrichten()
+{
+    m_seite->move(0, 0);
+    const auto layoutSetzen = [this](C1Elastic* seite) {
+        if (m_mitFeldbeschriftung) {
+            const QStringList teile = ElementTeile(m_feldbeschriftung, 3);
+            bool ok = false;
+            if (const int v = teile[1].toInt(&ok); ok)
+                seite->setTagPosition(v);
+            if (const int v = teile[2].toInt(&ok); ok)
+                seite->setTagWidth(v);
+            if (const int v = teile[3].toInt(&ok); ok)
+                seite->setCaptionPos(v);
+        }
+        seite->setBackColor(m_farbeMaskeHintergrund);
+        seite->setForeColor(m_farbeMaskeText);
+        seite->setAutoFillBackground(true);
+    };
+    layoutSetzen(m_seite);
+    if (m_karteikarte->NumTabs() >= 1) {
+        m_karteikarte->setBackColor(m_farbeMaskeHintergrund);
+        m_karteikarte->setBackTabColor(m_farbeMaskeHintergrund);
+        m_karteikarte->setFrontTabColor(m_farbeMaskeHintergrund);
+        m_karteikarte->setForeColor(m_farbeMaskeText);
+        for (C1Elastic* s : std::as_const(m_karteiseiten))
+            layoutSetzen(s);
+        m_karteikarte->setAppearance(gXPStil ? 3 : 1);
+    }
+}
+
+// The window's place and size from the definition, kept inside the main window's area, so a
+// mask designed on a larger screen still opens where it can be reached. The definition itself
+// is left as it is.
+void frmMaske::rahmenEinpassen()
+{
+    QWidget* r = Rahmen();
+    QRect g = r->geometry();
+    if (m_links)
+        g.moveLeft(TwipsZuPixel(*m_links));
+    if (m_obenKante)
+        g.moveTop(TwipsZuPixel(*m_obenKante));
+    if (m_breite)
+        g.setWidth(TwipsZuPixel(*m_breite));
+    if (m_hoehe)
+        g.setHeight(TwipsZuPixel(*m_hoehe));
+    QRect bereich;
+    if (auto* kind = qobject_cast<QMdiSubWindow*>(r); kind && kind->mdiArea())
+        bereich = kind->mdiArea()->viewport()->rect();
+    else if (QScreen* s = r->screen())
+        bereich = s->availableGeometry();
+    r->setGeometry(g);
+    hoeheEinpassen();
+    g = r->geometry();
+    if (!bereich.isEmpty()) {
+        g.setWidth(std::clamp(g.width(), 100, std::max(100, bereich.width())));
+        g.setHeight(std::clamp(g.height(), 80, std::max(80, bereich.height())));
+        g.moveLeft(std::clamp(g.left(), bereich.left(), std::max(bereich.left(), bereich.right() + 1 - g.width())));
+        g.moveTop(std::clamp(g.top(), bereich.top(), std::max(bereich.top(), bereich.bottom() + 1 - g.height())));
+        r->setGeometry(g);
+    }
+}
+
+// A designed mask's window is made tall enough that the client area between the bars holds
+// the designed height (once, from the difference between window and client height).
+void frmMaske::hoeheEinpassen()
+{
+    if (m_standardmaske || m_designHoehe <= 0)
+        return;
+    QWidget* r = Rahmen();
+    layout()->activate();
+    m_toolbar->RecalcLayout();
+    if (m_toolbar->layout())
+        m_toolbar->layout()->activate();
+    QWidget* client = m_toolbar->clientWidget();
+    if (!client)
+        return;
+    const int rest = r->height() - client->height();
+    int hoehe = TwipsZuPixel(m_designHoehe) + std::max(0, rest);
+    if (QScreen* s = r->screen())
+        hoehe = std::min(hoehe, s->availableGeometry().height());
+    if (hoehe > r->height())
+        r->resize(r->width(), hoehe);
+}
+
+void frmMaske::abschliessen()
+{
+    if (m_proportional) {
+        m_seite->AufteilungMerken();
+        m_seite->setAutoSizeChildren(7);
+        for (C1Elastic* s : std::as_const(m_karteiseiten)) {
+            s->AufteilungMerken();
+            s->setAutoSizeChildren(7);
+        }
+    }
+    sperreAnwenden();
+    schriftenAnwenden();
+    m_toolbar->setFont(gMenueSchrift);
+    OleFarbeSetzen(m_navigator, QPalette::WindowText, m_farbeMaskeText);
+    if (DateiVorhanden(m_hintergrundbild)) {
+        m_seite->setPicturePos(m_hintergrundAusrichtung);
+        m_seite->PictureLaden(m_hintergrundbild);
+    }
+    if (m_virtuell && m_viewport) {
+        // A virtual page without a size of its own is as large as its elements, at least the
+        // visible area.
+        QSize noetig;
+        for (QWidget* w : m_seite->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isHidden())
+                noetig = noetig.expandedTo(QSize(w->geometry().right() + 16, w->geometry().bottom() + 16));
+        const QSize sicht = m_viewport->viewport()->size();
+        if (m_viewport->ScrollWidth() <= 0)
+            m_seite->resize(std::max(noetig.width(), sicht.width()), m_seite->height());
+        if (m_viewport->ScrollHeight() <= 0)
+            m_seite->resize(m_seite->width(), std::max(noetig.height(), sicht.height()));
+        m_viewport->setLargeChangeVert(PixelZuTwips(Rahmen()->height()) * 0.7);
+        m_viewport->setSmallChangeVert(PixelZuTwips(Rahmen()->height()) * 0.04);
+        m_viewport->setLargeChangeHorz(PixelZuTwips(Rahmen()->width()) * 0.7);
+        m_viewport->setSmallChangeHorz(PixelZuTwips(Rahmen()->width()) * 0.04);
+    }
+    if (m_zentraleMaximiert) {
+        if (frmZentrale* z = frmZentrale::Instanz()) {
+            QWidget* zr = z->parentWidget() && z->parentWidget()->inherits("QMdiSubWindow") ? z->parentWidget() : z;
+            zr->showMaximized();
+        }
+        Rahmen()->showMaximized();
+    }
+    m_toolbar->RecalcLayout();
+    if (m_erstesElement)
+        m_erstesElement->setFocus();
+}
+
+void frmMaske::sperreAnwenden()
+{
+    if (!m_editiersperre) {
+        const auto rs = m_data->Recordset();
+        if (!rs || !rs->Updatable() || gDatenbankNurLesen)
+            m_editiersperre = true;
+    }
+    if (!m_editiersperre)
+        return;
+    for (const MaskenElement& e : std::as_const(m_elemente))
+        if (GebundenesElement* b = Bindung(e.Steuerelement); b && !b->DataField().isEmpty())
+            e.Steuerelement->setEnabled(false);
+    for (int b : {int(SSDBData::ButtonAddNew), int(SSDBData::ButtonCancel), int(SSDBData::ButtonUpdate),
+                  int(SSDBData::ButtonDelete), int(SSDBData::ButtonPreviousPage), int(SSDBData::ButtonNextPage),
+                  int(SSDBData::ButtonBookmarkSet), int(SSDBData::ButtonBookmarkDelete), int(SSDBData::ButtonBookmarkGoto)})
+        m_navigator->setButtonVisible(b, false);
+    m_navigator->setEnabled(true);
+    for (const char* name : {"Neu", "Neukopie", "Löschen"})
+        if (ABTool* t = Werkzeug(QString::fromUtf8(name)))
+            t->setVisible(false);
+}
+
+void frmMaske::schriftenAnwenden()
+{
+    if (m_schriftgroesse > 0) {
+        QFont schrift(gFensterSchrift.family());
+        schrift.setPointSizeF(m_schriftgroesse);
+        schrift.setBold(false);
+        setFont(schrift);
+        for (QWidget* w : findChildren<QWidget*>())
+            if (w != m_toolbar && !m_toolbar->isAncestorOf(w))
+                w->setFont(schrift);
+        return;
+    }
+    if (font().family() != gFensterSchrift.family() || font().pointSizeF() != gFensterSchrift.pointSizeF())
+        SchriftartenZuweisen(this);
+}
+
+void frmMaske::Form_Activate()
+{
+    if (m_aktiviert)
+        return;
+    m_aktiviert = true;
+    if (auto rs = m_data->Recordset()) {
+        try {
+            if (rs->RecordCount() > 0)
+                m_data->MoveFirst();
+        } catch (const DaoError&) {
+        }
+    }
+    FunktionenAktualisieren();
+    navigatorBeschriften();
+}
+
+void frmMaske::changeEvent(QEvent* ereignis)
+{
+    QWidget::changeEvent(ereignis);
+    if (ereignis->type() == QEvent::ActivationChange && isActiveWindow() && !m_maskentext.isEmpty() && !m_aktiviert)
+        Form_Activate();
+}
+
+void frmMaske::closeEvent(QCloseEvent* ereignis)
+{
+    // Pending edits are saved as the record is left; a refused save keeps the window open
+    // with the edits.
+    if (!m_entladen && m_data->Recordset() && !m_data->Schliessen()) {
+        ereignis->ignore();
+        return;
+    }
+    Form_Unload();
+    ereignis->accept();
+}
+
+void frmMaske::Form_Unload()
+{
+    if (m_entladen)
+        return;
+    m_entladen = true;
+    if (auto rs = m_data->Recordset()) {
+        try {
+            rs->Close();
+        } catch (const DaoError&) {
+        }
+        m_data->setRecordset(nullptr);
+    }
+    if (frmMain* haupt = frmMain::Instanz())
+        haupt->Hilfe(QString());
+}
+
+std::shared_ptr<dao::Recordset> frmMaske::dynasetOeffnen(const QString& sql)
+{
+    if (!gDatenbank)
+        throw DaoError(3420, QStringLiteral("Es ist keine Datenbank geöffnet."));
+    return gDatenbank->OpenRecordset(sql, dao::dbOpenDynaset);
+}
+
+frmMaske* MaskeOeffnen(const QString& tabelle, const QString& definition)
+{
+    auto* fenster = new frmMaske;
+    if (frmMain* haupt = frmMain::Instanz())
+        haupt->KindfensterZeigen(fenster);
+    fenster->DefText(tabelle, definition);
+    fenster->Form_Load();
+    return fenster;
+}

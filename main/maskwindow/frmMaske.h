@@ -1,0 +1,196 @@
+#pragma once
+// The mask window: the records of one table or SQL statement in a data-entry mask laid out by a
+// mask definition (or by the standard mask of a table): a main page, tab pages, labels and
+// colours, the toolbar band "Maskenfunktionen", the record navigator and the status band. Each
+// opening makes a new window with its own state.
+//
+// The window's data control (Data1) holds a dynaset of the open database (gDatenbank); the input
+// elements are bound to it and are written through it whenever a record is left, saved or the
+// window closes. A save that fails keeps the record and the edits.
+#include "Maskentext.h"
+#include "startup/Datensatzprozeduren.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class ABTool;
+class ActiveBar2;
+class C1Elastic;
+class C1Tab;
+class DataControl;
+class SSDBData;
+class VSViewPort;
+namespace dao {
+class Recordset;
+}
+
+// One element the window built, in the order of its line.
+struct MaskenElement {
+    Elementart Art = Elementart::Unbekannt;
+    QWidget* Steuerelement = nullptr;
+    int Seite = 0;        // 0 the main page, n tab page n
+    QString Beschriftung; // part 3 as the line gives it (label, "|", help text)
+};
+
+class frmMaske : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmMaske(QWidget* parent = nullptr);
+    ~frmMaske() override;
+
+    // Before loading: the table (for the standard mask) and the definition text; an empty text
+    // asks for the standard mask of the table.
+    void DefText(const QString& tabelle, const QString& definition);
+    // Builds the window, opens its record source and places the elements.
+    void Form_Load();
+    // The first activation moves to the first record; later ones do nothing.
+    void Form_Activate();
+
+    // The toolbar's commands by tool name ("Neu", "Löschen", ...).
+    void ActiveBar21_ToolClick(const QString& werkzeug);
+
+    // What tests, the mask print and the other windows look at.
+    DataControl* Data1() const { return m_data; }
+    std::shared_ptr<dao::Recordset> Recordset() const;
+    ActiveBar2* Symbolleiste() const { return m_toolbar; }
+    ABTool* Werkzeug(const QString& name) const;
+    SSDBData* Navigator() const { return m_navigator; }
+    C1Elastic* Hauptseite() const { return m_seite; }
+    C1Tab* Karteikarte() const { return m_karteikarte; }
+    QList<C1Elastic*> Karteiseiten() const { return m_karteiseiten; }
+    VSViewPort* Viewport() const { return m_viewport; }
+    const QList<MaskenElement>& Elemente() const { return m_elemente; }
+    QWidget* ErstesElement() const { return m_erstesElement; }
+    // The text the status band (or the main window) shows for the focused element.
+    QString Statustext() const { return m_statustext; }
+    QString Maskentext() const { return m_maskentext; }
+    QStringList Restzeilen() const { return m_zeilen; }
+    QString AktuellesSql() const { return m_aktuellesSql; }
+    bool Virtuell() const { return m_virtuell; }
+    bool Editiersperre() const { return m_editiersperre; }
+    bool MitStatuszeile() const { return m_mitStatuszeile; }
+    bool DruckOhneBeschriftung() const { return m_druckOhneBeschriftung; }
+    bool DruckMitFeldumrandung() const { return m_druckMitFeldumrandung; }
+    int Funktionsleiste() const { return m_funktionsleiste; }
+    QString Zwischenablageformat() const { return m_zwischenablageformat; }
+    QString Reportfelder() const { return m_reportfelder; }
+    QString ReportDateiFilter() const { return m_reportDateiFilter; }
+    SuchStatus& Suchzustand() { return m_suchStatus; }
+    bool Eingabemodus() const;
+    // The window frame (the MDI sub-window when it has one).
+    QWidget* Rahmen();
+
+protected:
+    void closeEvent(QCloseEvent* ereignis) override;
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+    void changeEvent(QEvent* ereignis) override;
+
+private:
+    // loading and header (frmMaske.cpp)
+    void standardMaskeErzeugen();
+    void kopfDurchlauf();
+    bool kopfzeileAnwenden(Kopfschluessel schluessel, const QString& wert);
+    void karteikarteAnlegen(const QString& wert);
+    void datenquelleOeffnen();
+    void seitenEinrichten();
+    void hoeheEinpassen();
+    void rahmenEinpassen();
+    void abschliessen();
+    void sperreAnwenden();
+    void schriftenAnwenden();
+    void Form_Unload();
+
+    // element passes (frmMaskeElemente.cpp)
+    void elementDurchlaeufe();
+    void elementAnlegen(Elementart art, const QStringList& teile, int seite);
+    C1Elastic* seiteVon(int seite) const;
+    void platzieren(QWidget* w, const QStringList& teile, C1Elastic* behaelter);
+    void textElement(Elementart art, const QStringList& teile, C1Elastic* behaelter);
+    void zahlElement(Elementart art, const QStringList& teile, C1Elastic* behaelter);
+    void datumElement(const QStringList& teile, C1Elastic* behaelter);
+    void checkboxElement(const QStringList& teile, C1Elastic* behaelter);
+    void optionboxElement(const QStringList& teile, C1Elastic* behaelter);
+    void elementFertig(Elementart art, QWidget* w, const QString& beschriftung);
+    void fokusVerbinden(QWidget* w);
+    void bereichsfehlerMelden(QWidget* w, bool datum);
+    void HilfstextAnzeigen(const QString& beschriftung, const QString& datenfeld, bool nurAnzeige);
+    void FokusZurueckgeben();
+
+    // record commands (frmMaskeBefehle.cpp)
+    void EingabeModusSetzen(bool normalmodus);
+    void FunktionenAktualisieren();
+    void SuchbedingungAnwenden();
+    void Data1_Reposition();
+    void Data1_Validate(int* aktion, int* speichern);
+    void neuerDatensatz(bool alsKopie);
+    void neuenDatensatzSpeichern();
+    void abbrechen();
+    void loeschen();
+    void nachLoeschen();
+    void suchen();
+    void kopieren();
+    void navigatorVerbinden();
+    void navigatorBeschriften();
+    bool lesezeichenAufSichSelbst();
+    std::shared_ptr<dao::Recordset> dynasetOeffnen(const QString& sql);
+    void recordsetSetzen(std::shared_ptr<dao::Recordset> rs, const QString& sql);
+
+    // keys (frmMaskeTasten.cpp)
+    void Form_KeyPress(int& zeichen);
+    void Form_KeyUp(int& taste, int umschalt);
+    void suchlisteZeigen();
+    void sortierungEinstellen();
+
+    // controls
+    ActiveBar2* m_toolbar = nullptr;              // ActiveBar21
+    QWidget* m_aussen = nullptr;                  // C1Elastic1: client area of a virtual mask
+    VSViewPort* m_viewport = nullptr;             // VSViewPort1
+    C1Elastic* m_seite = nullptr;                 // VideoSoftElastic1: the main page
+    C1Tab* m_karteikarte = nullptr;               // VideoSoftIndexTab1
+    QList<C1Elastic*> m_karteiseiten;             // VideoSoftElastic2
+    QWidget* m_navigatorPanel = nullptr;          // C1Elastic2
+    SSDBData* m_navigator = nullptr;              // SSDBData1
+    DataControl* m_data = nullptr;                // Data1
+    QList<MaskenElement> m_elemente;
+
+    // the definition
+    QString m_maskentext, m_tabelle, m_sql;
+    QStringList m_zeilen;
+    bool m_standardmaske = false;
+    bool m_virtuell = false;
+    bool m_editiersperre = false;
+    bool m_druckOhneBeschriftung = false, m_druckMitFeldumrandung = false;
+    bool m_mitStatuszeile = false;
+    bool m_oben = false;
+    bool m_proportional = false;
+    int m_funktionsleiste = 0;
+    int m_navigatorModus = 0;
+    QString m_navigatorFeld;
+    double m_designHoehe = 0;
+    QString m_feldbeschriftung;
+    bool m_mitFeldbeschriftung = false;
+    double m_schriftgroesse = 0;
+    QString m_hintergrundbild;
+    int m_hintergrundAusrichtung = 0;
+    quint32 m_farbeMaskeHintergrund = 0, m_farbeMaskeText = 0, m_farbeElementHintergrund = 0, m_farbeElementText = 0;
+    QString m_zwischenablageformat, m_reportfelder, m_reportDateiFilter;
+    std::optional<double> m_links, m_obenKante, m_breite, m_hoehe;  // the window in twips, when given
+    bool m_zentraleMaximiert = false;
+
+    // the state while the window works
+    bool m_aktiviert = false;
+    QPointer<QWidget> m_erstesElement;  // mErstesElementHwnd
+    QString m_aktuellesSql;
+    QString m_statustext;
+    SuchStatus m_suchStatus;
+    bool m_entladen = false;
+    int m_platzSeite = 0;  // the page of the element being placed
+};
+
+// Opens a mask as a child window of the main window (standalone when there is none).
+frmMaske* MaskeOeffnen(const QString& tabelle, const QString& definition);

@@ -1,0 +1,85 @@
+// Not a test: opens the demo database's mask Kunden and the standard mask of Artikel from the
+// data centre of a copy of the demo folder and saves pictures of the main window
+// (maske_bild <program folder> <output folder>).
+#include "C1Tab.h"
+#include "TDBGrid.h"
+#include "Dao.h"
+#include "mainwindow/frmMain.h"
+#include "mainwindow/frmZentrale.h"
+#include "maskwindow/frmMaske.h"
+#include "startup/Programmzustand.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QMdiArea>
+#include <QTemporaryDir>
+
+namespace {
+void warten()
+{
+    for (int i = 0; i < 30; ++i)
+        QApplication::processEvents();
+}
+frmMaske* oeffnen(frmMain& haupt, const QString& art, const QString& anzeige)
+{
+    frmZentrale* z = frmZentrale::Instanz();
+    for (int i = 0; i < z->Zeilenanzahl(); ++i) {
+        if (z->Art(i) == art && z->Anzeige(i).contains(anzeige)) {
+            z->setAktuelleZeile(i);
+            const auto vorher = haupt.MDIBereich()->findChildren<frmMaske*>();
+            emit z->Grid()->DblClick();
+            for (frmMaske* f : haupt.MDIBereich()->findChildren<frmMaske*>())
+                if (!vorher.contains(f))
+                    return f;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 3)
+        return 2;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString programm = QString::fromLocal8Bit(argv[1]);
+    gGrafikPfad = programm + QStringLiteral("/Grafik/");
+    const QString ziel = QString::fromLocal8Bit(argv[2]);
+    QTemporaryDir ordner;
+    const QDir demo(programm + QStringLiteral("/Demo"));
+    for (const QString& name : demo.entryList(QDir::Files))
+        QFile::copy(demo.filePath(name), ordner.filePath(name));
+    const QString pfad = ordner.filePath(QStringLiteral("Datora-Demo.mdb"));
+    dao::DBEngine engine;
+    gDatenbank = engine.Workspaces(0).OpenDatabase(pfad);
+    gDatenbankPfad = pfad;
+
+    frmMain haupt;
+    haupt.resize(1100, 760);
+    haupt.show();
+    frmZentrale::Laden();
+    frmZentrale::Instanz()->ListenRefresh();
+    warten();
+
+    if (frmMaske* f = oeffnen(haupt, QStringLiteral("Benutzer-Maske"), QStringLiteral("Kunden"))) {
+        warten();
+        haupt.grab().save(ziel + QStringLiteral("/maske_kunden_seite1.png"));
+        f->Karteikarte()->setCurrTab(1);
+        warten();
+        for (const MaskenElement& e : f->Elemente())
+            if (e.Seite == 2) {
+                e.Steuerelement->setFocus();
+                break;
+            }
+        warten();
+        haupt.grab().save(ziel + QStringLiteral("/maske_kunden_seite2.png"));
+    }
+    if (oeffnen(haupt, QStringLiteral("Standard-Maske"), QStringLiteral("Artikel"))) {
+        warten();
+        haupt.grab().save(ziel + QStringLiteral("/maske_standard_artikel.png"));
+    }
+    return 0;
+}
