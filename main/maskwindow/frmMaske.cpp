@@ -216,6 +216,7 @@ void frmMaske::Form_Load()
 
     elementDurchlaeufe();
     abschliessen();
+    m_geladen = true;
     Form_Activate();
 }
 
@@ -560,8 +561,11 @@ void frmMaske::Form_Activate()
     m_aktiviert = true;
     if (auto rs = m_data->Recordset()) {
         try {
-            if (rs->RecordCount() > 0)
+            // Jet's count is that of the records reached so far; any record counts here.
+            if (!rs->BOF() || !rs->Eof())
                 m_data->MoveFirst();
+            else
+                m_data->UpdateControls();
         } catch (const DaoError&) {
         }
     }
@@ -572,7 +576,7 @@ void frmMaske::Form_Activate()
 void frmMaske::changeEvent(QEvent* ereignis)
 {
     QWidget::changeEvent(ereignis);
-    if (ereignis->type() == QEvent::ActivationChange && isActiveWindow() && !m_maskentext.isEmpty() && !m_aktiviert)
+    if (ereignis->type() == QEvent::ActivationChange && isActiveWindow() && m_geladen && !m_aktiviert)
         Form_Activate();
 }
 

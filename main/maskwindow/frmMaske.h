@@ -183,6 +183,7 @@ private:
     bool m_zentraleMaximiert = false;
 
     // the state while the window works
+    bool m_geladen = false;
     bool m_aktiviert = false;
     QPointer<QWidget> m_erstesElement;  // mErstesElementHwnd
     QString m_aktuellesSql;

@@ -32,10 +32,11 @@ int bearbeitungsmodus(const std::shared_ptr<dao::Recordset>& rs)
     }
 }
 
+// Jet's RecordCount counts the records reached so far, so any record makes it above 0.
 bool hatDatensaetze(const std::shared_ptr<dao::Recordset>& rs)
 {
     try {
-        return rs && rs->RecordCount() > 0;
+        return rs && (rs->EditMode() == dao::dbEditAdd ? rs->RecordCount() > 0 : !(rs->BOF() && rs->Eof()));
     } catch (const DaoError&) {
         return false;
     }

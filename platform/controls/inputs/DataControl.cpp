@@ -195,9 +195,13 @@ bool DataControl::aktion(int code, const QByteArray& lesezeichen)
             if (m_rs->EditMode() != dbEditNone)
                 m_rs->CancelUpdate();
             m_rs->Delete();
-            m_rs->MoveNext();
-            if (m_rs->Eof() && !m_rs->BOF())
-                m_rs->MoveLast();
+            // The record is gone; a move that finds no record after it leaves none current.
+            try {
+                m_rs->MoveNext();
+                if (m_rs->Eof() && !m_rs->BOF())
+                    m_rs->MoveLast();
+            } catch (const DaoError&) {
+            }
             break;
         case vbDataActionBookmark: m_rs->SetBookmark(lesezeichen); break;
         case vbDataActionUpdate:

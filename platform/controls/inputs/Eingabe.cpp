@@ -437,8 +437,11 @@ void TDBText::BindWertZeigen(const QVariant& wert)
 {
     QString text;
     if (wert.isValid() && !wert.isNull() && wert.typeId() != QMetaType::Nullptr) {
-        if (zahlTyp(m_feldtyp) && wert.canConvert<double>())
-            text = QLocale().toString(wert.toDouble(), 'g', 15);
+        if (zahlTyp(m_feldtyp) && wert.canConvert<double>()) {
+            QLocale gebiet;
+            gebiet.setNumberOptions(QLocale::OmitGroupSeparator);
+            text = gebiet.toString(wert.toDouble(), 'g', 15);
+        }
         else if (m_feldtyp == 8 && wert.canConvert<QDateTime>()) {
             const QDateTime d = wert.toDateTime();
             text = d.time() == QTime(0, 0) ? d.toString(QStringLiteral("dd.MM.yyyy")) : d.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));

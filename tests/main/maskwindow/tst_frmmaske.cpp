@@ -1,0 +1,451 @@
+// The mask window on a small members' database: header keys, pages, the standard mask, element
+// settings and checks, the lock, the record commands and entry mode, searching, saving through
+// the elements and the failures of saving. Every change is checked in the file.
+#include "Maskendatenbank.h"
+
+#include "ActiveBar2.h"
+#include "C1Elastic.h"
+#include "C1Tab.h"
+#include "DataControl.h"
+#include "Eingabe.h"
+#include "Meldungen.h"
+#include "Mh3dCheck.h"
+#include "SSDBData.h"
+#include "SSDBOptSet.h"
+#include "TDBDate.h"
+#include "TDBNumber.h"
+#include "VSViewPort.h"
+#include "maskwindow/MaskenElemente.h"
+#include "maskwindow/frmMaske.h"
+#include "startup/Symbolleiste.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+const QString kMaske = QString::fromUtf8(
+    "ZT-Maske: Mitglieder\r\n"
+    "SQL: SELECT * FROM Mitglieder ORDER BY Nr\r\n"
+    "FunktionsleisteAnzeige: 3\r\n"
+    "VideoleisteAnzeige: 1\r\n"
+    "VideoleisteDatenfeld: Name\r\n"
+    "FensterMitStatuszeile: 1\r\n"
+    "EingabeGanzzahl: 0;Nr;Nummer;1500;100;1000;300\r\n"
+    "EingabeText: 0;Name;Name|Name des Mitglieds;1500;500;3000;300\r\n"
+    "EingabeText: 0;Ort;Ort;1500;900;3000;300\r\n"
+    "EingabeGanzzahl: 0;Punkte;Punkte;1500;1300;1000;300\r\n"
+    "EingabeZahl: 0;Beitrag;Beitrag;1500;1700;1000;300;0;;0;10;20;;;2\r\n"
+    "EingabeDatum: 0;Eintritt;Eintritt;1500;2100;1500;300;0;;0;;;;;0\r\n"
+    "EingabeCheckbox: 0;Aktiv;Aktiv|Zahlt Beitrag;1500;2500;2000;300\r\n"
+    "EingabeOptionbox: 0;Anrede;Frau@Frau/Herr@Herr/Divers@D|Anrede;1500;2900;2000;900\r\n"
+    "EingabeTextMemo: 0;Notiz;Notiz;1500;3900;3000;900\r\n");
+
+template <class T>
+T* element(frmMaske* f, const char* feld)
+{
+    for (const MaskenElement& e : f->Elemente())
+        if (auto* w = qobject_cast<T*>(e.Steuerelement); w && Bindung(w)->DataField() == QLatin1String(feld))
+            return w;
+    return nullptr;
+}
+
+QString feld(frmMaske* f, const char* name) { return (*f->Recordset())[QLatin1String(name)].Value().toString(); }
+
+void tippen(QWidget* w, const QString& text)
+{
+    QLineEdit* zeile = w->findChild<QLineEdit*>();
+    QVERIFY(zeile);
+    zeile->setFocus();
+    zeile->selectAll();
+    QTest::keyClicks(zeile, text);
+}
+
+} // namespace
+
+class TestFrmMaske : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Maskendatenbank> m_db;
+    QPointer<frmMaske> m_fenster;
+
+    frmMaske* oeffnen(const QString& tabelle, const QString& text)
+    {
+        m_fenster = MaskeOeffnen(tabelle, text);
+        QApplication::setActiveWindow(m_fenster);
+        return m_fenster;
+    }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        m_db = std::make_unique<Maskendatenbank>();
+        gDatenbankNurLesen = false;
+    }
+    void cleanup()
+    {
+        delete m_fenster;
+        m_db.reset();
+        F3SuchdialogSetzen({});
+    }
+
+    void standardmaske()
+    {
+        frmMaske* f = oeffnen(QStringLiteral("Mitglieder"), QString());
+        QCOMPARE(f->windowTitle(), QStringLiteral("Standard-Maske Mitglieder"));
+        QVERIFY(f->Virtuell());
+        QCOMPARE(f->AktuellesSql(), QStringLiteral(" SELECT * From [Mitglieder]"));
+        QCOMPARE(f->Elemente().size(), 9);
+        QCOMPARE(f->Elemente()[6].Art, Elementart::Checkbox);
+        QCOMPARE(f->Elemente()[8].Art, Elementart::Memo);
+        // At the first record; the counter cannot be changed; numbers in German notation.
+        QCOMPARE(element<TDBText>(f, "Name")->Text(), QStringLiteral("Adler"));
+        QVERIFY(element<TDBText>(f, "Nr")->ReadOnly());
+        QCOMPARE(element<TDBText>(f, "Beitrag")->Text(), QStringLiteral("12,5"));
+        QCOMPARE(element<Mh3dCheck>(f, "Aktiv")->Value(), 1);
+        QVERIFY(element<TDBText>(f, "Notiz")->MultiLine());
+        QCOMPARE(f->Navigator()->caption(), QStringLiteral("1"));
+        // The standard mask keeps the window's own size; the page holds every element.
+        QVERIFY(f->Viewport()->ScrollHeight() > 0);
+        QVERIFY(f->Werkzeug(QStringLiteral("Neukopie"))->visible());
+        QVERIFY(!f->Werkzeug(QStringLiteral("Vor"))->visible());
+    }
+
+    void kopfzeilen()
+    {
+        // "virtuell" in any case; "Virtuell :" is no key and stays; Höhe before Virtuell acts
+        // as for a window without viewport; "01" gives no status band.
+        frmMaske* f = oeffnen(QString(), QStringLiteral("virtuell: 1\r\nVirtuell : 0\r\nHöhe: 3000\r\nSQL: SELECT * FROM Mitglieder\r\n"
+                                                        "FensterMitStatuszeile: 01\r\nMaskenDruckOhneBeschriftung: 2\r\n"));
+        QVERIFY(f->Virtuell());
+        QCOMPARE(f->Viewport()->ScrollHeight(), 3000.0);
+        QVERIFY(f->Restzeilen().contains(QStringLiteral("Virtuell : 0")));
+        QVERIFY(!f->MitStatuszeile());
+        QVERIFY(!f->Symbolleiste()->tool(kBandStatusleiste, kToolHilfstext));
+        QVERIFY(f->DruckOhneBeschriftung());
+        delete f;
+
+        f = oeffnen(QString(), QStringLiteral("Höhe: 3000\r\nVirtuell: 1\r\nSQL: SELECT * FROM Mitglieder\r\nFensterMitStatuszeile: 1\r\n"));
+        QVERIFY(f->Virtuell());
+        QCOMPARE(f->Viewport()->ScrollHeight(), 0.0);
+        QVERIFY(f->Rahmen()->height() >= TwipsZuPixel(3000));
+        QVERIFY(f->Symbolleiste()->tool(kBandStatusleiste, kToolHilfstext));
+        delete f;
+
+        // A record source that cannot be opened: said once, the window is built without records.
+        Antwortskript skript;
+        skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Bei der Einstellung der Datenquelle ist ein Fehler aufgetreten!"));
+        f = oeffnen(QString(), QStringLiteral("SQL: SELECT * FROM Gibtsnicht\r\nFunktionsleisteAnzeige: 1\r\nEingabeText: 0;Name;Name;0;0;900;300\r\n"));
+        QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        QVERIFY(!f->Recordset());
+        QCOMPARE(f->Elemente().size(), 1);
+        QVERIFY(!f->Werkzeug(QString::fromUtf8("Löschen"))->enabled());
+    }
+
+    void seiten()
+    {
+        const QString elemente = QStringLiteral("EingabeText: 0;Name;A;0;0;900;300\r\nEingabeText: 1;Ort;B;0;0;900;300\r\n"
+                                                "EingabeText: 2;Ort;C;0;0;900;300\r\nEingabeText: 3;Ort;D;0;0;900;300\r\n"
+                                                "EingabeText: -1;Ort;E;0;0;900;300\r\nEingabeTexte: 0;Ort;F;0;0;900;300\r\n");
+        frmMaske* f = oeffnen(QString(), QStringLiteral("SQL: SELECT * FROM Mitglieder\r\n") + elemente);
+        QCOMPARE(f->Elemente().size(), 1);
+        QVERIFY(f->Karteikarte()->isHidden());
+        delete f;
+
+        f = oeffnen(QString(), QStringLiteral("SQL: SELECT * FROM Mitglieder\r\nKarteikarte: 100;100;5000;3000;Adresse|Notizen\r\n") + elemente);
+        QCOMPARE(f->Karteikarte()->NumTabs(), 2);
+        QCOMPARE(f->Karteiseiten().size(), 2);
+        QCOMPARE(f->Elemente().size(), 3);
+        QCOMPARE(f->Elemente()[1].Steuerelement->parentWidget(), f->Karteiseiten()[0]);
+        QCOMPARE(f->Elemente()[2].Steuerelement->parentWidget(), f->Karteiseiten()[1]);
+        // Unknown kinds stay in the text; placed lines are emptied.
+        QVERIFY(f->Restzeilen().contains(QStringLiteral("EingabeTexte: 0;Ort;F;0;0;900;300")));
+        QVERIFY(!f->Restzeilen().contains(QStringLiteral("EingabeText: 0;Name;A;0;0;900;300")));
+        // The walker of the mask print: kind, place, label, page, value, in line order.
+        const QList<MaskenElementInfo> info = MaskenElementeAufzaehlen(*f);
+        QCOMPARE(info.size(), 3);
+        QCOMPARE(info[0].Art, QStringLiteral("EingabeText"));
+        QCOMPARE(info[1].Seite, 1);
+        QCOMPARE(info[2].Seitentitel, QStringLiteral("Notizen"));
+        QCOMPARE(info[0].Beschriftung, QStringLiteral("A"));
+        QCOMPARE(info[0].Wert, QStringLiteral("Adler"));
+        QCOMPARE(info[0].Platz, QRectF(0, 0, 900, 300));
+    }
+
+    void elementeinstellungen()
+    {
+        frmMaske* f = oeffnen(QString(), kMaske);
+        // Decimals "2" take entry 5 of the number formats; "10" names none and keeps the input's.
+        QCOMPARE(element<TDBNumber>(f, "Beitrag")->Format(), gZahlenformate.value(5));
+        delete f;
+        f = oeffnen(QString(), QString(kMaske).replace(QStringLiteral("10;20;;;2"), QStringLiteral("10;20;;;10")));
+        QCOMPARE(element<TDBNumber>(f, "Beitrag")->Format(), TDBNumber().Format());
+        QCOMPARE(element<TDBNumber>(f, "Punkte")->Format(), gZahlenformate.value(1));
+        QCOMPARE(element<TDBText>(f, "Name")->MaxLength(), 50);
+        QCOMPARE(element<TDBText>(f, "Notiz")->MaxLength(), 0);
+        QVERIFY(element<TDBNumber>(f, "Nr")->ReadOnly());           // counter
+        QVERIFY(!element<TDBDate>(f, "Eintritt")->ReadOnly());
+        // The check box shows its caption, the page no label; the option set its rows.
+        Mh3dCheck* aktiv = element<Mh3dCheck>(f, "Aktiv");
+        QCOMPARE(aktiv->Caption(), QStringLiteral("Aktiv"));
+        QCOMPARE(f->Hauptseite()->Beschriftung(aktiv), QString());
+        SSDBOptSet* anrede = element<SSDBOptSet>(f, "Anrede");
+        QCOMPARE(anrede->ButtonsCount(), 3);
+        QCOMPARE(anrede->ButtonValue(2), QStringLiteral("D"));
+        QCOMPARE(anrede->IndexSelected(), 0);
+        QCOMPARE(f->Hauptseite()->Beschriftung(element<TDBText>(f, "Ort")), QStringLiteral("Ort"));
+        QCOMPARE(f->ErstesElement(), static_cast<QWidget*>(element<TDBNumber>(f, "Nr")));
+    }
+
+    void statustext()
+    {
+        frmMaske* f = oeffnen(QString(), kMaske);
+        ABTool* band = f->Symbolleiste()->tool(kBandStatusleiste, kToolHilfstext);
+        QVERIFY(band);
+        element<TDBText>(f, "Name")->Zeile()->setFocus();
+        QTRY_COMPARE(band->caption(), QStringLiteral("Name des Mitglieds"));
+        element<TDBText>(f, "Ort")->Zeile()->setFocus();
+        QTRY_COMPARE(band->caption(), QStringLiteral("Eingabe Datenfeld: Ort"));
+        element<TDBNumber>(f, "Nr")->Zeile()->setFocus();
+        QTRY_COMPARE(band->caption(), QStringLiteral("Anzeige Datenfeld: Nr"));
+        element<Mh3dCheck>(f, "Aktiv")->setFocus();
+        QTRY_COMPARE(band->caption(), QStringLiteral("Zahlt Beitrag"));
+    }
+
+    void bereichUndLeeresDatum()
+    {
+        frmMaske* f = oeffnen(QString(), kMaske);
+        TDBNumber* beitrag = element<TDBNumber>(f, "Beitrag");
+        Antwortskript skript;
+        skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Minimalwert: 10\nMaximalwert: 20\n\nBitte korrigieren Sie die Eingabe."));
+        tippen(beitrag, QStringLiteral("25"));
+        QVERIFY(!f->Data1()->MoveNext());
+        QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        QVERIFY(beitrag->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == beitrag);
+        QCOMPARE(feld(f, "Name"), QStringLiteral("Adler"));
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Beitrag FROM Mitglieder WHERE Nr = 1")), QStringLiteral("12.5"));
+        tippen(beitrag, QStringLiteral("15"));
+        // A date that may not be empty: the clearing key does nothing.
+        TDBDate* eintritt = element<TDBDate>(f, "Eintritt");
+        QVERIFY(eintritt->ClearKey().isEmpty());
+        eintritt->Zeile()->setFocus();
+        QTest::keyClick(eintritt->Zeile(), Qt::Key_Delete, Qt::ControlModifier);
+        QVERIFY(!eintritt->ValueIsNull());
+        QVERIFY(f->Data1()->MoveNext());
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Beitrag FROM Mitglieder WHERE Nr = 1")), QStringLiteral("15.0"));
+        QVERIFY(m_db->wert(QStringLiteral("SELECT Eintritt FROM Mitglieder WHERE Nr = 1")).startsWith(QStringLiteral("2020-03-01")));
+    }
+
+    void auswahlelementeSpeichern()
+    {
+        frmMaske* f = oeffnen(QString(), kMaske);
+        // An option set stores the data value of the button chosen.
+        element<SSDBOptSet>(f, "Anrede")->Button(2)->click();
+        QVERIFY(f->Data1()->MoveNext());
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Anrede FROM Mitglieder WHERE Nr = 1")), QStringLiteral("D"));
+        // The third record's Yes/No field holds no value: grey, and left unwritten while untouched.
+        QVERIFY(f->Data1()->MoveLast());
+        Mh3dCheck* aktiv = element<Mh3dCheck>(f, "Aktiv");
+        QCOMPARE(aktiv->Value(), 2);
+        tippen(element<TDBText>(f, "Ort"), QStringLiteral("Bad Honnef"));
+        QVERIFY(f->Data1()->MoveFirst());
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Ort FROM Mitglieder WHERE Nr = 3")), QStringLiteral("Bad Honnef"));
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Aktiv FROM Mitglieder WHERE Nr = 3")), QStringLiteral("<Null>"));
+        // A click makes it checked, never grey.
+        QVERIFY(f->Data1()->MoveLast());
+        QTest::mouseClick(aktiv, Qt::LeftButton, {}, QPoint(8, aktiv->height() / 2));
+        QCOMPARE(aktiv->Value(), 1);
+        QVERIFY(f->Data1()->MoveFirst());
+        QVERIFY(m_db->wert(QStringLiteral("SELECT Aktiv FROM Mitglieder WHERE Nr = 3")) != QStringLiteral("<Null>"));
+        QVERIFY(m_db->wert(QStringLiteral("SELECT Aktiv FROM Mitglieder WHERE Nr = 3")) != QStringLiteral("0"));
+        // An emptied number writes Null.
+        tippen(element<TDBNumber>(f, "Punkte"), QString());
+        QTest::keyClick(element<TDBNumber>(f, "Punkte")->Zeile(), Qt::Key_Backspace);
+        QVERIFY(f->Data1()->MoveNext());
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Punkte FROM Mitglieder WHERE Nr = 1")), QStringLiteral("<Null>"));
+    }
+
+    void sperre_data()
+    {
+        QTest::addColumn<bool>("nurLesen");
+        QTest::newRow("Editiersperre") << false;
+        QTest::newRow("schreibgeschützte Datenbank") << true;
+    }
+    void sperre()
+    {
+        QFETCH(bool, nurLesen);
+        gDatenbankNurLesen = nurLesen;
+        frmMaske* f = oeffnen(QString(), nurLesen ? kMaske : QStringLiteral("Editiersperre: 1\r\n") + kMaske);
+        QVERIFY(f->Editiersperre());
+        QVERIFY(!element<TDBText>(f, "Name")->isEnabled());
+        QVERIFY(!element<Mh3dCheck>(f, "Aktiv")->isEnabled());
+        for (const char* t : {"Neu", "Neukopie", "Löschen"})
+            QVERIFY(!f->Werkzeug(QString::fromUtf8(t))->visible());
+        QVERIFY(!f->Navigator()->buttonVisible(SSDBData::ButtonAddNew));
+        QVERIFY(!f->Navigator()->buttonVisible(SSDBData::ButtonDelete));
+        emit f->Navigator()->MoveNext();
+        QCOMPARE(element<TDBText>(f, "Name")->Text(), QStringLiteral("Berger"));
+        f->ActiveBar21_ToolClick(QString::fromUtf8("Löschen"));
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Count(*) FROM Mitglieder")), QStringLiteral("3"));
+    }
+
+    void blaetternUndLoeschen()
+    {
+        frmMaske* f = oeffnen(QString(), kMaske);
+        f->ActiveBar21_ToolClick(QString::fromUtf8("Zurück"));
+        QCOMPARE(feld(f, "Name"), QStringLiteral("Adler"));
+        f->ActiveBar21_ToolClick(QStringLiteral("Vor"));
+        f->ActiveBar21_ToolClick(QStringLiteral("Vor"));
+        f->ActiveBar21_ToolClick(QStringLiteral("Vor"));
+        QCOMPARE(feld(f, "Name"), QStringLiteral("Cordes"));
+        QCOMPARE(element<TDBText>(f, "Name")->Text(), QStringLiteral("Cordes"));
+        // Another record: the one before it becomes current. No question is asked.
+        f->Data1()->MovePrevious();
+        f->ActiveBar21_ToolClick(QString::fromUtf8("Löschen"));
+        QCOMPARE(feld(f, "Name"), QStringLiteral("Adler"));
+        // The first: the next one, now first.
+        f->ActiveBar21_ToolClick(QString::fromUtf8("Löschen"));
+        QCOMPARE(feld(f, "Name"), QStringLiteral("Cordes"));
+        QCOMPARE(element<TDBText>(f, "Name")->Text(), QStringLiteral("Cordes"));
+        // The only one: the tools that need records are off.
+        f->ActiveBar21_ToolClick(QString::fromUtf8("Löschen"));
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Count(*) FROM Mitglieder")), QStringLiteral("0"));
+        QVERIFY(!f->Werkzeug(QStringLiteral("Vor"))->enabled());
+        QVERIFY(!f->Werkzeug(QString::fromUtf8("Löschen"))->enabled());
+        QVERIFY(f->Werkzeug(QStringLiteral("Neu"))->enabled());
+        QCOMPARE(element<TDBText>(f, "Name")->Text(), QString());
+    }
+
+    void neuerDatensatz()
+    {
+        frmMaske* f = oeffnen(QString(), kMaske);
+        ABTool* neu = f->Werkzeug(QStringLiteral("Neu"));
+        f->ActiveBar21_ToolClick(QStringLiteral("Neu"));
+        QCOMPARE(neu->caption(), QStringLiteral("Speichern"));
+        QCOMPARE(f->Werkzeug(QString::fromUtf8("Schließen"))->caption(), QStringLiteral("Abbruch"));
+        QVERIFY(!f->Werkzeug(QString::fromUtf8("Löschen"))->visible());
+        QVERIFY(f->Eingabemodus());
+        // Without the required name the save fails: said, and entry mode stays.
+        tippen(element<TDBText>(f, "Ort"), QStringLiteral("Bonn"));
+        {
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Fehler beim Aktualisieren der Daten!\n\nFehler: "));
+            f->ActiveBar21_ToolClick(QStringLiteral("Neu"));
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        }
+        QCOMPARE(neu->caption(), QStringLiteral("Speichern"));
+        QVERIFY(f->Eingabemodus());
+        QCOMPARE(element<TDBText>(f, "Ort")->Text(), QStringLiteral("Bonn"));
+        // Corrected, it is saved and becomes current.
+        tippen(element<TDBText>(f, "Name"), QStringLiteral("Dietz"));
+        f->ActiveBar21_ToolClick(QStringLiteral("Neu"));
+        QCOMPARE(neu->caption(), QStringLiteral("Neu"));
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Ort FROM Mitglieder WHERE Name = 'Dietz'")), QStringLiteral("Bonn"));
+        QCOMPARE(feld(f, "Name"), QStringLiteral("Dietz"));
+        // Esc cancels a new record.
+        f->ActiveBar21_ToolClick(QStringLiteral("Neu"));
+        tippen(element<TDBText>(f, "Name"), QStringLiteral("Ebert"));
+        QTest::keyClick(element<TDBText>(f, "Name")->Zeile(), Qt::Key_Escape);
+        QCOMPARE(neu->caption(), QStringLiteral("Neu"));
+        QVERIFY(!f->Eingabemodus());
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Count(*) FROM Mitglieder")), QStringLiteral("4"));
+        QVERIFY(m_fenster);
+    }
+
+    void neukopie()
+    {
+        frmMaske* f = oeffnen(QString(), kMaske);
+        f->Data1()->MoveNext();
+        f->ActiveBar21_ToolClick(QStringLiteral("Neukopie"));
+        QVERIFY(f->Eingabemodus());
+        QCOMPARE(element<TDBText>(f, "Name")->Text(), QStringLiteral("Berger"));
+        f->ActiveBar21_ToolClick(QStringLiteral("Neu"));
+        QVERIFY(!f->Eingabemodus());
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Count(*) FROM Mitglieder WHERE Name = 'Berger' AND Ort = 'Köln' AND Punkte = 20")),
+                 QStringLiteral("2"));
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Max(Nr) FROM Mitglieder")), QStringLiteral("4"));
+        QCOMPARE(feld(f, "Nr"), QStringLiteral("4"));
+    }
+
+    void suchen()
+    {
+        frmMaske* f = oeffnen(QString(), QString(kMaske).replace(QStringLiteral("ORDER BY Nr"), QStringLiteral("ORDER BY Nr DESC")));
+        F3SuchdialogSetzen([](SuchStatus& s, dao::Recordset&) {
+            s.Aktion = true;
+            s.SuchArt = 1;
+            s.Bedingung = QStringLiteral("Ort = 'Bonn'");
+        });
+        f->ActiveBar21_ToolClick(QStringLiteral("Suchen"));
+        QVERIFY(f->AktuellesSql().contains(QStringLiteral("ORDER BY Nr DESC")));
+        QCOMPARE(feld(f, "Name"), QStringLiteral("Cordes"));
+        QCOMPARE(element<TDBText>(f, "Name")->Text(), QStringLiteral("Cordes"));
+        f->ActiveBar21_ToolClick(QStringLiteral("Vor"));
+        QCOMPARE(feld(f, "Name"), QStringLiteral("Adler"));
+        // A condition the database refuses: said, and the records stay as they were.
+        F3SuchdialogSetzen([](SuchStatus& s, dao::Recordset&) {
+            s.Aktion = true;
+            s.SuchArt = 1;
+            s.Bedingung = QStringLiteral("Gibtsnicht = 1 AND (");
+        });
+        const QString vorher = f->AktuellesSql();
+        Antwortskript skript;
+        skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Bei der Umsetzung der Suchbedingung ist ein Fehler aufgetreten!"));
+        f->ActiveBar21_ToolClick(QStringLiteral("Suchen"));
+        QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        QCOMPARE(f->AktuellesSql(), vorher);
+        QCOMPARE(feld(f, "Name"), QStringLiteral("Adler"));
+    }
+
+    void speichernScheitertBeimBlaettern()
+    {
+        frmMaske* f = oeffnen(QString(), kMaske);
+        tippen(element<TDBNumber>(f, "Punkte"), QStringLiteral("-5"));
+        tippen(element<TDBText>(f, "Ort"), QStringLiteral("Siegburg"));
+        Antwortskript skript;
+        skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Fehler beim Aktualisieren der Daten!\n\nFehler: "));
+        f->ActiveBar21_ToolClick(QStringLiteral("Vor"));
+        QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        QCOMPARE(feld(f, "Name"), QStringLiteral("Adler"));
+        QCOMPARE(element<TDBText>(f, "Ort")->Text(), QStringLiteral("Siegburg"));
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Ort FROM Mitglieder WHERE Nr = 1")), QStringLiteral("Bonn"));
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Punkte FROM Mitglieder WHERE Nr = 1")), QStringLiteral("10"));
+        // Closing tries the same save: refused, the window stays open with the edits.
+        Antwortskript zweites;
+        zweites.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Fehler beim Aktualisieren der Daten!"));
+        f->ActiveBar21_ToolClick(QString::fromUtf8("Schließen"));
+        QVERIFY2(zweites.erfuellt(), qPrintable(zweites.bericht()));
+        QVERIFY(m_fenster);
+        // Corrected, closing saves.
+        tippen(element<TDBNumber>(f, "Punkte"), QStringLiteral("5"));
+        f->ActiveBar21_ToolClick(QString::fromUtf8("Schließen"));
+        QTRY_VERIFY(!m_fenster);
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Ort FROM Mitglieder WHERE Nr = 1")), QStringLiteral("Siegburg"));
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Punkte FROM Mitglieder WHERE Nr = 1")), QStringLiteral("5"));
+    }
+
+    void tasten()
+    {
+        frmMaske* f = oeffnen(QString(), kMaske);
+        // Alt+R puts the stored values back.
+        TDBText* ort = element<TDBText>(f, "Ort");
+        tippen(ort, QStringLiteral("Irgendwo"));
+        QTest::keyClick(ort->Zeile(), Qt::Key_R, Qt::AltModifier);
+        QCOMPARE(ort->Text(), QStringLiteral("Bonn"));
+        QVERIFY(!ort->DataChanged());
+        // Enter moves on from a check box.
+        Mh3dCheck* aktiv = element<Mh3dCheck>(f, "Aktiv");
+        aktiv->setFocus();
+        QTest::keyClick(aktiv, Qt::Key_Return);
+        QTRY_VERIFY(QApplication::focusWidget() && element<SSDBOptSet>(f, "Anrede")->isAncestorOf(QApplication::focusWidget()));
+        // Esc while browsing closes the window.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!m_fenster);
+    }
+};
+
+QTEST_MAIN(TestFrmMaske)
+#include "tst_frmmaske.moc"
