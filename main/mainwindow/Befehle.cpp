@@ -20,6 +20,7 @@ void BefehleEinrichten(Befehlsverteiler& v)
     AnsichtBefehleEinrichten(v);
     StrukturBefehleEinrichten(v);
     GlobalBefehleEinrichten(v);
+    SicherungBefehleEinrichten(v);
 }
 
 void fokusZurueck()

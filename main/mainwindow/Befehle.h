@@ -53,6 +53,7 @@ void DatenbankKomprimieren();
 void DatenbankReparieren();
 void StrukturBefehleEinrichten(Befehlsverteiler& v);    // structure/StrukturBefehle.cpp
 void GlobalBefehleEinrichten(Befehlsverteiler& v);      // globalchange/GlobalBefehle.cpp
+void SicherungBefehleEinrichten(Befehlsverteiler& v);   // BefehleSicherung.cpp
 
 // Tool names of the history entries.
 bool IstHistorieName(const QString& name);

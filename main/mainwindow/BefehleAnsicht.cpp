@@ -248,7 +248,5 @@ void AnsichtBefehleEinrichten(Befehlsverteiler& v)
 
     // The windows of other parts: password and close question first, as their commands will
     // (the structure generator and the global change window register their own commands).
-    v.Registrieren(QStringLiteral("dateisichern"), spaeter(16, true, Fokus::Nie));
-    v.Registrieren(QStringLiteral("dateir\u00fccksichern"), spaeter(17, true, Fokus::Nie));
     v.Registrieren(QStringLiteral("Webupdate"), spaeter(0, true, Fokus::Immer));
 }

@@ -1,0 +1,455 @@
+// The backup window: buttons, the backup and restore runs, test, repair, the folder choice and
+// the answers to the ZIP layer's events.
+#include "ZipSicherung.h"
+
+#include "BrantorAllgemein.h"
+#include "C1Tab.h"
+#include "Meldungen.h"
+#include "Mh3dCheck.h"
+#include "Ordner.h"
+#include "ZTXPButton.h"
+#include "ZipFehlertext.h"
+#include "mBrowseDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QRadioButton>
+
+#include <cmath>
+#include <cstdio>
+
+using brantor::PfadMitBackslash;
+using datora::zip::ZipLayer;
+
+namespace {
+const QString CR = QStringLiteral("\r");
+
+QString inAnfuehrung(const QStringList& namen)
+{
+    QStringList teile;
+    for (const QString& n : namen)
+        teile << QLatin1Char('"') + n + QLatin1Char('"');
+    return teile.join(u' ');
+}
+}  // namespace
+
+void ZipSicherung::commaskClick(int index)
+{
+    switch (index) {
+    case 0:
+        if (mKnopf[0]->Caption() == u"Abbruch") {
+            mAbbruch = true;
+            nachrichtenZulassen(true);
+        } else {
+            close();
+        }
+        break;
+    case 1: lauf(); break;
+    case 2: pruefen(false); break;
+    case 3: pruefen(true); break;
+    case 4: ordnerWaehlen(); break;
+    default: break;
+    }
+}
+
+void ZipSicherung::nachrichtenZulassen(bool sofort)
+{
+    if (!sofort && mNachrichtenUhr.isValid() && mNachrichtenUhr.elapsed() < 50)
+        return;
+    mNachrichtenUhr.start();
+    QCoreApplication::processEvents();
+}
+
+QString ZipSicherung::fehlertext(int code) const
+{
+    return ZipFehlertext(ZipFehlertextVariante::ZipSicherung, code, mTab->CurrTab() == 0, mZip.ArchivePath);
+}
+
+void ZipSicherung::fehlerMerken(int code, const QString& detail)
+{
+    QString zeile = QStringLiteral("Nr. %1: %2").arg(code).arg(fehlertext(code).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+    if (!detail.isEmpty() && !zeile.contains(detail))
+        zeile += QStringLiteral(" (") + detail + u')';
+    mFehler << zeile;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The run
+
+bool ZipSicherung::sicherungsordnerBereit()
+{
+    if (QFileInfo(mSicherungsLaufwerk).isDir())
+        return true;
+    if (mSicherungsLaufwerk == StandardSicherungsordner() && QDir().mkpath(mSicherungsLaufwerk))
+        return true;
+    MsgBox(QStringLiteral("Das Sicherungslaufwerk \"") + mSicherungsLaufwerk + QStringLiteral("\" ist nicht vorhanden.") + CR
+               + QStringLiteral("Bitte wählen Sie ein vorhandenes Verzeichnis für die Sicherung aus."),
+           vbOKOnly + vbExclamation);
+    ordnerWaehlen();
+    return QFileInfo(mSicherungsLaufwerk).isDir();
+}
+
+void ZipSicherung::laufBeginnen()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    mKnopf[0]->setCaption(QStringLiteral("Abbruch"));
+    ZipEinstellungenZuruecksetzen();
+    mAbbruch = false;
+    mFehler.clear();
+    mLaeuft = true;
+    mTab->setEnabled(false);
+    for (int i = 1; i <= 4; ++i)
+        mKnopf[i]->setEnabled(false);
+    mStatusText->clear();
+    mFortschritt->setValue(0);
+    mStatus->show();
+    mStatus->repaint();
+    nachrichtenZulassen(true);
+}
+
+void ZipSicherung::laufBeenden(const QString& art)
+{
+    QString text = art + (mAbbruch ? QStringLiteral(" abgebrochen") : QStringLiteral(" beendet"));
+    if (!mFehler.isEmpty())
+        text += QStringLiteral(" mit Fehlern: ") + mFehler.join(QStringLiteral("; "));
+    mStatusText->setText(text);
+    mStatusText->setToolTip(mFehler.join(u'\n'));
+    mFortschritt->setValue(0);
+    mKnopf[0]->setCaption(QStringLiteral("Schließen"));
+    mTab->setEnabled(true);
+    for (int i = 1; i <= 4; ++i)
+        mKnopf[i]->setEnabled(true);
+    mLaeuft = false;
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void ZipSicherung::lauf()
+{
+    if (mLaeuft)
+        return;
+    if (mTab->CurrTab() == 1) {
+        const QString frage = QStringLiteral("Bei einer Rücksicherung werden grundsätzlich vorhandene Daten") + CR
+                              + QStringLiteral("mit den gesicherten Daten im Sicherungssatz überschrieben.") + CR + CR
+                              + QStringLiteral("Falls Sie die Rücksicherung irrtümlich gewählt haben sollten,") + CR
+                              + QStringLiteral("können Sie jetzt noch abbrechen.") + CR + CR
+                              + QStringLiteral("Rücksicherung jetzt durchführen?");
+        if (MsgBox(frage, vbOKCancel + vbExclamation + vbDefaultButton2, windowTitle()) != vbOK)
+            return;
+    } else if (!sicherungsordnerBereit()) {
+        return;
+    }
+    laufBeginnen();
+    if (mTab->CurrTab() == 0) {
+        sichern();
+        laufBeenden(QStringLiteral("Sicherung"));
+    } else {
+        ruecksichern();
+        laufBeenden(QStringLiteral("Rücksicherung"));
+    }
+}
+
+// The folder of a file by the patterns of the additional set (whole names, case ignored).
+QString ZipSicherung::ordnerNachMuster(const QString& datei) const
+{
+    for (qsizetype k = 2; k < mMaskenMuster.size(); ++k)
+        if (datora::zip::passtZuSpec(datei, {mMaskenMuster[k]}) && !mMaskenOrdner[k].isEmpty())
+            return PfadMitBackslash(mMaskenOrdner[k]);
+    return QString();
+}
+
+void ZipSicherung::sichern()
+{
+    if (mDiskAufteilung->Value() == 1 && !mAufteilungGemeldet) {
+        mAufteilungGemeldet = true;
+        MsgBox(QStringLiteral("Die Aufteilung auf mehrere Disketten wird nicht unterstützt.") + CR
+                   + QStringLiteral("Die Sicherung wird als ein Archiv geschrieben."),
+               vbOKOnly + vbInformation);
+    }
+    const bool haupt = mOption1[0]->isChecked();
+    mFortschrittNachBytes = false;
+    mBytesErledigt = 0;
+    mSatzPanelSichern->setEnabled(false);
+    mList1->setEnabled(false);
+    mSicherungssatzText = QStringLiteral("Sicherungssatz: ") + (haupt ? mHauptsatzName : QStringLiteral("Zusatz"))
+                          + QStringLiteral("-Daten");
+
+    mZip.Mode = ZipLayer::Komprimieren;
+    mZip.Spanning = false;
+    mZip.ArchivePath = ArchivPfad(haupt ? 1 : 2);
+    QStringList namen;
+    for (int i = 0; i < mList1->count(); ++i)
+        if (mList1->item(i)->isSelected())
+            namen << mList1->item(i)->text();
+
+    if (mZip.Open() == 0) {
+        // One open and one close for all files: each file comes from its own folder.
+        bool gesammelt = true;
+        for (const QString& name : namen) {
+            nachrichtenZulassen();
+            if (mAbbruch)
+                break;
+            QString ordner = haupt ? mAktuellesDatenlaufwerk : mReportVerzeichnis;
+            if (!haupt && mZusatzMitSpeicherort)
+                ordner = ordnerNachMuster(name);
+            if (ordner.isEmpty()) {
+                mFehler << QStringLiteral("%1: kein Verzeichnis zu dieser Datei, nicht gesichert").arg(name);
+                continue;
+            }
+            const QString pfad = DateiOhneGrossKleinFinden(ordner, name);
+            mZip.SourceFolder = ordner;
+            if (mZip.AddFileAs(pfad.isEmpty() ? ordner + name : pfad, name) != 0)
+                gesammelt = false;
+        }
+        (void)gesammelt;   // a file that could not be added was reported and counted
+        if (mAbbruch)
+            mZip.Discard();
+        else
+            mZip.Close();
+    }
+    mSatzPanelSichern->setEnabled(true);
+    mList1->setEnabled(true);
+}
+
+bool ZipSicherung::sicherheitskopie(const QString& ordner, const QString& name)
+{
+    const QString quelle = DateiOhneGrossKleinFinden(ordner, brantor::DateinameVonPfad(name));
+    if (quelle.isEmpty())
+        return true;   // nothing there yet: nothing to keep
+    const QString backup = mAktuellesDatenlaufwerk + QStringLiteral("Backup/");
+    const QString ziel = backup + QFileInfo(quelle).fileName();
+    const QString temp = backup + QStringLiteral(".~") + QFileInfo(quelle).fileName() + QStringLiteral(".kopie");
+    QFile::remove(temp);
+    if (!QFileInfo(backup).isDir() || !QFile::copy(quelle, temp)) {
+        QFile::remove(temp);
+        mFehler << QStringLiteral("%1: Sicherheitskopie nicht erzeugt, die Datei wurde nicht zurückgesichert").arg(name);
+        return false;
+    }
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(ziel).constData()) != 0) {
+        QFile::remove(temp);
+        mFehler << QStringLiteral("%1: Sicherheitskopie nicht erzeugt, die Datei wurde nicht zurückgesichert").arg(name);
+        return false;
+    }
+    return true;
+}
+
+void ZipSicherung::ruecksichern()
+{
+    ZipEinstellungenZuruecksetzen();
+    const bool haupt = mSicherungssatz[1]->isChecked();
+    const bool kopie = mBackupKopie->Value() == 1;
+    mSatzPanelRueck->setEnabled(false);
+    if (kopie)
+        QDir().mkpath(mAktuellesDatenlaufwerk + QStringLiteral("Backup"));
+
+    // Entries by target folder, in list order.
+    QStringList ordnerFolge;
+    QHash<QString, QStringList> proOrdner;
+    mBytesGesamt = 0;
+    for (int i = 0; i < mList2->count(); ++i) {
+        QListWidgetItem* e = mList2->item(i);
+        if (!e->isSelected())
+            continue;
+        const QString name = e->text();
+        QString ordner = haupt ? mAktuellesDatenlaufwerk : mReportVerzeichnis;
+        if (!haupt && mZusatzMitSpeicherort)
+            ordner = ordnerNachMuster(brantor::DateinameVonPfad(name));
+        if (ordner.isEmpty()) {
+            mFehler << QStringLiteral("%1: kein Verzeichnis zu dieser Datei, nicht zurückgesichert").arg(name);
+            continue;
+        }
+        if (kopie && !sicherheitskopie(ordner, name))
+            continue;
+        if (!proOrdner.contains(ordner))
+            ordnerFolge << ordner;
+        proOrdner[ordner] << name;
+        mBytesGesamt += e->data(Qt::UserRole).toLongLong();
+    }
+    mList2->setEnabled(false);
+    mSicherungssatzText = QStringLiteral("Sicherungssatz: ") + (haupt ? mHauptsatzName : QStringLiteral("Zusatz"))
+                          + QStringLiteral("-Daten");
+    mFortschrittNachBytes = ordnerFolge.size() > 1;
+    mBytesErledigt = 0;
+    for (const QString& ordner : ordnerFolge) {
+        if (mAbbruch)
+            break;
+        mZip.Mode = ZipLayer::Entpacken;
+        mZip.ArchivePath = ArchivPfad(haupt ? 1 : 2);
+        mZip.TargetFolder = ordner;
+        mZip.FileSpec = inAnfuehrung(proOrdner.value(ordner));
+        mZip.Extract();
+        for (const QString& n : proOrdner.value(ordner))
+            for (int i = 0; i < mList2->count(); ++i)
+                if (mList2->item(i)->text() == n)
+                    mBytesErledigt += mList2->item(i)->data(Qt::UserRole).toLongLong();
+    }
+    mSatzPanelRueck->setEnabled(true);
+    mList2->setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Test and repair
+
+void ZipSicherung::pruefen(bool reparieren)
+{
+    if (mLaeuft)
+        return;
+    ZipEinstellungenZuruecksetzen();
+    if (reparieren) {
+        const QString frage = QStringLiteral("Der Reparatur-Versuch sollte nur dann erfolgen, wenn ein Zugriff ")
+                              + QStringLiteral("auf das Sicherungs-Archiv nicht mehr möglich ist.") + CR + CR
+                              + QStringLiteral("Da die Reparatur nicht garantiert werden kann, sollte sicherheitshalber vorher die ")
+                              + QStringLiteral("Zip-Datei umkopiert werden und erst dann der Reparatur-Versuch gestartet werden.")
+                              + CR + CR + QStringLiteral("Reparatur jetzt starten?");
+        if (MsgBox(frage, vbYesNo + vbExclamation + vbDefaultButton2) != vbYes)
+            return;
+    }
+    mStatus->hide();
+    mKnopf[0]->setCaption(QStringLiteral("Abbruch"));
+    for (int i = 1; i <= 4; ++i)
+        mKnopf[i]->setEnabled(false);
+    mSatzPanelRueck->setEnabled(false);
+    mAbbruch = false;
+    mLaeuft = true;
+    mPruefung = true;
+    mFehler.clear();
+
+    const QString pfad = ArchivPfad(mSicherungssatz[1]->isChecked() ? 1 : 2);
+    mZip.ArchivePath = pfad;
+    const int ergebnis = reparieren ? mZip.Repair(pfad, true) : mZip.Test(pfad);
+    nachrichtenZulassen(true);
+    mLaeuft = false;
+    mPruefung = false;
+
+    QString text;
+    const bool abgebrochen = mAbbruch && ergebnis == datora::zip::AbbruchEntpacken;
+    if (ergebnis != 0 && !abgebrochen) {
+        text = (reparieren ? QStringLiteral("Beim Reparieren wurden Fehler festgestellt! ")
+                           : QStringLiteral("Beim Prüfen wurden Fehler festgestellt! "))
+               + CR + CR + fehlertext(ergebnis) + CR + CR + QStringLiteral("Die Sicherung sollte erneut erstellt werden.");
+    } else if (mAbbruch) {
+        text = reparieren ? QStringLiteral("Die Reparatur wurde abgebrochen.") : QStringLiteral("Die Prüfung wurde abgebrochen.");
+    } else {
+        text = reparieren ? QStringLiteral("Das Zip-Archiv wurde erfolgreich repariert und sollte wieder benutzbar sein.")
+                          : QStringLiteral("Das Zip-Archiv wurde erfolgreich geprüft, Fehler wurden nicht festgestellt.");
+    }
+    if (reparieren && !mZip.repairedOriginal().isEmpty())
+        text += CR + CR + QStringLiteral("Das ursprüngliche Archiv wurde unverändert als \"")
+                + QFileInfo(mZip.repairedOriginal()).fileName() + QStringLiteral("\" aufbewahrt.");
+
+    mKnopf[0]->setCaption(QStringLiteral("Schließen"));
+    for (int i = 1; i <= 4; ++i)
+        mKnopf[i]->setEnabled(true);
+    mKnopf[1]->setEnabled(mList2->count() > 0 && !mList2->selectedItems().isEmpty());
+    MsgBox(text, vbOKOnly);
+    mSatzPanelRueck->setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Folder choice
+
+void ZipSicherung::ordnerWaehlen()
+{
+    mBrowseDialog dialog;
+    dialog.BrowseStartDir(mSicherungsLaufwerk);
+    dialog.BrowseMitNeu(true);
+    dialog.BrowseTitel(QStringLiteral("Bitte wählen Sie das Sicherungslaufwerk/Verzeichnis aus\r\nAlte Einstellung: ")
+                           + mSicherungsLaufwerk,
+                       mSicherungsLaufwerk, this);
+    if (!dialog.Show())
+        return;
+    QString ordner = dialog.ReturnPath();
+    if (ordner.isEmpty())
+        return;
+    if (ordner.right(4).toUpper() == u".ZIP")
+        ordner = brantor::VerzeichnisVonDatei(ordner, QString());
+    mSicherungsLaufwerk = PfadMitBackslash(ordner);
+    mSicherungslaufwerkText->setText(mSicherungsLaufwerk);
+    if (!mSichernFlag)
+        SicherungssatzClick(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ZIP events
+
+void ZipSicherung::processStarted()
+{
+    if (!mFortschrittNachBytes)
+        mFortschritt->setValue(0);
+}
+
+void ZipSicherung::fileStartedCompressing(const QString& name)
+{
+    mStatusText->setText(name + QStringLiteral(" wird komprimiert..."));
+    nachrichtenZulassen();
+}
+
+void ZipSicherung::fileCompressed(const QString&, qint64, qint64)
+{
+    mStatusText->setText(QStringLiteral("Zip-Archiv wird aktualisiert..."));
+    nachrichtenZulassen();
+}
+
+void ZipSicherung::fileStartedDecompressing(const QString& name)
+{
+    mStatusText->setText(name + QStringLiteral(" wird entpackt..."));
+    nachrichtenZulassen();
+}
+
+void ZipSicherung::fileDecompressed(const QString&)
+{
+    mStatusText->setText(QStringLiteral("Zip-Archiv wird entpackt..."));
+    nachrichtenZulassen();
+}
+
+void ZipSicherung::fileInfo(const datora::zip::ZipEintrag& eintrag)
+{
+    const QSignalBlocker sperre(mList2);
+    auto* e = new QListWidgetItem(eintrag.name, mList2);
+    e->setData(Qt::UserRole, eintrag.groesse);
+}
+
+void ZipSicherung::statistics(double percent, qint64 bytesDone)
+{
+    double wert = percent;
+    if (mFortschrittNachBytes) {
+        if (mBytesGesamt <= 0)
+            return;
+        wert = double(mBytesErledigt + bytesDone) / double(mBytesGesamt) * 100.0;
+    }
+    mFortschritt->setValue(int(std::lround(qBound(0.0, wert, 100.0))));
+    nachrichtenZulassen();
+}
+
+void ZipSicherung::processMessages(bool& cancel)
+{
+    nachrichtenZulassen();
+    cancel = mAbbruch;
+}
+
+void ZipSicherung::onError(int code)
+{
+    const bool abbruchCode = code == datora::zip::AbbruchKomprimieren || code == datora::zip::AbbruchEntpacken;
+    if (mAbbruch && abbruchCode)
+        return;   // the user's own abort
+    if (mPruefung)
+        return;   // test and repair report their result themselves
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    fehlerMerken(code, mZip.lastErrorDetail());
+    if (mAbbruch)
+        return;
+    const QString frage = QStringLiteral("Ein Fehler ist bei der ") + (mTab->CurrTab() == 1 ? QStringLiteral("Rück-") : QString())
+                          + QStringLiteral("Sicherung aufgetreten!") + CR + CR + QStringLiteral("Nr: ") + QString::number(code)
+                          + CR + fehlertext(code) + CR + CR + QStringLiteral("Soll die Aktion abgebrochen werden?");
+    mAbbruch = MsgBox(frage, vbYesNo + vbQuestion) == vbYes;
+    if (mLaeuft)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
