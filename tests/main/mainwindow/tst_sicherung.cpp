@@ -1,0 +1,109 @@
+// Backup and restore reached through the main window's commands: the action password, the
+// database closed while the backup window runs, the archive in the backup folder of DATORA.INI,
+// the restored file read past the program, and the database open again afterwards.
+#include "Umgebung.h"
+
+#include "mainwindow/HauptfensterLayout.h"
+#include "startup/Aktionspasswoerter.h"
+
+#include "BrantorAllgemein.h"
+#include "C1Tab.h"
+#include "ZTXPButton.h"
+#include "ZipSicherung.h"
+
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTimer>
+
+using namespace umgebung;
+
+namespace {
+
+// Once the backup window is open, runs the steps in it and closes it.
+void imSicherungsfenster(std::function<void(ZipSicherung*)> schritte, bool* gesehen)
+{
+    auto* uhr = new QTimer;
+    uhr->setInterval(20);
+    QObject::connect(uhr, &QTimer::timeout, [=] {
+        auto* w = qobject_cast<ZipSicherung*>(QApplication::activeModalWidget());
+        if (!w)
+            return;
+        uhr->stop();
+        uhr->deleteLater();
+        *gesehen = true;
+        schritte(w);
+        emit w->commask(0)->Click();
+    });
+    uhr->start();
+}
+
+}  // namespace
+
+class TestSicherungHauptfenster : public QObject {
+    Q_OBJECT
+    QTemporaryDir mDir;
+
+private slots:
+    void sichernUndRuecksichernUeberDasHauptfenster()
+    {
+        vorbereiten(mDir.path());
+        const QString daten = mDir.filePath(QStringLiteral("daten"));
+        const QString sicherung = mDir.filePath(QStringLiteral("sicherung/"));
+        QDir().mkpath(daten);
+        QDir().mkpath(sicherung);
+        const QString pfad = daten + QStringLiteral("/Kunden.mdb");
+        datenbankAnlegen(pfad, 3);
+        brantor::IniWertSchreiben(QStringLiteral("Datensicherung"), QStringLiteral("SicherungsLaufwerk"), sicherung,
+                                  ProgrammIniPfad());
+        starten({QStringLiteral("MDB:") + pfad});
+        QVERIFY(gDatenbank);
+        AktionPasswortKodieren(16, QStringLiteral("si   "));
+        AktionPasswortKodieren(17, QStringLiteral("rs   "));
+
+        bool gesehen = false;
+        bool datenbankZu = false;
+        QString titel;
+        imSicherungsfenster([&](ZipSicherung* w) {
+            datenbankZu = !gDatenbank;
+            titel = w->windowTitle();
+            emit w->commask(1)->Click();
+        }, &gesehen);
+        {
+            Antwortskript s;
+            s.erwarte(QStringLiteral("passwort"), QStringLiteral("si"));
+            klicken(kBandHauptleiste, QStringLiteral("dateisichern"));
+            QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        }
+        QVERIFY(gesehen);
+        QVERIFY(datenbankZu);
+        QCOMPARE(titel, QStringLiteral("Daten-Sicherung"));
+        QVERIFY(gDatenbank);
+        QVERIFY(QFileInfo::exists(sicherung + QStringLiteral("DatoraSicherungHaupt.ZIP")));
+
+        // Rows added after the backup are gone after the restore.
+        gDatenbank->Execute(QStringLiteral("INSERT INTO Kunden (Nr, Name) VALUES (4, 'Neu')"));
+        QCOMPARE(zahlAusDatei(pfad, QStringLiteral("SELECT COUNT(*) FROM Kunden")), 4);
+        gesehen = false;
+        imSicherungsfenster([&](ZipSicherung* w) {
+            titel = w->windowTitle();
+            w->SicherungssatzClick(1);
+            emit w->commask(1)->Click();
+        }, &gesehen);
+        Antwortskript s;
+        s.erwarte(QStringLiteral("passwort"), QStringLiteral("rs"));
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Rücksicherung jetzt durchführen?"));
+        klicken(kBandDatei, QStringLiteral("dateir\u00fccksichern"));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QVERIFY(gesehen);
+        QCOMPARE(titel, QStringLiteral("Rück-Sicherung"));
+        QCOMPARE(zahlAusDatei(pfad, QStringLiteral("SELECT COUNT(*) FROM Kunden")), 3);
+        QVERIFY(QFileInfo::exists(daten + QStringLiteral("/Backup/Kunden.mdb")));
+        QCOMPARE(zahlAusDatei(daten + QStringLiteral("/Backup/Kunden.mdb"), QStringLiteral("SELECT COUNT(*) FROM Kunden")), 4);
+        QVERIFY(gDatenbank);
+        QCOMPARE(gDatenbank->OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Kunden"))->GetFields()[0].Value().toInt(), 3);
+        beenden();
+    }
+};
+
+QTEST_MAIN(TestSicherungHauptfenster)
+#include "tst_sicherung.moc"
