@@ -11,6 +11,9 @@
 #include <sqlite3.h>
 #include <ctime>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace jetsql {
@@ -137,6 +140,54 @@ int germanCompare(const char* a0, int na, const char* b0, int nb)
         if (ca < 0) return secondary;
         if (!secondary && xa != xb) secondary = xa < xb ? -1 : 1;
     }
+}
+
+// The sort key of a text: its bytes compare (memcmp, shorter first) as germanCompare compares
+// the texts, and two texts give the same key exactly when germanCompare finds them equal.
+// Every byte lies in 0x01..0x7F, so the key is plain ASCII text in any database encoding.
+// The primary units first, each in a code that keeps their order and is never the start of a
+// longer one: units 32..127 (the usual letters, digits and signs) one byte 0x03..0x62, units
+// below 32 as 0x02 and 0x02 + unit, all others as 0x63 and three digits of base 126
+// (0x02..0x7F). Then 0x01, which sorts before every unit, and the accent weight of every unit
+// as 0x01 + weight, so that the first accent that differs decides, as there.
+size_t germanSortKey(const char* text, int n, char* key)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    char* out = key;
+    // An input byte gives at most one unit of at most four bytes: the weights are gathered
+    // behind that room and moved up to the units at the end.
+    char* accents = key + 4 * size_t(n) + 8;
+    char* accent = accents;
+    bool anyAccent = false;
+    Units u{p, p + n};
+    for (;;) {
+        unsigned char weight = 0;
+        const int c = u.next(weight);
+        if (c < 0) break;
+        const unsigned v = unsigned(c);
+        if (v >= 32 && v < 128) {
+            *out++ = char(0x03 + (v - 32));
+        } else if (v < 32) {
+            *out++ = 0x02;
+            *out++ = char(0x02 + v);
+        } else {
+            const unsigned w = v - 128;  // at most 0x110000 - 128 + 0xFF, below 126^3
+            *out++ = 0x63;
+            *out++ = char(0x02 + w / (126 * 126));
+            *out++ = char(0x02 + w / 126 % 126);
+            *out++ = char(0x02 + w % 126);
+        }
+        *accent++ = char(0x01 + weight);
+        anyAccent = anyAccent || weight;
+    }
+    *out++ = 0x01;
+    // Without any accent the weights are all equal and as many as the units: left out, such a
+    // key is a prefix of the keys of the same units with accents, and so sorts before them.
+    if (anyAccent) {
+        std::memmove(out, accents, size_t(accent - accents));
+        out += accent - accents;
+    }
+    return size_t(out - key);
 }
 
 // ---- LIKE ----------------------------------------------------------------------------------
@@ -1116,6 +1167,24 @@ void varianceFinal(sqlite3_context* ctx)
     sqlite3_result_double(ctx, Root ? std::sqrt(v) : v);
 }
 
+// jet_sortkey(x): the German sort key of a text, for grouping and sorting by plain binary
+// comparison (see germanSortKey); every other value stays as it is.
+void fnSortKey(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int n = sqlite3_value_bytes(argv[0]);
+    const size_t room = detail::kSortKeyRoom * size_t(n) + 16;
+    char small[1024];
+    std::unique_ptr<char[]> large;
+    char* key = room <= sizeof small ? small : (large = std::make_unique<char[]>(room)).get();
+    const size_t size = detail::germanSortKey(text, n, key);
+    sqlite3_result_text(ctx, key, int(size), SQLITE_TRANSIENT);
+}
+
 int collate(void*, int na, const void* a, int nb, const void* b)
 {
     return detail::germanCompare(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
@@ -1172,7 +1241,7 @@ void registerJetSql(sqlite3* db)
         {"jet_tan", 1, fnMath<std::tan>, true}, {"jet_atn", 1, fnMath<std::atan>, true}, {"jet_round", -1, fnRound, true},
         {"jet_rnd", -1, fnRnd, false},
         {"jet_div", 2, fnDiv, true}, {"jet_intdiv", 2, fnIntDiv, true}, {"jet_mod", 2, fnMod, true}, {"jet_pow", 2, fnPow, true},
-        {"jet_like", -1, detail::likeFunction, true},
+        {"jet_like", -1, detail::likeFunction, true}, {"jet_sortkey", 1, fnSortKey, true},
     };
     for (const Reg& r : regs) {
         const int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0) | SQLITE_INNOCUOUS;

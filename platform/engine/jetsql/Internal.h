@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <optional>
+#include <string>
 
 struct sqlite3_value;
 
@@ -19,6 +20,10 @@ std::optional<QString> sqliteLikePattern(const QString& jetPattern, bool& escape
 // German collation on UTF-8 text: case-insensitive, ä as a, ö as o, ü as u, ß as ss; an
 // accented letter sorts after its plain letter when everything else is equal.
 int germanCompare(const char* a, int na, const char* b, int nb);
+// The key whose bytes compare as germanCompare compares the text; written to `key`, which
+// holds kSortKeyRoom * n + 16 bytes; returns its length.
+inline constexpr size_t kSortKeyRoom = 6;
+size_t germanSortKey(const char* text, int n, char* key);
 
 // A whole number from a double when it lies within [lo, hi] (truncated); nullopt for NaN and
 // values outside, so no conversion ever overflows.

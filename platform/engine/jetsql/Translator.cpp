@@ -1080,7 +1080,11 @@ Translator::SelResult Translator::select(const Select& s, Scope* parent, bool un
         c.useAliases = true;
         where = conditionSql(*s.where, c);
     }
+    // Texts are grouped by their German sort key: the same groups, in the same order, as
+    // under the collation, but SQLite sorts the keys by plain byte comparison (about twice as
+    // fast as calling the collation for every comparison).
     QStringList groupSql;
+    QStringList groupPlain;
     for (const auto& g : s.groupBy) {
         Ctx c;
         c.scope = &sc;
@@ -1088,10 +1092,9 @@ Translator::SelResult Translator::select(const Select& s, Scope* parent, bool un
         TExpr t = asValue(tx(*g, c));
         if (t.aggregate) fail(3075, g.get());
         if (t.isLiteral) continue;
-        groupSql << t.sql + (isTextType(t.type) ? QStringLiteral(" COLLATE JETDE") : QString());
+        groupSql << (isTextType(t.type) ? QStringLiteral("jet_sortkey(%1)").arg(t.sql) : t.sql);
+        groupPlain << t.sql;
     }
-    QStringList groupPlain;
-    for (const auto& g : groupSql) groupPlain << (g.endsWith(QLatin1String(" COLLATE JETDE")) ? g.chopped(14) : g);
     QString having;
     Bare havingBare;
     if (s.having) {

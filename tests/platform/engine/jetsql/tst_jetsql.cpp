@@ -356,6 +356,54 @@ private slots:
         QCOMPARE(rows("SELECT T FROM W ORDER BY T DESC").section(QLatin1Char(';'), 0, 1), QStringLiteral("Zebra;Ufer"));
     }
 
+    // Groups are formed by the German sort key: for any two texts, their keys must compare as
+    // the collation compares the texts, and be equal exactly when the texts are equal to it.
+    void sortKeyOrdersAsTheCollation()
+    {
+        QVERIFY(sqlite3_exec(m_db, "CREATE TABLE W (T TEXT)", nullptr, nullptr, nullptr) == SQLITE_OK);
+        const char* pieces[] = {"a", "A", "b", "Z", "z", "ä", "Ä", "ö", "Ü", "ü", "ß", "ss", "S", "æ", "ae", "Œ", "oe", "š", "ž",
+                                "Ÿ", "y", "é", "è", "E", "ñ", "ø", "å", "þ", "th", "ð", "ÿ", "\x01", "\t", " ", "0", "9", "-", "~",
+                                "\x7f", "я", "Я", "中", "\xF0\x9F\x98\x80", "ı", "\xFF", "\xC3", "\xE2\x82"};
+        sqlite3_stmt* ins = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(m_db, "INSERT INTO W VALUES (?1)", -1, &ins, nullptr), SQLITE_OK);
+        QRandomGenerator rng(4711);
+        for (int i = 0; i < 400; ++i) {
+            QByteArray word;
+            for (int k = int(rng.bounded(5)); k >= 0; --k)
+                word += pieces[rng.bounded(int(std::size(pieces)))];
+            if (i % 50 == 0) word.clear();
+            sqlite3_bind_text(ins, 1, word.constData(), int(word.size()), SQLITE_TRANSIENT);
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
+        }
+        sqlite3_finalize(ins);
+        auto plain = [&](const char* sql) {  // straight SQLite, outside the translator
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK) return QStringLiteral("Fehler");
+            QString v = sqlite3_step(st) == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) : QString();
+            sqlite3_finalize(st);
+            return v;
+        };
+        QCOMPARE(plain("SELECT Count(*) FROM W a, W b WHERE "
+                       "((a.T COLLATE JETDE < b.T) - (a.T COLLATE JETDE > b.T)) <> "
+                       "((jet_sortkey(a.T) < jet_sortkey(b.T)) - (jet_sortkey(a.T) > jet_sortkey(b.T)))"),
+                 QStringLiteral("0"));
+        // Keys are ASCII without NUL, so they stay the same text in any database encoding.
+        QCOMPARE(plain("SELECT Count(*) FROM W WHERE length(CAST(jet_sortkey(T) AS BLOB)) <> length(jet_sortkey(T)) "
+                       "OR jet_sortkey(T) GLOB '*[^-]*' OR instr(jet_sortkey(T), char(0))"),
+                 QStringLiteral("0"));
+        // Through the translator: a GROUP BY gives the groups of the collation, in its order.
+        QCOMPARE(QString::number(rows("SELECT T FROM W GROUP BY T").count(QLatin1Char(';')) + 1),
+                 plain("SELECT Count(*) FROM (SELECT DISTINCT T COLLATE JETDE FROM W)"));
+        // Other values stay as they are.
+        QCOMPARE(plain("SELECT (jet_sortkey(NULL) IS NULL) || '|' || jet_sortkey(5) || '|' || jet_sortkey(2.5) || '|' || typeof(jet_sortkey(x'41'))"),
+                 QStringLiteral("1|5|2.5|blob"));
+        run(QStringLiteral("DELETE FROM W"));
+        for (const char* w : {"Müller", "MÜLLER", "Mueller", "muller", "Straße", "Strasse", "STRASSE", "Ärger", "arg"})
+            run(QStringLiteral("INSERT INTO W (T) VALUES (%1)").arg(quoteText(QString::fromUtf8(w))));
+        QCOMPARE(rows("SELECT T, Count(*) FROM W GROUP BY T"), QStringLiteral("arg|1;Ärger|1;Mueller|1;muller|1;Müller|2;Strasse|2;Straße|1"));
+    }
+
     void parameters()
     {
         // declared first, then implicit ones in text order, each once
