@@ -13,6 +13,8 @@
 #include "maskwindow/frmMaske.h"
 #include "queries/frmAbfrage.h"
 #include "structure/frmStruktur.h"
+#include "Maskendatei.h"
+#include "maskdesign/MaskenGenerator.h"
 #include "tableview/TabellenGenerator.h"
 #include "tableview/TabellenStrukturEditor.h"
 #include "tableview/frmTabelle.h"
@@ -157,6 +159,9 @@ ZentraleFensterDienste& ZentraleFenster()
         d.TabellenGenerator = [](const QString& tabelle, const QString& text, const QString& pfad) {
             TabellenGeneratorOeffnen(tabelle, text, pfad);
         };
+        d.MaskenGenerator = [](const QString& tabelle, const QString& text, const QString& pfad) {
+            MaskenGeneratorOeffnen(tabelle, text, pfad);
+        };
         d.TextEditor = [](bool maske, const QString& tabelle, const QString& text, const QString& pfad) {
             TextEditorOeffnen(maske, tabelle, text, pfad);
         };
@@ -200,6 +205,13 @@ void ZentraleKnopfGedrueckt(frmZentrale& zentrale, int index)
             maskenGenerator(z.schluessel, QString(), QString());
     } else if (z.art == kBenutzerMaske) {
         const QString text = definitionLesen(z);
+        // An unreadable file was reported; a file that is no mask opens nothing either.
+        if (text.isEmpty())
+            return;
+        if (const QString fehler = MaskentextFehler(text, z.schluessel); !fehler.isEmpty()) {
+            MsgBox(fehler, vbOKOnly | vbExclamation, gAnwendungsTitel);
+            return;
+        }
         if (index == 0)
             maskeOeffnen(QString(), text);
         else
