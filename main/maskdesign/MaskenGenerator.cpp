@@ -506,10 +506,19 @@ MaskenGenerator* MaskenGeneratorOeffnen(const QString& tabelle, const QString& t
 {
     auto* generator = new MaskenGenerator;
     generator->DefTextMaske(tabelle, text, pfad);
+    QMdiSubWindow* rahmen = nullptr;
     if (frmMain* haupt = frmMain::Instanz())
-        haupt->KindfensterZeigen(generator);
+        rahmen = haupt->KindfensterZeigen(generator);
     else
         generator->show();
     generator->Form_Load();
+    if (rahmen && rahmen->mdiArea()) {
+        QObject::connect(rahmen->mdiArea(), &QMdiArea::subWindowActivated, generator, [generator, rahmen](QMdiSubWindow* aktiv) {
+            if (aktiv == rahmen)
+                generator->Form_Activate();
+        });
+        if (rahmen->mdiArea()->activeSubWindow() == rahmen)
+            generator->Form_Activate();
+    }
     return generator;
 }

@@ -45,6 +45,9 @@ public:
     // table (kept only when not empty); an empty file name makes the mask a new one.
     void DefTextMaske(const QString& tabelle, const QString& maskentext, const QString& dateiname);
     void Form_Load();
+    // The window became the active one (the first time: the tools are set and the boxes can
+    // be selected from then on).
+    void Form_Activate();
 
     // The command entry of the tools and of the menu entries that stand for a tool.
     void ActiveBar21_ToolClick(const QString& name);

@@ -300,15 +300,21 @@ void MaskenGenerator::FunktionenAktualisieren()
     setzen(u"Reihenfolge", box);
 }
 
+void MaskenGenerator::Form_Activate()
+{
+    if (!m_geladen)
+        return;
+    if (!m_aktiviert) {
+        FunktionenAktualisieren();
+        m_toolbar->setFocus();
+    }
+    m_aktiviert = true;
+}
+
 bool MaskenGenerator::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate && m_geladen) {
-        if (!m_aktiviert) {
-            FunktionenAktualisieren();
-            m_toolbar->setFocus();
-        }
-        m_aktiviert = true;
-    }
+    if (e->type() == QEvent::WindowActivate)
+        Form_Activate();
     return QWidget::event(e);
 }
 

@@ -1,0 +1,512 @@
+// The mask designer reached from the data centre: the standard mask of a table, selecting,
+// moving by keys with snapping, dragging, the status band, the commands and menus, the order
+// dialog, saving with its names and failures, closing; and the demo customer mask saved after
+// one key move.
+#include "ActiveBar2.h"
+#include "C1Elastic.h"
+#include "C1Tab.h"
+#include "Dao.h"
+#include "Dateien.h"
+#include "Element.h"
+#include "Maskendatei.h"
+#include "Meldungen.h"
+#include "Mh3dLabel.h"
+#include "MhStretch.h"
+#include "maskdesign/MaskenFeldReihenfolge.h"
+#include "maskdesign/MaskenGenerator.h"
+#include "mainwindow/ZentraleBefehle.h"
+#include "mainwindow/frmMain.h"
+#include "mainwindow/frmZentrale.h"
+#include "startup/Programmzustand.h"
+#include "startup/Symbolleiste.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QByteArray bytes(const QString& pfad)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A table of every kind the standard mask tells apart.
+void tabelleAnlegen(dao::Database& db)
+{
+    auto td = db.CreateTableDef(QStringLiteral("Kunden"));
+    td->GetFields().Append(td->CreateField(QStringLiteral("Name"), dao::dbText, 40));
+    td->GetFields().Append(td->CreateField(QStringLiteral("Notiz"), dao::dbMemo));
+    td->GetFields().Append(td->CreateField(QStringLiteral("Bild"), dao::dbLongBinary));
+    td->GetFields().Append(td->CreateField(QStringLiteral("Aktiv"), dao::dbBoolean));
+    db.GetTableDefs().Append(td);
+}
+
+} // namespace
+
+class TestMaskenGenerator : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_ordner;
+    dao::DBEngine m_engine;
+    std::unique_ptr<frmMain> m_haupt;
+    QString m_pfad;
+
+    QString datei(const QString& name) const { return m_ordner->filePath(name); }
+
+    void datenbankOeffnen(const QString& pfad)
+    {
+        gDatenbank = m_engine.Workspaces(0).OpenDatabase(pfad);
+        gDatenbankPfad = pfad;
+        m_pfad = pfad;
+        m_haupt = std::make_unique<frmMain>();
+        m_haupt->show();
+        QVERIFY(frmZentrale::Laden());
+        frmZentrale::Instanz()->ListenRefresh();
+    }
+    // Presses "Neu" (1) or "Bearbeiten" (2) of the data centre on a row.
+    MaskenGenerator* knopf(const QString& art, const QString& zeile, int index)
+    {
+        frmZentrale* z = frmZentrale::Instanz();
+        z->ListenRefresh();
+        for (int i = 0; i < z->Zeilenanzahl(); ++i) {
+            if (z->Art(i) == art && z->Anzeige(i).contains(zeile)) {
+                z->setAktuelleZeile(i);
+                const auto vorher = m_haupt->MDIBereich()->findChildren<MaskenGenerator*>();
+                ZentraleKnopfGedrueckt(*z, index);
+                for (MaskenGenerator* g : m_haupt->MDIBereich()->findChildren<MaskenGenerator*>())
+                    if (!vorher.contains(g)) {
+                        m_haupt->MDIBereich()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(g->parentWidget()));
+                        QApplication::setActiveWindow(m_haupt.get());
+                        if (!QTest::qWaitFor([g] { return g->isActiveWindow(); }, 2000))
+                            qWarning("designer window not active");
+                        QApplication::processEvents();
+                        return g;
+                    }
+            }
+        }
+        return nullptr;
+    }
+    MaskenGenerator* standardmaske() { return knopf(QStringLiteral("Standard-Maske"), QStringLiteral("Kunden"), 1); }
+    static int slotVonFeld(MaskenGenerator* g, const QString& feld)
+    {
+        for (int i = 0; i < g->ElementAnzahl(); ++i)
+            if (g->Elemente()[i].Datenfeld == feld)
+                return i + 1;
+        return 0;
+    }
+    static void waehlen(MaskenGenerator* g, int slot) { g->Image1_Click(g->Elemente()[slot - 1].ImageIndex); }
+    static void taste(MaskenGenerator* g, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QWidget* fokus = QApplication::focusWidget();
+        QTest::keyClick(fokus && g->isAncestorOf(fokus) ? fokus : g->Toolbar(), k, m);
+    }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        m_ordner = std::make_unique<QTemporaryDir>();
+        const QString pfad = datei(QStringLiteral("Firma.mdb"));
+        auto db = m_engine.Workspaces(0).CreateDatabase(pfad);
+        tabelleAnlegen(*db);
+        db->Close();
+        datenbankOeffnen(pfad);
+    }
+    void cleanup()
+    {
+        SchreibFehlerHakenSetzen({});
+        MaskenGenerator::PopupDienstSetzen({});
+        {
+            Antwortskript nein;  // a designer still changed is closed without saving
+            for (int i = 0; i < 20; ++i)
+                nein.erwarte(QStringLiteral("MsgBox"), vbNo);
+            for (QMdiSubWindow* s : m_haupt->MDIBereich()->subWindowList())
+                s->close();
+            QApplication::processEvents();
+        }
+        for (QMdiSubWindow* s : m_haupt->MDIBereich()->subWindowList())
+            delete s;
+        m_haupt.reset();
+        if (gDatenbank)
+            gDatenbank->Close();
+        gDatenbank.reset();
+        m_ordner.reset();
+    }
+
+    void standardmaskeEinerTabelle()
+    {
+        MaskenGenerator* g = standardmaske();
+        QVERIFY(g);
+        QCOMPARE(g->windowTitle(), QStringLiteral("Maske (Neu): Standardmaske Kunden"));
+        QCOMPARE(g->ElementAnzahl(), 3);  // the long binary field has none
+        const auto& e = g->Elemente();
+        const int h = e[0].Hoehe;
+        QVERIFY(h > 100);
+        struct Erwartet {
+            const char* art;
+            const char* feld;
+            int oben, hoehe;
+        } erwartet[] = {{"EingabeText", "Name", 100, h}, {"EingabeTextMemo", "Notiz", 200 + h, 3 * h},
+                        {"EingabeCheckbox", "Aktiv", 300 + 4 * h, h}};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(e[i].Elementart, QString::fromLatin1(erwartet[i].art));
+            QCOMPARE(e[i].Datenfeld, QString::fromLatin1(erwartet[i].feld));
+            QCOMPARE(e[i].Beschriftung, QString::fromLatin1(erwartet[i].feld));
+            QCOMPARE(QList<int>({e[i].Links, e[i].Oben, e[i].Breite, e[i].Hoehe}),
+                     QList<int>({2500, erwartet[i].oben, 4000, erwartet[i].hoehe}));
+            QCOMPARE(g->Box(e[i].ImageIndex)->Caption(), QString::fromLatin1(erwartet[i].feld));
+        }
+        QVERIFY(g->Kopf().Virtuell);
+        QCOMPARE(g->Kopf().Bedienelemente, QStringLiteral("OBEN"));
+        QVERIFY(g->Datenquelle());
+        QVERIFY(!g->Geaendert());
+        // The tools follow the selection and the tab strip.
+        ABTool* feld = g->Toolbar()->tool(kBandMaskenfunktionen, QStringLiteral("Feld"));
+        QVERIFY(feld && !feld->enabled());
+        waehlen(g, 1);
+        QVERIFY(feld->enabled());
+        QVERIFY(!g->Toolbar()->tool(kBandMaskenfunktionen, QStringLiteral("KarteiLöschen"))->enabled());
+        // An unchanged mask closes without a question.
+        QPointer<MaskenGenerator> zeiger = g;
+        {
+            Antwortskript keine;
+            g->ActiveBar21_ToolClick(QStringLiteral("Schließen"));
+            QTRY_VERIFY(!zeiger);
+            QVERIFY2(keine.erfuellt(), qPrintable(keine.bericht()));
+        }
+    }
+
+    void tastenSchiebenMitRaster_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("taste");
+        QTest::addColumn<int>("umschalt");
+        QTest::addColumn<int>("links");
+        QTest::addColumn<int>("breite");
+        QTest::newRow("Shift+Links") << 1234 << int(Qt::Key_Left) << int(Qt::ShiftModifier) << 1230 << 4000;
+        QTest::newRow("Shift+Rechts") << 1234 << int(Qt::Key_Right) << int(Qt::ShiftModifier) << 1240 << 4000;
+        QTest::newRow("Shift+Links im Raster") << 1230 << int(Qt::Key_Left) << int(Qt::ShiftModifier) << 1220 << 4000;
+        QTest::newRow("Strg+Rechts") << 1234 << int(Qt::Key_Right) << int(Qt::ControlModifier) << 1300 << 4000;
+        QTest::newRow("Strg+Rechts im Raster") << 1300 << int(Qt::Key_Right) << int(Qt::ControlModifier) << 1400 << 4000;
+        QTest::newRow("Rechts") << 1234 << int(Qt::Key_Right) << 0 << 1235 << 4000;
+        QTest::newRow("Alt+Rechts") << 1234 << int(Qt::Key_Right) << int(Qt::AltModifier) << 1234 << 4001;
+        QTest::newRow("Strg+Alt+Links") << 1234 << int(Qt::Key_Left) << int(Qt::ControlModifier | Qt::AltModifier) << 1200 << 4000;
+        QTest::newRow("Shift+Alt+Links") << 1234 << int(Qt::Key_Left) << int(Qt::ShiftModifier | Qt::AltModifier) << 1230 << 4000;
+        QTest::newRow("-5 Shift+Rechts") << -5 << int(Qt::Key_Right) << int(Qt::ShiftModifier) << 0 << 4000;
+        QTest::newRow("-5 Shift+Links") << -5 << int(Qt::Key_Left) << int(Qt::ShiftModifier) << -10 << 4000;
+    }
+    void tastenSchiebenMitRaster()
+    {
+        QFETCH(int, start);
+        QFETCH(int, taste);
+        QFETCH(int, umschalt);
+        QFETCH(int, links);
+        QFETCH(int, breite);
+        MaskenGenerator* g = standardmaske();
+        QVERIFY(g);
+        waehlen(g, 1);
+        QVERIFY(g->Rahmen()->Bewegen(start, 100, 4000, ElementHoehe(g->Box(1))));
+        g->MhStretch1_Resize();
+        this->taste(g, Qt::Key(taste), Qt::KeyboardModifiers(umschalt));
+        const MaskenElement& e = g->Elemente()[0];
+        QCOMPARE(e.Links, links);
+        QCOMPARE(e.Breite, breite);
+        QCOMPARE(ElementLinks(g->Box(e.ImageIndex)), double(links));
+        QVERIFY(g->Geaendert());
+    }
+
+    void ziehenUndStatustext()
+    {
+        MaskenGenerator* g = standardmaske();
+        QVERIFY(g);
+        waehlen(g, 1);
+        QVERIFY(!g->Geaendert());  // a selection alone changes nothing
+        QVERIFY(g->Rahmen()->Bewegen(2500, 100, 4000, 300));
+        g->MhStretch1_Resize();
+        QCOMPARE(g->Statustext(), QStringLiteral("Maskenelement: EingabeText - Name (2500,100 : 4000,300)"));
+        QCOMPARE(g->Toolbar()->tool(kBandStatusleiste, kToolHilfstext)->caption(), g->Statustext());
+        // Left of the page with a top inside it is kept; left of and above it at once is refused.
+        QVERIFY(g->Rahmen()->Bewegen(-100, 50, 4000, 300));
+        g->MhStretch1_Resize();
+        QCOMPARE(g->Elemente()[0].Links, -100);
+        QVERIFY(g->Rahmen()->Bewegen(-100, -50, 4000, 300));
+        g->MhStretch1_Resize();
+        QCOMPARE(QList<int>({g->Elemente()[0].Links, g->Elemente()[0].Oben}), QList<int>({-100, 50}));
+        QCOMPARE(ElementOben(g->Box(1)), 50.0);
+        // The tab strip: selected by a double click, moved by keys, its own status text.
+        {
+            Antwortskript s;
+            s.erwarte(QStringLiteral("InputBox"), QStringLiteral("2"), QStringLiteral("Anzahl der Karteikartenseiten"));
+            g->ActiveBar21_ToolClick(QStringLiteral("KarteiNeu"));
+            QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        }
+        ElementBewegen(g->Karteikarte(), 100, 200, 6000, 4000);
+        g->VideoSoftIndexTab1_DblClick();
+        QCOMPARE(g->AktuellesElement(), -1);
+        QCOMPARE(g->Statustext(), QStringLiteral("Karteielement - (100,200 : 6000,4000)"));
+        taste(g, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(g->Statustext(), QStringLiteral("Karteielement - (100,300 : 6000,4000)"));
+        QCOMPARE(g->Kopf().KarteiOben, qint16(300));
+        // "Feld" on the tab strip does nothing.
+        Antwortskript keine;
+        g->ActiveBar21_ToolClick(QStringLiteral("Feld"));
+        g->ActiveBar21_ToolClick(QStringLiteral("gibtEsNicht"));
+        QVERIFY2(keine.erfuellt(), qPrintable(keine.bericht()));
+    }
+
+    void karteiNeuAntworten_data()
+    {
+        QTest::addColumn<QString>("antwort");
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<bool>("meldung");
+        QTest::newRow("3") << "3" << 3 << false;
+        QTest::newRow("0") << "0" << 0 << false;
+        QTest::newRow("abc") << "abc" << 0 << false;
+        QTest::newRow("30000") << "30000" << 0 << true;
+        QTest::newRow("Abbruch") << "" << 0 << false;
+    }
+    void karteiNeuAntworten()
+    {
+        QFETCH(QString, antwort);
+        QFETCH(int, tabs);
+        QFETCH(bool, meldung);
+        MaskenGenerator* g = standardmaske();
+        QVERIFY(g);
+        Antwortskript s;
+        s.erwarte(QStringLiteral("InputBox"), antwort, QStringLiteral("Die Anzahl der Seiten kann im nachhinein"));
+        if (meldung)
+            s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("höchstens 99"));
+        g->ActiveBar21_ToolClick(QStringLiteral("KarteiNeu"));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QCOMPARE(g->KarteiSichtbar(), tabs > 0);
+        QCOMPARE(g->Geaendert(), tabs > 0);
+        if (tabs > 0) {
+            QCOMPARE(g->Karteikarte()->Caption(), QStringLiteral("&1. Seite|&2. Seite|&3. Seite"));
+            QCOMPARE(g->Karteikarte()->NumTabs(), 3);
+            QVERIFY(g->Karteiseite(3));
+            QVERIFY(!g->Toolbar()->tool(kBandMaskenfunktionen, QStringLiteral("KarteiNeu"))->enabled());
+            QVERIFY(g->Toolbar()->tool(kBandMaskenfunktionen, QStringLiteral("KarteiLöschen"))->enabled());
+        }
+    }
+
+    void feldNeuAusDemSeitenmenue()
+    {
+        MaskenGenerator* g = standardmaske();
+        QVERIFY(g);
+        {
+            Antwortskript s;
+            s.erwarte(QStringLiteral("InputBox"), QStringLiteral("2"));
+            g->ActiveBar21_ToolClick(QStringLiteral("KarteiNeu"));
+        }
+        QStringList gezeigt;
+        MaskenGenerator::PopupDienstSetzen([&](const QStringList& eintraege, const QString& titel) {
+            gezeigt = eintraege;
+            return titel == QStringLiteral("Maskeneigenschaften") ? 4 : 0;
+        });
+        g->MaskenMenueZeigen(2, 1200, 300);
+        QCOMPARE(gezeigt.first(), QStringLiteral("Maskendatei : OhneNamen0001"));
+        QCOMPARE(gezeigt.at(4), QStringLiteral("&Karteikarten-Element einfügen;Kartei;1"));
+        QCOMPARE(g->ElementAnzahl(), 4);
+        const MaskenElement neu = g->Elemente().last();
+        QCOMPARE(neu.Elementart, QStringLiteral("EingabeText"));
+        QCOMPARE(neu.Seite, qint16(2));
+        QCOMPARE(QList<int>({neu.Links, neu.Oben}), QList<int>({1200, 300}));
+        QCOMPARE(g->Box(neu.ImageIndex)->Caption(), QStringLiteral("<Neu>"));
+        QCOMPARE(g->Box(neu.ImageIndex)->parentWidget(), g->Karteiseite(2));
+        QCOMPARE(g->AktuellesElement(), 4);
+        // The next one from the toolbar lands on the main page at 0, 0.
+        g->ActiveBar21_ToolClick(QStringLiteral("FeldNeu"));
+        const MaskenElement zweites = g->Elemente().last();
+        QCOMPARE(QList<int>({zweites.Seite, zweites.Links, zweites.Oben}), QList<int>({0, 0, 0}));
+        QCOMPARE(g->Box(zweites.ImageIndex)->parentWidget(), g->Hauptseite());
+        // "KarteiLöschen", Yes: both elements of the tab pages go, the main page keeps its order.
+        {
+            Antwortskript s;
+            s.erwarte(QStringLiteral("MsgBox"), vbYes, QStringLiteral("Karteielement löschen"));
+            g->ActiveBar21_ToolClick(QStringLiteral("FeldNeu"));  // on the main page too
+            g->MaskenMenueWahl(4, 1, 10, 10);
+            g->ActiveBar21_ToolClick(QStringLiteral("KarteiLöschen"));
+            QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        }
+        QStringList felder;
+        for (const MaskenElement& e : g->Elemente())
+            felder << QString::number(e.Seite) + e.Datenfeld;
+        QCOMPARE(felder, QStringList({"0Name", "0Notiz", "0Aktiv", "0", "0"}));
+        QVERIFY(!g->KarteiSichtbar());
+    }
+
+    void reihenfolgeDannFeldLoeschen()
+    {
+        MaskenGenerator* g = standardmaske();
+        QVERIFY(g);
+        g->ActiveBar21_ToolClick(QStringLiteral("FeldNeu"));  // element 4, selected
+        const int box = g->AktuellerImageIndex();
+        // In the order dialog the fourth line goes to the top, OK.
+        QStringList zeilen;
+        QTimer::singleShot(0, this, [&] {
+            auto* d = qobject_cast<MaskenFeldReihenfolge*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            for (int i = 0; i < d->List1()->count(); ++i)
+                zeilen << d->List1()->item(i)->text();
+            QCOMPARE(d->List1()->currentRow(), 3);
+            for (int k = 0; k < 3; ++k)
+                d->Command1(2)->click();
+            d->Command1(2)->click();  // at the top already: nothing
+            d->Command1(1)->click();
+        });
+        g->ActiveBar21_ToolClick(QStringLiteral("Reihenfolge"));
+        QCOMPARE(zeilen.first(), QStringLiteral("Nr: 1  Typ: EingabeText  Feld: Name"));
+        QCOMPARE(g->Elemente().first().ImageIndex, box);
+        QCOMPARE(g->AktuellesElement(), 1);  // the selection followed its element
+        QVERIFY(g->Geaendert());
+        // FeldLöschen now removes the selected element with its box, without a question.
+        Antwortskript keine;
+        g->ActiveBar21_ToolClick(QStringLiteral("FeldLöschen"));
+        QVERIFY2(keine.erfuellt(), qPrintable(keine.bericht()));
+        QCOMPARE(g->ElementAnzahl(), 3);
+        QCOMPARE(g->Elemente().first().Datenfeld, QStringLiteral("Name"));
+        QTRY_VERIFY(!g->Box(box));
+        QCOMPARE(g->AktuellesElement(), 0);
+        // Cancel keeps the order.
+        waehlen(g, 3);
+        QTimer::singleShot(0, this, [&] {
+            auto* d = qobject_cast<MaskenFeldReihenfolge*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            d->Command1(2)->click();
+            d->reject();
+        });
+        g->ActiveBar21_ToolClick(QStringLiteral("Reihenfolge"));
+        QCOMPARE(g->Elemente().last().Datenfeld, QStringLiteral("Aktiv"));
+    }
+
+    void speichernNeuerMaske()
+    {
+        MaskenGenerator* g = standardmaske();
+        QVERIFY(g);
+        const QString erste = datei(QStringLiteral("Firma_DATORA_OhneNamen0001.MSK"));
+        const QString zweite = datei(QStringLiteral("Firma_DATORA_OhneNamen0002.MSK"));
+        g->ActiveBar21_ToolClick(QStringLiteral("Speichern"));
+        QVERIFY(QFile::exists(erste));
+        QCOMPARE(g->windowTitle(), QStringLiteral("Maske (Ändern): Standardmaske Kunden"));
+        QVERIFY(!g->Geaendert());
+        // Saved again, the same file is replaced: no second file.
+        g->ActiveBar21_ToolClick(QStringLiteral("FeldNeu"));
+        g->ActiveBar21_ToolClick(QStringLiteral("Speichern"));
+        QVERIFY(!QFile::exists(zweite));
+        QCOMPARE(MaskentextLesen(AnsiZuText(bytes(erste)), MaskenLeseoptionen::Designer()).Elemente.size(), 4);
+        // Listed by the data centre under its title.
+        frmZentrale* z = frmZentrale::Instanz();
+        z->ListenRefresh();
+        bool gelistet = false;
+        for (int i = 0; i < z->Zeilenanzahl(); ++i)
+            gelistet = gelistet || (z->Art(i) == QStringLiteral("Benutzer-Maske") && z->Schluessel(i) == erste);
+        QVERIFY(gelistet);
+
+        // 0001 taken: a new mask takes 0002; with only 0002 there, it takes 0001.
+        MaskenGenerator* h = standardmaske();
+        QVERIFY(h && h != g);
+        QVERIFY(h->MaskendateiSchreiben());
+        QCOMPARE(h->Dateiname(), zweite);
+        QVERIFY(QFile::remove(erste));
+        MaskenGenerator* i = standardmaske();
+        QVERIFY(i->MaskendateiSchreiben());
+        QCOMPARE(i->Dateiname(), erste);
+    }
+
+    void fehlschlagBeimSchreiben()
+    {
+        MaskenGenerator* g = standardmaske();
+        QVERIFY(g && g->MaskendateiSchreiben());
+        const QString pfad = g->Dateiname();
+        const QByteArray vorher = bytes(pfad);
+        g->ActiveBar21_ToolClick(QStringLiteral("FeldNeu"));
+        SchreibFehlerHakenSetzen([](const QString&) { return QStringLiteral("Auf dem Datenträger ist kein Platz mehr."); });
+        {
+            Antwortskript s;
+            s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Fehler beim Schreiben der Maskendatei!\n\nNr: 57\nBeschreibung: Auf dem Datenträger"));
+            g->ActiveBar21_ToolClick(QStringLiteral("Speichern"));
+            QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        }
+        QCOMPARE(bytes(pfad), vorher);
+        QVERIFY(g->Geaendert());
+        // Closing, Yes, the write fails again: the window stays open with its work.
+        QPointer<MaskenGenerator> zeiger = g;
+        {
+            Antwortskript s;
+            s.erwarte(QStringLiteral("MsgBox"), vbYes, QStringLiteral("Möchten Sie die Änderungen in der Maske speichern?"));
+            s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Fehler beim Schreiben der Maskendatei!"));
+            g->Fensterrahmen()->close();
+            QApplication::processEvents();
+            QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        }
+        QVERIFY(zeiger);
+        QCOMPARE(g->ElementAnzahl(), 4);
+        // Now the disk takes it: Yes saves and closes.
+        SchreibFehlerHakenSetzen({});
+        {
+            Antwortskript s;
+            s.erwarte(QStringLiteral("MsgBox"), vbYes, QStringLiteral("Möchten Sie die Änderungen"));
+            g->Fensterrahmen()->close();
+            QTRY_VERIFY(!zeiger);
+            QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        }
+        QCOMPARE(MaskentextLesen(AnsiZuText(bytes(pfad)), MaskenLeseoptionen::Designer()).Elemente.size(), 4);
+    }
+
+    void keineMaskendatei()
+    {
+        const QString pfad = datei(QStringLiteral("Firma_DATORA_Kaputt.MSK"));
+        QFile f(pfad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("ZT-Maske: Kaputt\r\n\0\0\0\0", 22));
+        f.close();
+        Antwortskript s;
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("\"Firma_DATORA_Kaputt.MSK\" ist keine Maskendatei"));
+        QVERIFY(!knopf(QStringLiteral("Benutzer-Maske"), QStringLiteral("Kaputt"), 2));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+    }
+
+    void demomaskeNachEinerTastenbewegung()
+    {
+        cleanup();
+        m_ordner = std::make_unique<QTemporaryDir>();
+        const QDir demo(QStringLiteral(DATORA_TEST_BINARY_DIR "/bin/Demo"));
+        for (const QString& name : demo.entryList(QDir::Files))
+            QVERIFY(QFile::copy(demo.filePath(name), m_ordner->filePath(name)));
+        datenbankOeffnen(datei(QStringLiteral("Datora-Demo.mdb")));
+        const QString pfad = datei(QStringLiteral("Datora-Demo_DATORA_Kunden.MSK"));
+        const QByteArray vorher = bytes(pfad);
+
+        MaskenGenerator* g = knopf(QStringLiteral("Benutzer-Maske"), QStringLiteral("Kunden"), 2);
+        QVERIFY(g);
+        QCOMPARE(g->windowTitle(), QStringLiteral("Maske (Ändern): Kunden"));
+        QVERIFY(g->KarteiSichtbar());
+        QCOMPARE(g->Karteikarte()->NumTabs(), 2);
+        const int ort = slotVonFeld(g, QStringLiteral("Ort"));
+        QCOMPARE(g->Box(g->Elemente()[ort - 1].ImageIndex)->parentWidget(), g->Karteiseite(1));
+        waehlen(g, ort);
+        taste(g, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(g->Statustext(), QStringLiteral("Maskenelement: EingabeText - Ort (2710,700 : 4000,300)"));
+        QVERIFY(g->MaskendateiSchreiben());
+
+        const QList<QByteArray> alt = vorher.split('\n'), neu = bytes(pfad).split('\n');
+        QCOMPARE(neu.size(), alt.size());
+        QStringList unterschiede;
+        for (int i = 0; i < alt.size(); ++i)
+            if (alt[i] != neu[i])
+                unterschiede << QString::fromLatin1(neu[i]).trimmed();
+        QCOMPARE(unterschiede, QStringList({"EingabeText: 1;Ort;;2710;700;4000;300;0;Wohnort;;;;0;2;;;;;;"}));
+    }
+};
+
+QTEST_MAIN(TestMaskenGenerator)
+#include "tst_maskengenerator.moc"
