@@ -13,7 +13,7 @@
 QList<MaskenElementInfo> MaskenElementeAufzaehlen(frmMaske& maske)
 {
     QList<MaskenElementInfo> liste;
-    for (const MaskenElement& e : maske.Elemente()) {
+    for (const MaskenSteuerelement& e : maske.Elemente()) {
         MaskenElementInfo info;
         info.Art = ElementartName(e.Art);
         QWidget* w = e.Steuerelement;

@@ -525,7 +525,7 @@ void frmMaske::sperreAnwenden()
     }
     if (!m_editiersperre)
         return;
-    for (const MaskenElement& e : std::as_const(m_elemente))
+    for (const MaskenSteuerelement& e : std::as_const(m_elemente))
         if (GebundenesElement* b = Bindung(e.Steuerelement); b && !b->DataField().isEmpty())
             e.Steuerelement->setEnabled(false);
     for (int b : {int(SSDBData::ButtonAddNew), int(SSDBData::ButtonCancel), int(SSDBData::ButtonUpdate),

@@ -30,7 +30,7 @@ class Recordset;
 }
 
 // One element the window built, in the order of its line.
-struct MaskenElement {
+struct MaskenSteuerelement {
     Elementart Art = Elementart::Unbekannt;
     QWidget* Steuerelement = nullptr;
     int Seite = 0;        // 0 the main page, n tab page n
@@ -64,7 +64,7 @@ public:
     C1Tab* Karteikarte() const { return m_karteikarte; }
     QList<C1Elastic*> Karteiseiten() const { return m_karteiseiten; }
     VSViewPort* Viewport() const { return m_viewport; }
-    const QList<MaskenElement>& Elemente() const { return m_elemente; }
+    const QList<MaskenSteuerelement>& Elemente() const { return m_elemente; }
     QWidget* ErstesElement() const { return m_erstesElement; }
     // The text the status band (or the main window) shows for the focused element.
     QString Statustext() const { return m_statustext; }
@@ -156,7 +156,7 @@ private:
     QWidget* m_navigatorPanel = nullptr;          // C1Elastic2
     SSDBData* m_navigator = nullptr;              // SSDBData1
     DataControl* m_data = nullptr;                // Data1
-    QList<MaskenElement> m_elemente;
+    QList<MaskenSteuerelement> m_elemente;
 
     // the definition
     QString m_maskentext, m_tabelle, m_sql;

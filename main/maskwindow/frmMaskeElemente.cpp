@@ -149,7 +149,7 @@ void frmMaske::elementFertig(Elementart art, QWidget* w, const QString& beschrif
         m_data->Binden(b);
     if (!m_erstesElement && FokusKandidat(art))
         m_erstesElement = w;
-    m_elemente << MaskenElement{art, w, m_platzSeite, beschriftung};
+    m_elemente << MaskenSteuerelement{art, w, m_platzSeite, beschriftung};
     fokusVerbinden(w);
 }
 

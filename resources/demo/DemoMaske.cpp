@@ -1,5 +1,6 @@
-// Writes the demo database's customer mask through the mask file codec: the customer's number,
-// salutation and name on the main page, the address and the notes on two tab pages.
+// Writes the demo database's customer mask through the mask file codec: the customer's number
+// on the main page, the address on the first tab page, birthday, regular customer and notes on
+// the second.
 //   datora_demomaske ZIEL.MSK
 #include "Maskendatei.h"
 
@@ -49,40 +50,40 @@ int main(int argc, char** argv)
     }
     MaskenKopf k;
     k.Titel = QStringLiteral("Kunden");
-    k.Sql = QStringLiteral("SELECT * FROM Kunden ORDER BY Nachname, Vorname");
+    k.Sql = QStringLiteral("SELECT * FROM [Kunden] ORDER BY [Nachname], [Vorname]");
     k.Bedienelemente = QStringLiteral("OBEN");
-    k.Hoehe = 6300;
-    k.Breite = 10500;
-    k.Links = 300;
-    k.Oben = 300;
+    k.Hoehe = 6900;
+    k.Breite = 9600;
+    k.Links = 240;
+    k.Oben = 240;
     k.MitKarteikarte = true;
     k.KarteiLinks = 120;
-    k.KarteiOben = 1750;
-    k.KarteiBreite = 9900;
-    k.KarteiHoehe = 4300;
-    k.KarteiTitel = QStringLiteral("&1. Adresse|&2. Notizen");
+    k.KarteiOben = 600;
+    k.KarteiBreite = 9200;
+    k.KarteiHoehe = 4400;
+    k.KarteiTitel = QStringLiteral("&Adresse|&Weiteres");
     k.MitFeldbeschriftung = true;
     k.BeschriftungPosition = 0;
-    k.BeschriftungGroesse = 1500;
-    k.BeschriftungAusrichtung = 1;
+    k.BeschriftungGroesse = 1400;
+    k.BeschriftungAusrichtung = 7;
     k.Videoleisteanzeige = 1;
     k.Videoleistedatenfeld = QStringLiteral("Nachname");
     k.Funktionsleisteanzeige = 3;
-    k.Zwischenablageformat = QStringLiteral("{Anrede} {Vorname} {Nachname}<crlf>{Strasse}<crlf>{PLZ} {Ort}");
+    k.Zwischenablageformat = QStringLiteral("{Vorname} {Nachname}<crlf>{Strasse}<crlf>{PLZ} {Ort}");
     k.FensterMitStatuszeile = true;
 
     const Zeile zeilen[] = {
-        {EingabeGanzzahl, 0, "KundenNr", "Kunden-Nr.:|Wird beim Speichern vergeben", 1700, 120, 1300, 300, "Nummer des Kunden", {{10, "0"}, {13, "1"}, {14, "2"}, {15, "0"}}},
-        {EingabeCombobox, 0, "Anrede", "Anrede:", 1700, 520, 1500, 300, "Frau oder Herr", {{10, "Anrede@@Text"}, {11, "Anrede"}, {12, "Anrede"}, {13, "Frau/Herr"}}},
-        {EingabeText, 0, "Vorname", "Vorname:", 1700, 920, 3500, 300, "", {{13, "0"}, {14, "2"}}},
-        {EingabeText, 0, "Nachname", "Nachname:", 6800, 920, 3200, 300, "Pflichtfeld", {{13, "0"}, {14, "2"}}},
-        {EingabeText, 1, "Strasse", "Straße:", 1700, 300, 5000, 300, "Straße und Hausnummer", {{13, "0"}, {14, "2"}}},
-        {EingabeText, 1, "PLZ", "PLZ, Ort:", 1700, 700, 900, 300, "Postleitzahl", {{10, "99999"}, {13, "0"}, {14, "2"}}},
-        {EingabeText, 1, "Ort", "", 2700, 700, 4000, 300, "Wohnort", {{13, "0"}, {14, "2"}}},
-        {EingabeText, 1, "Telefon", "Telefon:", 1700, 1100, 3000, 300, "", {{13, "0"}, {14, "2"}}},
-        {EingabeDatum, 1, "Geburtstag", "Geburtstag:", 1700, 1500, 1600, 300, "Geburtsdatum", {{10, "0"}, {13, "1"}, {14, "2"}, {15, "1"}}},
-        {EingabeCheckbox, 2, "Stammkunde", "Stammkunde|Kauft regelmäßig", 1700, 300, 2500, 300, "", {{10, "0"}, {11, "0"}, {12, "15"}, {13, "0"}}},
-        {EingabeTextMemo, 2, "Bemerkung", "Bemerkung:", 1700, 700, 7800, 2600, "Freie Notizen", {{13, "0"}, {14, "0"}}},
+        {EingabeGanzzahl, 0, "KundenNr", "Kunden-Nr.:|Nummer des Kunden, vom Programm vergeben", 1680, 150, 1200, 315, "", {{10, "0"}}},
+        {EingabeOptionbox, 1, "Anrede", "Frau@Frau/Herr@Herr|Anrede des Kunden: Frau oder Herr", 1680, 150, 2400, 600, "", {{10, "0"}}},
+        {EingabeText, 1, "Vorname", "Vorname:|Vorname des Kunden", 1680, 900, 3600, 315, "", {{13, "0"}, {14, "2"}}},
+        {EingabeText, 1, "Nachname", "Nachname:|Nachname des Kunden (muss angegeben werden)", 1680, 1300, 3600, 315, "", {{13, "0"}, {14, "2"}}},
+        {EingabeText, 1, "Strasse", "Straße:|Straße und Hausnummer", 1680, 1700, 4800, 315, "", {{13, "0"}, {14, "2"}}},
+        {EingabeText, 1, "PLZ", "PLZ:|Fünfstellige Postleitzahl", 1680, 2100, 900, 315, "", {{10, "99999"}, {13, "0"}, {14, "2"}}},
+        {EingabeText, 1, "Ort", "Ort:", 1680, 2500, 3600, 315, "", {{13, "0"}, {14, "2"}}},
+        {EingabeText, 1, "Telefon", "Telefon:|Telefonnummer mit Vorwahl", 1680, 2900, 3000, 315, "", {{13, "0"}, {14, "2"}}},
+        {EingabeDatum, 2, "Geburtstag", "Geburtstag:|Geburtsdatum (F7 öffnet den Kalender)", 1680, 150, 1800, 315, "", {{10, "4"}, {11, "01.01.1900"}}},
+        {EingabeCheckbox, 2, "Stammkunde", "Stammkunde|Kauft regelmäßig bei uns", 1680, 600, 2600, 315, "", {{10, "0"}, {11, "0"}}},
+        {EingabeTextMemo, 2, "Bemerkung", "Bemerkung:|Freie Notizen zum Kunden", 1680, 1050, 6600, 1900, "", {{13, "0"}, {14, "0"}}},
     };
     QList<MaskenElement> elemente;
     for (const Zeile& z : zeilen)

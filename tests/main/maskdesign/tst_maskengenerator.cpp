@@ -495,7 +495,7 @@ private slots:
         QCOMPARE(g->Box(g->Elemente()[ort - 1].ImageIndex)->parentWidget(), g->Karteiseite(1));
         waehlen(g, ort);
         taste(g, Qt::Key_Right, Qt::ShiftModifier);
-        QCOMPARE(g->Statustext(), QStringLiteral("Maskenelement: EingabeText - Ort (2710,700 : 4000,300)"));
+        QCOMPARE(g->Statustext(), QStringLiteral("Maskenelement: EingabeText - Ort (1690,2500 : 3600,315)"));
         QVERIFY(g->MaskendateiSchreiben());
 
         const QList<QByteArray> alt = vorher.split('\n'), neu = bytes(pfad).split('\n');
@@ -504,7 +504,7 @@ private slots:
         for (int i = 0; i < alt.size(); ++i)
             if (alt[i] != neu[i])
                 unterschiede << QString::fromLatin1(neu[i]).trimmed();
-        QCOMPARE(unterschiede, QStringList({"EingabeText: 1;Ort;;2710;700;4000;300;0;Wohnort;;;;0;2;;;;;;"}));
+        QCOMPARE(unterschiede, QStringList({"EingabeText: 1;Ort;Ort:;1690;2500;3600;315;0;;;;;0;2;;;;;;"}));
     }
 };
 

@@ -69,7 +69,7 @@ int main(int argc, char** argv)
         haupt.grab().save(ziel + QStringLiteral("/maske_kunden_seite1.png"));
         f->Karteikarte()->setCurrTab(1);
         warten();
-        for (const MaskenElement& e : f->Elemente())
+        for (const MaskenSteuerelement& e : f->Elemente())
             if (e.Seite == 2) {
                 e.Steuerelement->setFocus();
                 break;
