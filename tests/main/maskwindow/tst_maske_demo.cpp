@@ -1,0 +1,163 @@
+// The mask window on a copy of the demo database, reached as a user reaches it: the data centre
+// lists the standard masks and the designed mask Kunden, a double click opens them. The
+// designed mask has two tab pages, help texts in its own status band and an option set.
+#include "ActiveBar2.h"
+#include "C1Tab.h"
+#include "Dao.h"
+#include "DataControl.h"
+#include "Eingabe.h"
+#include "Meldungen.h"
+#include "SSDBData.h"
+#include "SSDBOptSet.h"
+#include "TDBGrid.h"
+#include "mainwindow/frmMain.h"
+#include "mainwindow/frmZentrale.h"
+#include "maskwindow/frmMaske.h"
+#include "startup/Programmzustand.h"
+#include "startup/Symbolleiste.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QFile>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestMaskeDemo : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_ordner;
+    dao::DBEngine m_engine;
+    std::unique_ptr<frmMain> m_haupt;
+    QString m_pfad;
+
+    frmMaske* oeffnenUeberZentrale(const QString& art, const QString& anzeige)
+    {
+        frmZentrale* z = frmZentrale::Instanz();
+        for (int i = 0; i < z->Zeilenanzahl(); ++i) {
+            if (z->Art(i) == art && z->Anzeige(i).contains(anzeige)) {
+                z->setAktuelleZeile(i);
+                const auto vorher = m_haupt->MDIBereich()->findChildren<frmMaske*>();
+                emit z->Grid()->DblClick();
+                for (frmMaske* f : m_haupt->MDIBereich()->findChildren<frmMaske*>())
+                    if (!vorher.contains(f))
+                        return f;
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    T* element(frmMaske* f, const char* feld)
+    {
+        for (const MaskenElement& e : f->Elemente())
+            if (auto* w = qobject_cast<T*>(e.Steuerelement); w && Bindung(w)->DataField() == QLatin1String(feld))
+                return w;
+        return nullptr;
+    }
+    QString ausDatei(const QString& sql)
+    {
+        auto rs = gDatenbank->OpenRecordset(sql, dao::dbOpenSnapshot);
+        return rs->Eof() ? QString() : rs->GetFields()[0].Value().toString();
+    }
+    void datenbankOeffnen(bool nurLesen)
+    {
+        gDatenbank = m_engine.Workspaces(0).OpenDatabase(m_pfad, false, nurLesen);
+        gDatenbankPfad = m_pfad;
+        gDatenbankNurLesen = nurLesen;
+        m_haupt = std::make_unique<frmMain>();
+        m_haupt->show();
+        QVERIFY(frmZentrale::Laden());
+        frmZentrale::Instanz()->ListenRefresh();
+    }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        m_ordner = std::make_unique<QTemporaryDir>();
+        const QDir demo(QStringLiteral(DATORA_TEST_BINARY_DIR "/bin/Demo"));
+        for (const QString& name : demo.entryList(QDir::Files))
+            QVERIFY(QFile::copy(demo.filePath(name), m_ordner->filePath(name)));
+        m_pfad = m_ordner->filePath(QStringLiteral("Datora-Demo.mdb"));
+    }
+    void cleanup()
+    {
+        if (m_haupt)
+            for (QMdiSubWindow* s : m_haupt->MDIBereich()->subWindowList())
+                delete s;
+        m_haupt.reset();
+        if (gDatenbank)
+            gDatenbank->Close();
+        gDatenbank.reset();
+        gDatenbankNurLesen = false;
+        m_ordner.reset();
+    }
+
+    void standardmaskeAmErstenDatensatz()
+    {
+        datenbankOeffnen(false);
+        frmMaske* f = oeffnenUeberZentrale(QStringLiteral("Standard-Maske"), QStringLiteral("Artikel"));
+        QVERIFY(f);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Standard-Maske Artikel"));
+        QCOMPARE(element<TDBText>(f, "ArtikelNr")->Text(), ausDatei(QStringLiteral("SELECT TOP 1 ArtikelNr FROM Artikel")));
+        QCOMPARE(element<TDBText>(f, "Preis")->Text(), QStringLiteral("1,49"));
+        // A price typed in German notation is stored as the number.
+        f->Data1()->MoveFirst();
+        element<TDBText>(f, "Preis")->setText(QStringLiteral("2,25"));
+        element<TDBText>(f, "Preis")->setDataChanged(true);
+        QVERIFY(f->Data1()->MoveNext());
+        QCOMPARE(ausDatei(QStringLiteral("SELECT Preis FROM Artikel WHERE ArtikelNr = 'A-0001'")), QStringLiteral("2.25"));
+    }
+
+    void entworfeneMaskeMitKarteikarten()
+    {
+        datenbankOeffnen(false);
+        frmMaske* f = oeffnenUeberZentrale(QStringLiteral("Benutzer-Maske"), QStringLiteral("Kunden"));
+        QVERIFY(f);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Kunden"));
+        QCOMPARE(f->Karteikarte()->NumTabs(), 2);
+        QVERIFY(f->MitStatuszeile());
+        // Sorted by name: the first customer by the mask's ORDER BY.
+        QCOMPARE(element<TDBText>(f, "Nachname")->Text(),
+                 ausDatei(QStringLiteral("SELECT TOP 1 Nachname FROM Kunden ORDER BY Nachname, Vorname")));
+        QCOMPARE(f->Navigator()->caption(), element<TDBText>(f, "Nachname")->Text());
+        ABTool* status = f->Symbolleiste()->tool(kBandStatusleiste, kToolHilfstext);
+        QVERIFY(status);
+        element<TDBText>(f, "Ort")->Zeile()->setFocus();
+        QTRY_COMPARE(status->caption(), QStringLiteral("Eingabe Datenfeld: Ort"));
+        element<TDBText>(f, "Vorname")->Zeile()->setFocus();
+        QTRY_COMPARE(status->caption(), QStringLiteral("Vorname des Kunden"));
+        // The second page, its elements shown once its tab is chosen.
+        TDBText* bemerkung = element<TDBText>(f, "Bemerkung");
+        QVERIFY(!bemerkung->isVisible());
+        f->Karteikarte()->setCurrTab(1);
+        QTRY_VERIFY(bemerkung->isVisible());
+        // The option set stores the data value of the chosen button; the file has it.
+        SSDBOptSet* anrede = element<SSDBOptSet>(f, "Anrede");
+        f->Karteikarte()->setCurrTab(0);
+        const QString kunde = element<EingabeRahmen>(f, "KundenNr")->Text();
+        const int anders = anrede->IndexSelected() == 0 ? 1 : 0;
+        anrede->Button(anders)->click();
+        f->ActiveBar21_ToolClick(QStringLiteral("Vor"));
+        QCOMPARE(ausDatei(QStringLiteral("SELECT Anrede FROM Kunden WHERE KundenNr = ") + kunde), anrede->ButtonValue(anders));
+    }
+
+    void schreibgeschuetzteDatei()
+    {
+        datenbankOeffnen(true);
+        frmMaske* f = oeffnenUeberZentrale(QStringLiteral("Benutzer-Maske"), QStringLiteral("Kunden"));
+        QVERIFY(f);
+        QVERIFY(f->Editiersperre());
+        QVERIFY(!element<TDBText>(f, "Nachname")->isEnabled());
+        for (const char* t : {"Neu", "Neukopie", "Löschen"})
+            QVERIFY(!f->Werkzeug(QString::fromUtf8(t))->visible());
+        const QString erster = element<TDBText>(f, "Nachname")->Text();
+        emit f->Navigator()->MoveLast();
+        QVERIFY(element<TDBText>(f, "Nachname")->Text() != erster);
+    }
+};
+
+QTEST_MAIN(TestMaskeDemo)
+#include "tst_maske_demo.moc"
