@@ -15,7 +15,7 @@ QList<MaskenElementInfo> MaskenElementeAufzaehlen(frmMaske& maske)
     QList<MaskenElementInfo> liste;
     for (const MaskenSteuerelement& e : maske.Elemente()) {
         MaskenElementInfo info;
-        info.Art = ElementartName(e.Art);
+        info.Art = MaskenartName(e.Typ);
         QWidget* w = e.Steuerelement;
         info.Steuerelement = w;
         info.Platz = QRectF(ElementLinks(w), ElementOben(w), ElementBreite(w), ElementHoehe(w));

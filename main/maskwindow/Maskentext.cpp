@@ -1,46 +1,11 @@
 #include "Maskentext.h"
+#include "Maskendatei.h"
 
 #include "Dao.h"
-#include "startup/Texte.h"
-
-#include <QHash>
-#include <QLocale>
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-struct ArtDaten {
-    Elementart art;
-    const char* name;
-    int teile;
-    int durchgang;
-    bool fokus;
-};
-
-const ArtDaten kArten[] = {
-    {Elementart::Text, "EingabeText", 14, 1, true},
-    {Elementart::Memo, "EingabeTextMemo", 14, 1, true},
-    {Elementart::Zahl, "EingabeZahl", 18, 1, true},
-    {Elementart::Ganzzahl, "EingabeGanzzahl", 18, 1, true},
-    {Elementart::Datum, "EingabeDatum", 18, 1, true},
-    {Elementart::Checkbox, "EingabeCheckbox", 13, 1, true},
-    {Elementart::Optionbox, "EingabeOptionbox", 10, 1, true},
-    {Elementart::Anzeigetext, "AnzeigeText", 18, 1, false},
-    {Elementart::Statikbild, "AnzeigeStatikbild", 11, 1, false},
-    {Elementart::Combobox, "EingabeCombobox", 14, 1, true},
-    {Elementart::Tabelle, "EingabeTabelle", 19, 1, true},
-    {Elementart::Ole, "AnzeigeOLE", 11, 2, true},
-    {Elementart::Bild, "AnzeigeBild", 11, 2, false},
-};
-
-const ArtDaten* datenVon(Elementart art)
-{
-    for (const ArtDaten& d : kArten)
-        if (d.art == art)
-            return &d;
-    return nullptr;
-}
 
 QString zeile(const QString& art, const QString& feld, const QString& beschriftung, int oben, int hoehe)
 {
@@ -78,124 +43,15 @@ QString StandardMaskenText(const QString& tabelle, const QList<StandardFeld>& fe
     return text + QStringLiteral("Höhe: ") + QString::number(oben) + kCrLf;
 }
 
-Kopfschluessel KopfschluesselVon(const QString& s)
-{
-    static const QHash<QString, Kopfschluessel> schluessel = {
-        {QStringLiteral("ZT-MASKE"), Kopfschluessel::Titel},
-        {QStringLiteral("VIRTUELL"), Kopfschluessel::Virtuell},
-        {QStringLiteral("SQL"), Kopfschluessel::Sql},
-        {QStringLiteral("BEDIENELEMENTE"), Kopfschluessel::Bedienelemente},
-        {QStringLiteral("HÖHE"), Kopfschluessel::Hoehe},
-        {QStringLiteral("BREITE"), Kopfschluessel::Breite},
-        {QStringLiteral("VIRTUELLEHÖHE"), Kopfschluessel::VirtuelleHoehe},
-        {QStringLiteral("VIRTUELLEBREITE"), Kopfschluessel::VirtuelleBreite},
-        {QStringLiteral("LINKS"), Kopfschluessel::Links},
-        {QStringLiteral("OBEN"), Kopfschluessel::Oben},
-        {QStringLiteral("KARTEIKARTE"), Kopfschluessel::Karteikarte},
-        {QStringLiteral("FELDBESCHRIFTUNG"), Kopfschluessel::Feldbeschriftung},
-        {QStringLiteral("VIDEOLEISTEANZEIGE"), Kopfschluessel::Videoleisteanzeige},
-        {QStringLiteral("VIDEOLEISTEDATENFELD"), Kopfschluessel::Videoleistedatenfeld},
-        {QStringLiteral("FUNKTIONSLEISTEANZEIGE"), Kopfschluessel::Funktionsleisteanzeige},
-        {QStringLiteral("EDITIERSPERRE"), Kopfschluessel::Editiersperre},
-        {QStringLiteral("PROPORTIONAL"), Kopfschluessel::Proportional},
-        {QStringLiteral("ZWISCHENABLAGEFORMAT"), Kopfschluessel::Zwischenablageformat},
-        {QStringLiteral("SCHRIFTGRÖSSE"), Kopfschluessel::Schriftgroesse},
-        {QStringLiteral("SCHRIFTGRÖßE"), Kopfschluessel::Schriftgroesse},
-        {QStringLiteral("REPORTFELDER"), Kopfschluessel::Reportfelder},
-        {QStringLiteral("HINTERGRUNDBILDDATEI"), Kopfschluessel::HintergrundbildDatei},
-        {QStringLiteral("HINTERGRUNDBILDAUSRICHTUNG"), Kopfschluessel::HintergrundbildAusrichtung},
-        {QStringLiteral("FARBEMASKEHINTERGRUND"), Kopfschluessel::FarbeMaskeHintergrund},
-        {QStringLiteral("FARBEMASKETEXT"), Kopfschluessel::FarbeMaskeText},
-        {QStringLiteral("FARBEELEMENTHINTERGRUND"), Kopfschluessel::FarbeElementHintergrund},
-        {QStringLiteral("FARBEELEMENTTEXT"), Kopfschluessel::FarbeElementText},
-        {QStringLiteral("MASKENDRUCKOHNEBESCHRIFTUNG"), Kopfschluessel::DruckOhneBeschriftung},
-        {QStringLiteral("MASKENDRUCKMITFELDUMRANDUNG"), Kopfschluessel::DruckMitFeldumrandung},
-        {QStringLiteral("MASKEREPORTDATEIFILTER"), Kopfschluessel::ReportDateiFilter},
-        {QStringLiteral("FENSTERMITSTATUSZEILE"), Kopfschluessel::FensterMitStatuszeile},
-    };
-    return schluessel.value(s, Kopfschluessel::Unbekannt);
-}
+int DurchgangDerArt(int typ) { return typ == AnzeigeOLE || typ == AnzeigeBild ? 2 : 1; }
 
-Elementart ElementartVon(const QString& artGross)
+bool FokusKandidat(int typ)
 {
-    for (const ArtDaten& d : kArten)
-        if (QString::fromLatin1(d.name).toUpper() == artGross)
-            return d.art;
-    return Elementart::Unbekannt;
-}
-
-int TeileDerArt(Elementart art)
-{
-    const ArtDaten* d = datenVon(art);
-    return d ? d->teile : 0;
-}
-
-int DurchgangDerArt(Elementart art)
-{
-    const ArtDaten* d = datenVon(art);
-    return d ? d->durchgang : 0;
-}
-
-bool FokusKandidat(Elementart art)
-{
-    const ArtDaten* d = datenVon(art);
-    return d && d->fokus;
-}
-
-QString ElementartName(Elementart art)
-{
-    const ArtDaten* d = datenVon(art);
-    return d ? QString::fromLatin1(d->name) : QString();
-}
-
-QStringList ElementTeile(const QString& wert, int anzahl)
-{
-    QStringList teile;
-    teile << QString();
-    TextZerlegen(wert, QStringLiteral(";"), teile);
-    while (teile.size() < anzahl + 1)
-        teile << QString();
-    while (teile.size() > anzahl + 1)
-        teile.removeLast();
-    return teile;
-}
-
-double FuehrendeZahl(const QString& text)
-{
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    QString zahl;
-    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
-        zahl += t[i++];
-    bool punkt = false;
-    for (; i < t.size(); ++i) {
-        if (t[i].isDigit() && t[i].unicode() < 128)
-            zahl += t[i];
-        else if (t[i] == QLatin1Char('.') && !punkt) {
-            punkt = true;
-            zahl += t[i];
-        } else
-            break;
+    switch (typ) {
+    case EingabeText: case EingabeTextMemo: case EingabeGanzzahl: case EingabeZahl: case EingabeDatum:
+    case EingabeCheckbox: case EingabeOptionbox: case EingabeCombobox: case EingabeTabelle: case AnzeigeOLE:
+        return true;
+    default:
+        return false;
     }
-    bool ok = false;
-    const double wert = zahl.toDouble(&ok);
-    return ok ? wert : 0;
-}
-
-bool ZahlLesen(const QString& text, double& zahl)
-{
-    bool ok = false;
-    const double wert = QLocale().toDouble(text.trimmed(), &ok);
-    if (ok)
-        zahl = wert;
-    return ok;
-}
-
-bool SeiteLesen(const QString& text, int& seite)
-{
-    bool ok = false;
-    const int wert = text.trimmed().toInt(&ok);
-    if (ok)
-        seite = wert;
-    return ok;
 }

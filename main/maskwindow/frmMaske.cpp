@@ -6,6 +6,7 @@
 #include "C1Elastic.h"
 #include "C1Tab.h"
 #include "Dao.h"
+#include "Maskenzahlen.h"
 #include "DataControl.h"
 #include "Meldungen.h"
 #include "Ordner.h"
@@ -155,8 +156,6 @@ void frmMaske::Form_Load()
 
     if (m_standardmaske)
         standardMaskeErzeugen();
-    m_zeilen = QStringList{QString()};
-    TextZerlegen(m_maskentext, QStringLiteral("\r\n"), m_zeilen);
     kopfDurchlauf();
 
     // The toolbar; its client area holds the mask.
@@ -241,128 +240,119 @@ void frmMaske::standardMaskeErzeugen()
 
 void frmMaske::kopfDurchlauf()
 {
-    for (int i = 1; i < m_zeilen.size(); ++i) {
-        const QString& zeile = m_zeilen[i];
-        const qsizetype p = zeile.indexOf(QLatin1Char(':'));
-        if (p < 0)
-            continue;
-        const Kopfschluessel s = KopfschluesselVon(zeile.left(p).toUpper());
-        if (s == Kopfschluessel::Unbekannt)
-            continue;
-        kopfzeileAnwenden(s, zeile.mid(p + 1));
-        m_zeilen[i].clear();
-    }
+    // The codec reads the text; colours the text does not set keep the system colours.
+    MaskenKopf vorgabe;
+    vorgabe.FarbeMaskeHintergrund = qint32(m_farbeMaskeHintergrund);
+    vorgabe.FarbeMaskeText = qint32(m_farbeMaskeText);
+    vorgabe.FarbeElementHintergrund = qint32(m_farbeElementHintergrund);
+    vorgabe.FarbeElementText = qint32(m_farbeElementText);
+    const MaskenDefinition maske = MaskentextLesen(m_maskentext, MaskenLeseoptionen::Maskenfenster(), vorgabe);
+    kopfAnwenden(maske);
+    m_elementzeilen = maske.Elemente;
 }
 
-bool frmMaske::kopfzeileAnwenden(Kopfschluessel s, const QString& wert)
+void frmMaske::kopfAnwenden(const MaskenDefinition& maske)
 {
-    double zahl = 0;
-    const auto ganz = [&wert] { return int(FuehrendeZahl(wert)); };
-    const auto farbe = [&wert] { return quint32(qint32(qint64(FuehrendeZahl(wert)))); };
-    switch (s) {
-    case Kopfschluessel::Titel: setWindowTitle(wert.trimmed()); break;
-    case Kopfschluessel::Virtuell:
-        if (FuehrendeZahl(wert) == 1) {
-            m_virtuell = true;
-            if (!m_viewport)
-                m_viewport = new VSViewPort(this);
+    const MaskenKopf& k = maske.Kopf;
+    bool mitTitel = false;
+    // Sizes depend on whether the mask was virtual at their line: a Höhe before Virtuell sizes
+    // the window and the page as in a mask without viewport.
+    for (const MaskenKopfzeile& z : maske.Kopfzeilen) {
+        const std::optional<double> zahl = ZahlLokal(z.Wert);
+        const bool virtuell = z.VirtuellBisher;
+        if ((virtuell || z.Schluessel == MaskenSchluessel::Virtuell) && !m_viewport)
+            m_viewport = new VSViewPort(this);
+        switch (z.Schluessel) {
+        case MaskenSchluessel::ZTMaske: mitTitel = true; break;
+        case MaskenSchluessel::Hoehe:
+            if (!zahl)
+                break;
+            m_designHoehe = *zahl;
+            if (!virtuell || !m_standardmaske)
+                m_hoehe = *zahl;
+            m_seite->resize(m_seite->width(), TwipsZuPixel(*zahl));
+            if (virtuell)
+                m_viewport->setScrollHeight(*zahl);
+            break;
+        case MaskenSchluessel::Breite:
+            if (!zahl)
+                break;
+            if (!virtuell || !m_standardmaske)
+                m_breite = *zahl;
+            m_seite->resize(TwipsZuPixel(*zahl), m_seite->height());
+            if (virtuell)
+                m_viewport->setScrollWidth(*zahl);
+            break;
+        case MaskenSchluessel::VirtuelleHoehe:
+            if (virtuell && zahl) {
+                m_viewport->setScrollHeight(*zahl);
+                m_seite->resize(m_seite->width(), TwipsZuPixel(*zahl));
+            }
+            break;
+        case MaskenSchluessel::VirtuelleBreite:
+            if (virtuell && zahl) {
+                m_viewport->setScrollWidth(*zahl);
+                m_seite->resize(TwipsZuPixel(*zahl), m_seite->height());
+            }
+            break;
+        case MaskenSchluessel::Links:
+            if (zahl)
+                m_links = *zahl;
+            break;
+        case MaskenSchluessel::Oben:
+            if (zahl)
+                m_obenKante = *zahl;
+            break;
+        default: break;
         }
-        break;
-    case Kopfschluessel::Sql: m_sql = wert; break;
-    case Kopfschluessel::Bedienelemente: m_oben = wert.trimmed().toUpper() == QLatin1String("OBEN"); break;
-    case Kopfschluessel::Hoehe:
-        if (!ZahlLesen(wert, zahl))
-            return false;
-        m_designHoehe = zahl;
-        if (!m_virtuell || !m_standardmaske)
-            m_hoehe = zahl;
-        m_seite->resize(m_seite->width(), TwipsZuPixel(zahl));
-        if (m_virtuell)
-            m_viewport->setScrollHeight(zahl);
-        break;
-    case Kopfschluessel::Breite:
-        if (!ZahlLesen(wert, zahl))
-            return false;
-        if (!m_virtuell || !m_standardmaske)
-            m_breite = zahl;
-        m_seite->resize(TwipsZuPixel(zahl), m_seite->height());
-        if (m_virtuell)
-            m_viewport->setScrollWidth(zahl);
-        break;
-    case Kopfschluessel::VirtuelleHoehe:
-        if (m_virtuell && ZahlLesen(wert, zahl)) {
-            m_viewport->setScrollHeight(zahl);
-            m_seite->resize(m_seite->width(), TwipsZuPixel(zahl));
-        }
-        break;
-    case Kopfschluessel::VirtuelleBreite:
-        if (m_virtuell && ZahlLesen(wert, zahl)) {
-            m_viewport->setScrollWidth(zahl);
-            m_seite->resize(TwipsZuPixel(zahl), m_seite->height());
-        }
-        break;
-    case Kopfschluessel::Links:
-        if (!ZahlLesen(wert, zahl))
-            return false;
-        m_links = zahl;
-        break;
-    case Kopfschluessel::Oben:
-        if (!ZahlLesen(wert, zahl))
-            return false;
-        m_obenKante = zahl;
-        break;
-    case Kopfschluessel::Karteikarte: karteikarteAnlegen(wert); break;
-    case Kopfschluessel::Feldbeschriftung:
-        m_feldbeschriftung = wert;
+    }
+    if (mitTitel)
+        setWindowTitle(k.Titel);
+    m_virtuell = k.Virtuell;
+    if (m_virtuell && !m_viewport)
+        m_viewport = new VSViewPort(this);
+    m_sql = k.Sql;
+    m_oben = k.Bedienelemente == QLatin1String("OBEN");
+    if (k.MitKarteikarte)
+        karteikarteAnlegen(k);
+    if (k.MitFeldbeschriftung) {
         m_mitFeldbeschriftung = true;
-        break;
-    case Kopfschluessel::Videoleisteanzeige: m_navigatorModus = ganz(); break;
-    case Kopfschluessel::Videoleistedatenfeld: m_navigatorFeld = wert.trimmed(); break;
-    case Kopfschluessel::Funktionsleisteanzeige: m_funktionsleiste = ganz(); break;
-    case Kopfschluessel::Editiersperre:
-        if (FuehrendeZahl(wert) == 1)
-            m_editiersperre = true;
-        break;
-    case Kopfschluessel::Proportional:
-        if (FuehrendeZahl(wert) == 1)
-            m_proportional = true;
-        break;
-    case Kopfschluessel::Zwischenablageformat: m_zwischenablageformat = wert; break;
-    case Kopfschluessel::Schriftgroesse:
-        if (!ZahlLesen(wert, zahl))
-            return false;
-        m_schriftgroesse = zahl;
-        break;
-    case Kopfschluessel::Reportfelder: m_reportfelder = wert.trimmed(); break;
-    case Kopfschluessel::HintergrundbildDatei: m_hintergrundbild = wert.trimmed(); break;
-    case Kopfschluessel::HintergrundbildAusrichtung: m_hintergrundAusrichtung = ganz(); break;
-    case Kopfschluessel::FarbeMaskeHintergrund: m_farbeMaskeHintergrund = farbe(); break;
-    case Kopfschluessel::FarbeMaskeText: m_farbeMaskeText = farbe(); break;
-    case Kopfschluessel::FarbeElementHintergrund: m_farbeElementHintergrund = farbe(); break;
-    case Kopfschluessel::FarbeElementText: m_farbeElementText = farbe(); break;
-    case Kopfschluessel::DruckOhneBeschriftung: m_druckOhneBeschriftung = FuehrendeZahl(wert) != 0; break;
-    case Kopfschluessel::DruckMitFeldumrandung: m_druckMitFeldumrandung = FuehrendeZahl(wert) != 0; break;
-    case Kopfschluessel::ReportDateiFilter: m_reportDateiFilter = wert.trimmed(); break;
-    case Kopfschluessel::FensterMitStatuszeile: m_mitStatuszeile = wert.trimmed() == QLatin1String("1"); break;
-    case Kopfschluessel::Unbekannt: break;
+        m_beschriftung[0] = k.BeschriftungPosition;
+        m_beschriftung[1] = k.BeschriftungGroesse;
+        m_beschriftung[2] = k.BeschriftungAusrichtung;
     }
-    return true;
+    m_navigatorModus = k.Videoleisteanzeige;
+    m_navigatorFeld = k.Videoleistedatenfeld.trimmed();
+    m_funktionsleiste = k.Funktionsleisteanzeige;
+    m_editiersperre = k.Editiersperre == 1;
+    m_proportional = k.Proportional == 1;
+    m_zwischenablageformat = k.Zwischenablageformat;
+    m_schriftgroesse = k.Schriftgroesse;
+    m_reportfelder = k.Reportfelder.trimmed();
+    m_hintergrundbild = k.HintergrundbildDatei.trimmed();
+    m_hintergrundAusrichtung = k.HintergrundbildAusrichtung;
+    m_farbeMaskeHintergrund = quint32(k.FarbeMaskeHintergrund);
+    m_farbeMaskeText = quint32(k.FarbeMaskeText);
+    m_farbeElementHintergrund = quint32(k.FarbeElementHintergrund);
+    m_farbeElementText = quint32(k.FarbeElementText);
+    m_druckOhneBeschriftung = k.DruckOhneBeschriftung;
+    m_druckMitFeldumrandung = k.DruckMitFeldumrandung;
+    m_reportDateiFilter = k.MaskeReportDateiFilter.trimmed();
+    m_mitStatuszeile = k.FensterMitStatuszeile;
 }
 
-void frmMaske::karteikarteAnlegen(const QString& wert)
+void frmMaske::karteikarteAnlegen(const MaskenKopf& k)
 {
-    const QStringList teile = ElementTeile(wert, 5);
     m_karteikarte->show();
-    ElementBewegen(m_karteikarte, int(FuehrendeZahl(teile[1])), int(FuehrendeZahl(teile[2])), int(FuehrendeZahl(teile[3])),
-                   int(FuehrendeZahl(teile[4])));
-    m_karteikarte->setCaption(teile[5]);
+    ElementBewegen(m_karteikarte, k.KarteiLinks, k.KarteiOben, k.KarteiBreite, k.KarteiHoehe);
+    m_karteikarte->setCaption(k.KarteiTitel);
     const int n = m_karteikarte->NumTabs();
     if (n >= 1)
         m_karteikarte->SetParent(m_karteiseiten[0]);
-    for (int k = 2; k <= n; ++k) {
+    for (int t = 2; t <= n; ++t) {
         auto* seite = new C1Elastic(m_karteikarte);
         seite->setObjectName(QStringLiteral("VideoSoftElastic2"));
-        seite->setProperty("Index", k - 1);
+        seite->setProperty("Index", t - 1);
         m_karteiseiten << seite;
         seite->show();
         m_karteikarte->SetParent(seite);
@@ -390,14 +380,9 @@ void frmMaske::seitenEinrichten()
     m_seite->move(0, 0);
     const auto layoutSetzen = [this](C1Elastic* seite) {
         if (m_mitFeldbeschriftung) {
-            const QStringList teile = ElementTeile(m_feldbeschriftung, 3);
-            bool ok = false;
-            if (const int v = teile[1].toInt(&ok); ok)
-                seite->setTagPosition(v);
-            if (const int v = teile[2].toInt(&ok); ok)
-                seite->setTagWidth(v);
-            if (const int v = teile[3].toInt(&ok); ok)
-                seite->setCaptionPos(v);
+            seite->setTagPosition(m_beschriftung[0]);
+            seite->setTagWidth(m_beschriftung[1]);
+            seite->setCaptionPos(m_beschriftung[2]);
         }
         seite->setBackColor(m_farbeMaskeHintergrund);
         seite->setForeColor(m_farbeMaskeText);

@@ -7,6 +7,7 @@
 // The window's data control (Data1) holds a dynaset of the open database (gDatenbank); the input
 // elements are bound to it and are written through it whenever a record is left, saved or the
 // window closes. A save that fails keeps the record and the edits.
+#include "Maskendatei.h"
 #include "Maskentext.h"
 #include "startup/Datensatzprozeduren.h"
 
@@ -31,7 +32,7 @@ class Recordset;
 
 // One element the window built, in the order of its line.
 struct MaskenSteuerelement {
-    Elementart Art = Elementart::Unbekannt;
+    int Typ = 0;                  // the kind (Maskenart of the mask file codec)
     QWidget* Steuerelement = nullptr;
     int Seite = 0;        // 0 the main page, n tab page n
     QString Beschriftung; // part 3 as the line gives it (label, "|", help text)
@@ -69,7 +70,6 @@ public:
     // The text the status band (or the main window) shows for the focused element.
     QString Statustext() const { return m_statustext; }
     QString Maskentext() const { return m_maskentext; }
-    QStringList Restzeilen() const { return m_zeilen; }
     QString AktuellesSql() const { return m_aktuellesSql; }
     bool Virtuell() const { return m_virtuell; }
     bool Editiersperre() const { return m_editiersperre; }
@@ -94,8 +94,8 @@ private:
     // loading and header (frmMaske.cpp)
     void standardMaskeErzeugen();
     void kopfDurchlauf();
-    bool kopfzeileAnwenden(Kopfschluessel schluessel, const QString& wert);
-    void karteikarteAnlegen(const QString& wert);
+    void kopfAnwenden(const MaskenDefinition& maske);
+    void karteikarteAnlegen(const MaskenKopf& kopf);
     void datenquelleOeffnen();
     void seitenEinrichten();
     void hoeheEinpassen();
@@ -107,15 +107,15 @@ private:
 
     // element passes (frmMaskeElemente.cpp)
     void elementDurchlaeufe();
-    void elementAnlegen(Elementart art, const QStringList& teile, int seite);
+    void elementAnlegen(int typ, const QStringList& teile, int seite);
     C1Elastic* seiteVon(int seite) const;
     void platzieren(QWidget* w, const QStringList& teile, C1Elastic* behaelter);
-    void textElement(Elementart art, const QStringList& teile, C1Elastic* behaelter);
-    void zahlElement(Elementart art, const QStringList& teile, C1Elastic* behaelter);
+    void textElement(int typ, const QStringList& teile, C1Elastic* behaelter);
+    void zahlElement(int typ, const QStringList& teile, C1Elastic* behaelter);
     void datumElement(const QStringList& teile, C1Elastic* behaelter);
     void checkboxElement(const QStringList& teile, C1Elastic* behaelter);
     void optionboxElement(const QStringList& teile, C1Elastic* behaelter);
-    void elementFertig(Elementart art, QWidget* w, const QString& beschriftung);
+    void elementFertig(int typ, QWidget* w, const QString& beschriftung);
     void fokusVerbinden(QWidget* w);
     void bereichsfehlerMelden(QWidget* w, bool datum);
     void HilfstextAnzeigen(const QString& beschriftung, const QString& datenfeld, bool nurAnzeige);
@@ -160,7 +160,7 @@ private:
 
     // the definition
     QString m_maskentext, m_tabelle, m_sql;
-    QStringList m_zeilen;
+    QList<MaskenElement> m_elementzeilen;  // the element lines as the codec read them
     bool m_standardmaske = false;
     bool m_virtuell = false;
     bool m_editiersperre = false;
@@ -172,7 +172,7 @@ private:
     int m_navigatorModus = 0;
     QString m_navigatorFeld;
     double m_designHoehe = 0;
-    QString m_feldbeschriftung;
+    int m_beschriftung[3] = {};  // label side, size and alignment of the pages
     bool m_mitFeldbeschriftung = false;
     double m_schriftgroesse = 0;
     QString m_hintergrundbild;

@@ -21,6 +21,7 @@
 #include "startup/Symbolleiste.h"
 #include "startup/Tastensimulation.h"
 #include "startup/Texte.h"
+#include "Maskenzahlen.h"
 
 #include <QLocale>
 
@@ -83,51 +84,43 @@ C1Elastic* frmMaske::seiteVon(int seite) const
 
 void frmMaske::elementDurchlaeufe()
 {
-    const int tabs = m_karteikarte->isHidden() ? 0 : m_karteikarte->NumTabs();
+    // The codec keeps the lines whose page exists (0 to the number of tabs); OLE fields and
+    // bound pictures come after all other elements.
     for (int durchgang = 1; durchgang <= 2; ++durchgang) {
-        for (int i = 1; i < m_zeilen.size(); ++i) {
-            const QString zeile = m_zeilen[i];
-            if (zeile.isEmpty())
+        for (const MaskenElement& zeile : std::as_const(m_elementzeilen)) {
+            const int typ = zeile.Typ();
+            if (DurchgangDerArt(typ) != durchgang || zeile.Seite < 0 || zeile.Seite > m_karteiseiten.size() ||
+                (zeile.Seite > 0 && m_karteikarte->isHidden()))
                 continue;
-            const qsizetype p = zeile.indexOf(QLatin1Char(':'));
-            if (p < 0)
-                continue;
-            const QString artText = zeile.left(p);
-            const Elementart art = ElementartVon(artText.toUpper());
-            if (art == Elementart::Unbekannt || DurchgangDerArt(art) != durchgang)
-                continue;
-            QStringList teile = ElementTeile(zeile.mid(p + 1), TeileDerArt(art));
-            int seite = 0;
-            // A line whose page is no whole number is skipped, as one on a page that is not there.
-            if (!SeiteLesen(teile[1], seite) || seite < 0 || seite > tabs)
-                continue;
-            switch (art) {
-            case Elementart::Text: case Elementart::Memo: case Elementart::Zahl: case Elementart::Ganzzahl:
-            case Elementart::Datum: case Elementart::Checkbox: case Elementart::Optionbox:
-                elementAnlegen(art, teile, seite);
-                m_zeilen[i].clear();
+            QStringList teile = zeile.Teile;
+            while (teile.size() < 21)
+                teile << QString();
+            switch (typ) {
+            case EingabeText: case EingabeTextMemo: case EingabeZahl: case EingabeGanzzahl:
+            case EingabeDatum: case EingabeCheckbox: case EingabeOptionbox:
+                elementAnlegen(typ, teile, zeile.Seite);
                 break;
             default:
                 // Display texts, pictures, combos, sub-tables and OLE fields are not built by
-                // this window; their lines stay.
+                // this window.
                 break;
             }
         }
     }
 }
 
-void frmMaske::elementAnlegen(Elementart art, const QStringList& teile, int seite)
+void frmMaske::elementAnlegen(int art, const QStringList& teile, int seite)
 {
     C1Elastic* behaelter = seiteVon(seite);
     if (!behaelter)
         return;
     m_platzSeite = seite;
     switch (art) {
-    case Elementart::Text: case Elementart::Memo: textElement(art, teile, behaelter); break;
-    case Elementart::Zahl: case Elementart::Ganzzahl: zahlElement(art, teile, behaelter); break;
-    case Elementart::Datum: datumElement(teile, behaelter); break;
-    case Elementart::Checkbox: checkboxElement(teile, behaelter); break;
-    case Elementart::Optionbox: optionboxElement(teile, behaelter); break;
+    case EingabeText: case EingabeTextMemo: textElement(art, teile, behaelter); break;
+    case EingabeZahl: case EingabeGanzzahl: zahlElement(art, teile, behaelter); break;
+    case EingabeDatum: datumElement(teile, behaelter); break;
+    case EingabeCheckbox: checkboxElement(teile, behaelter); break;
+    case EingabeOptionbox: optionboxElement(teile, behaelter); break;
     default: return;
     }
 }
@@ -143,7 +136,7 @@ void frmMaske::platzieren(QWidget* w, const QStringList& teile, C1Elastic* behae
         ElementBewegen(w, werte[0], werte[1], werte[2], werte[3]);
 }
 
-void frmMaske::elementFertig(Elementart art, QWidget* w, const QString& beschriftung)
+void frmMaske::elementFertig(int art, QWidget* w, const QString& beschriftung)
 {
     if (GebundenesElement* b = Bindung(w); b && !b->DataField().isEmpty())
         m_data->Binden(b);
@@ -153,11 +146,11 @@ void frmMaske::elementFertig(Elementart art, QWidget* w, const QString& beschrif
     fokusVerbinden(w);
 }
 
-void frmMaske::textElement(Elementart art, const QStringList& teile, C1Elastic* behaelter)
+void frmMaske::textElement(int art, const QStringList& teile, C1Elastic* behaelter)
 {
     auto* e = new TDBText(behaelter);
-    e->setObjectName(art == Elementart::Memo ? QStringLiteral("MskText") : QStringLiteral("MskInp"));
-    if (art == Elementart::Memo)
+    e->setObjectName(art == EingabeTextMemo ? QStringLiteral("MskText") : QStringLiteral("MskInp"));
+    if (art == EingabeTextMemo)
         e->setMultiLine(true);
     platzieren(e, teile, behaelter);
     e->setDataField(teile[2]);
@@ -168,7 +161,7 @@ void frmMaske::textElement(Elementart art, const QStringList& teile, C1Elastic* 
     const bool feldDa = rs && !teile[2].isEmpty() && rs->GetFields().Contains(teile[2]);
     if (feldDa) {
         const dao::Field& f = rs->GetFields()[teile[2]];
-        if (art == Elementart::Text && (!f.DataUpdatable() || (f.Attributes() & dao::dbAutoIncrField)))
+        if (art == EingabeText && (!f.DataUpdatable() || (f.Attributes() & dao::dbAutoIncrField)))
             e->setReadOnly(true);
         if (f.Type() == dao::dbText)
             e->setMaxLength(f.Size());
@@ -180,7 +173,7 @@ void frmMaske::textElement(Elementart art, const QStringList& teile, C1Elastic* 
     e->setToolTip(teile[9]);
     e->setBackColor(m_farbeElementHintergrund);
     e->setForeColor(m_farbeElementText);
-    if (art == Elementart::Text)
+    if (art == EingabeText)
         connect(e, &EingabeRahmen::KeyPress, this, [](int* zeichen) {
             if (*zeichen == 13) {
                 TabTasteSenden();
@@ -191,11 +184,11 @@ void frmMaske::textElement(Elementart art, const QStringList& teile, C1Elastic* 
     elementFertig(art, e, teile[3]);
 }
 
-void frmMaske::zahlElement(Elementart art, const QStringList& teile, C1Elastic* behaelter)
+void frmMaske::zahlElement(int art, const QStringList& teile, C1Elastic* behaelter)
 {
     auto* e = new TDBNumber(behaelter);
     e->setObjectName(QStringLiteral("MskZahl"));
-    e->setProperty("Ganzzahl", art == Elementart::Ganzzahl);
+    e->setProperty("Ganzzahl", art == EingabeGanzzahl);
     platzieren(e, teile, behaelter);
     e->setDataField(teile[2]);
     ElementTagSetzen(e, teile[3]);
@@ -207,14 +200,13 @@ void frmMaske::zahlElement(Elementart art, const QStringList& teile, C1Elastic* 
             e->setReadOnly(true);
     }
     spinSetzen(e, teile[10]);
-    double zahl = 0;
-    if (!teile[11].isEmpty() && ZahlLesen(teile[11], zahl))
-        e->setMinValue(zahl);
-    if (!teile[12].isEmpty() && ZahlLesen(teile[12], zahl))
-        e->setMaxValue(zahl);
+    if (const auto zahl = ZahlLokal(teile[11]); zahl && !teile[11].isEmpty())
+        e->setMinValue(*zahl);
+    if (const auto zahl = ZahlLokal(teile[12]); zahl && !teile[12].isEmpty())
+        e->setMaxValue(*zahl);
     ausrichten(e, teile, 1);
     e->setSeparator(teile[17].isEmpty() || teile[17] == QLatin1String("0") ? QString() : gTausenderTrenner);
-    if (art == Elementart::Ganzzahl) {
+    if (art == EingabeGanzzahl) {
         e->setFormat(gZahlenformate.value(1));
     } else {
         e->setDecimalPoint(gDezimalTrenner);
@@ -289,7 +281,7 @@ void frmMaske::datumElement(const QStringList& teile, C1Elastic* behaelter)
     });
     connect(e, &EingabeRahmen::CloseUp, e, [e] { e->setFocus(); });
     connect(e, &EingabeRahmen::InvalidRange, this, [this, e] { bereichsfehlerMelden(e, true); });
-    elementFertig(Elementart::Datum, e, teile[3]);
+    elementFertig(EingabeDatum, e, teile[3]);
 }
 
 void frmMaske::checkboxElement(const QStringList& teile, C1Elastic* behaelter)
@@ -321,7 +313,7 @@ void frmMaske::checkboxElement(const QStringList& teile, C1Elastic* behaelter)
         e->setBoxSize(groesse);
     if (teile[13] == QLatin1String("1"))
         e->setMultiline(true);
-    elementFertig(Elementart::Checkbox, e, teile[3]);
+    elementFertig(EingabeCheckbox, e, teile[3]);
 }
 
 void frmMaske::optionboxElement(const QStringList& teile, C1Elastic* behaelter)
@@ -351,7 +343,7 @@ void frmMaske::optionboxElement(const QStringList& teile, C1Elastic* behaelter)
     if (teile[10].isEmpty() || teile[10] == QLatin1String("0") || teile[10] == QLatin1String("1"))
         e->setAlignment(teile[10] == QLatin1String("1") ? 1 : 0);
     e->setDataField(teile[2]);
-    elementFertig(Elementart::Optionbox, e, teile[3]);
+    elementFertig(EingabeOptionbox, e, teile[3]);
 }
 
 void frmMaske::fokusVerbinden(QWidget* w)

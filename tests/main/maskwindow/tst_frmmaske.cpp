@@ -100,8 +100,8 @@ private slots:
         QVERIFY(f->Virtuell());
         QCOMPARE(f->AktuellesSql(), QStringLiteral(" SELECT * From [Mitglieder]"));
         QCOMPARE(f->Elemente().size(), 9);
-        QCOMPARE(f->Elemente()[6].Art, Elementart::Checkbox);
-        QCOMPARE(f->Elemente()[8].Art, Elementart::Memo);
+        QCOMPARE(f->Elemente()[6].Typ, int(EingabeCheckbox));
+        QCOMPARE(f->Elemente()[8].Typ, int(EingabeTextMemo));
         // At the first record; the counter cannot be changed; numbers in German notation.
         QCOMPARE(element<TDBText>(f, "Name")->Text(), QStringLiteral("Adler"));
         QVERIFY(element<TDBText>(f, "Nr")->ReadOnly());
@@ -123,7 +123,6 @@ private slots:
                                                         "FensterMitStatuszeile: 01\r\nMaskenDruckOhneBeschriftung: 2\r\n"));
         QVERIFY(f->Virtuell());
         QCOMPARE(f->Viewport()->ScrollHeight(), 3000.0);
-        QVERIFY(f->Restzeilen().contains(QStringLiteral("Virtuell : 0")));
         QVERIFY(!f->MitStatuszeile());
         QVERIFY(!f->Symbolleiste()->tool(kBandStatusleiste, kToolHilfstext));
         QVERIFY(f->DruckOhneBeschriftung());
@@ -162,9 +161,6 @@ private slots:
         QCOMPARE(f->Elemente().size(), 3);
         QCOMPARE(f->Elemente()[1].Steuerelement->parentWidget(), f->Karteiseiten()[0]);
         QCOMPARE(f->Elemente()[2].Steuerelement->parentWidget(), f->Karteiseiten()[1]);
-        // Unknown kinds stay in the text; placed lines are emptied.
-        QVERIFY(f->Restzeilen().contains(QStringLiteral("EingabeTexte: 0;Ort;F;0;0;900;300")));
-        QVERIFY(!f->Restzeilen().contains(QStringLiteral("EingabeText: 0;Name;A;0;0;900;300")));
         // The walker of the mask print: kind, place, label, page, value, in line order.
         const QList<MaskenElementInfo> info = MaskenElementeAufzaehlen(*f);
         QCOMPARE(info.size(), 3);

@@ -51,7 +51,7 @@ class TestMaskeDemo : public QObject {
     template <class T>
     T* element(frmMaske* f, const char* feld)
     {
-        for (const MaskenElement& e : f->Elemente())
+        for (const MaskenSteuerelement& e : f->Elemente())
             if (auto* w = qobject_cast<T*>(e.Steuerelement); w && Bindung(w)->DataField() == QLatin1String(feld))
                 return w;
         return nullptr;

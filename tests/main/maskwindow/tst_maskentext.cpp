@@ -1,6 +1,6 @@
-// What the mask window reads of a definition before it builds anything: the standard mask of a
-// table, header keys, element kinds and parts, and the number conversions of header values.
+// The standard mask the mask window generates for a table, and the passes of the element kinds.
 #include "Dao.h"
+#include "Maskendatei.h"
 #include "maskwindow/Maskentext.h"
 
 #include <QLocale>
@@ -31,55 +31,14 @@ private slots:
         QVERIFY(StandardMaskenText(QStringLiteral("Meine Kunden"), {}, 295).contains(QStringLiteral("SQL: SELECT * From [Meine Kunden]\r\n")));
     }
 
-    void kopfschluessel_data()
-    {
-        QTest::addColumn<QString>("zeile");
-        QTest::addColumn<int>("schluessel");
-        QTest::newRow("gross") << "VIRTUELL" << int(Kopfschluessel::Virtuell);
-        QTest::newRow("klein") << "virtuell" << int(Kopfschluessel::Virtuell);
-        QTest::newRow("blank vor dem Doppelpunkt") << "Virtuell " << int(Kopfschluessel::Unbekannt);
-        QTest::newRow("Umlaut") << QString::fromUtf8("Höhe") << int(Kopfschluessel::Hoehe);
-        QTest::newRow("scharfes s") << QString::fromUtf8("Schriftgröße") << int(Kopfschluessel::Schriftgroesse);
-        QTest::newRow("Element") << "EingabeText" << int(Kopfschluessel::Unbekannt);
-    }
-    void kopfschluessel()
-    {
-        QFETCH(QString, zeile);
-        QFETCH(int, schluessel);
-        QCOMPARE(int(KopfschluesselVon(zeile.toUpper())), schluessel);
-    }
-
     void elementarten()
     {
-        QCOMPARE(ElementartVon(QStringLiteral("EINGABETEXT")), Elementart::Text);
-        QCOMPARE(ElementartVon(QStringLiteral("EINGABETEXTE")), Elementart::Unbekannt);
-        QCOMPARE(TeileDerArt(Elementart::Zahl), 18);
-        QCOMPARE(TeileDerArt(Elementart::Optionbox), 10);
-        QCOMPARE(DurchgangDerArt(Elementart::Ole), 2);
-        QCOMPARE(DurchgangDerArt(Elementart::Text), 1);
-        QVERIFY(!FokusKandidat(Elementart::Anzeigetext));
-        // Nine parts padded to fourteen; surplus parts dropped.
-        const QStringList teile = ElementTeile(QStringLiteral(" 0 ;Name; Name: ;1;2;3;4;0;Tipp"), 14);
-        QCOMPARE(teile.size(), 15);
-        QCOMPARE(teile[1], QStringLiteral("0"));
-        QCOMPARE(teile[3], QStringLiteral("Name:"));
-        QCOMPARE(teile[14], QString());
-        QCOMPARE(ElementTeile(QStringLiteral("1;2;3;4"), 2), QStringList({QString(), QStringLiteral("1"), QStringLiteral("2")}));
-    }
-
-    void zahlen()
-    {
-        QCOMPARE(FuehrendeZahl(QStringLiteral("1,5")), 1.0);
-        QCOMPARE(FuehrendeZahl(QStringLiteral(" 1.5x")), 1.5);
-        QCOMPARE(FuehrendeZahl(QStringLiteral("x")), 0.0);
-        QCOMPARE(FuehrendeZahl(QStringLiteral("-2147483633")), -2147483633.0);
-        double z = 0;
-        QVERIFY(ZahlLesen(QStringLiteral("1,5"), z));
-        QCOMPARE(z, 1.5);
-        QVERIFY(!ZahlLesen(QStringLiteral("zehn"), z));
-        int s = 7;
-        QVERIFY(!SeiteLesen(QStringLiteral("a"), s));
-        QCOMPARE(s, 7);
+        QCOMPARE(DurchgangDerArt(AnzeigeOLE), 2);
+        QCOMPARE(DurchgangDerArt(AnzeigeBild), 2);
+        QCOMPARE(DurchgangDerArt(EingabeText), 1);
+        QVERIFY(FokusKandidat(EingabeOptionbox));
+        QVERIFY(!FokusKandidat(AnzeigeText));
+        QVERIFY(!FokusKandidat(AnzeigeStatikbild));
     }
 };
 
