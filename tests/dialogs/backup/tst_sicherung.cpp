@@ -395,6 +395,39 @@ private slots:
         QCOMPARE(QDir(mDaten).entryList(QDir::Files).size(), 7);
     }
 
+    void zusatzMitSpeicherorten()
+    {
+        brantor::IniWertSchreiben(QStringLiteral("Datensicherung"), QStringLiteral("ZusatzDateienMitSpeicherort"),
+                                  QStringLiteral("True"), mIni);
+        {
+            auto w = fenster(true);
+            QCOMPARE(w->Option1(1)->text(), QStringLiteral("Zusatz-Daten (mit Speicherorten)"));
+            w->Option1Click(1);
+            klick(w->commask(1));
+            QCOMPARE(w->StatusAnzeige()->text(), QStringLiteral("Sicherung beendet"));
+        }
+        // An entry whose name matches none of the patterns has no folder: skipped and reported.
+        schreibe(mDaten + "fremd.xyz", "fremd");
+        datora::zip::ZipLayer zip;
+        zip.ArchivePath = mSicherung + "DatoraSicherungZusatz.ZIP";
+        zip.SourceFolder = mDaten;
+        zip.FileSpec = QStringLiteral("\"fremd.xyz\"");
+        QCOMPARE(zip.Compress(), 0);
+        QFile::remove(mDaten + "fremd.xyz");
+        schreibe(mDaten + "Ansicht.TSK", "geändert");
+        auto w = fenster(false);
+        w->SicherungssatzClick(2);
+        QCOMPARE(gewaehlt(w->List2()), (QStringList{"Ansicht.TSK", "Maske.msk", "fremd.xyz"}));
+        Antwortskript s;
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Rücksicherung jetzt"));
+        klick(w->commask(1));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QCOMPARE(lies(mDaten + "Ansicht.TSK"), QByteArray("tsk"));
+        QVERIFY(!QFileInfo::exists(mDaten + "fremd.xyz"));
+        QCOMPARE(w->StatusAnzeige()->text(),
+                 QStringLiteral("Rücksicherung beendet mit Fehlern: fremd.xyz: kein Verzeichnis zu dieser Datei, nicht zurückgesichert"));
+    }
+
     void schliessenWaehrendDesLaufsBrichtNurAb()
     {
         QByteArray gross(48 << 20, Qt::Uninitialized);
