@@ -31,7 +31,7 @@ private slots:
         QCOMPARE(seite(f), QStringLiteral("index.html"));
         QCOMPARE(f->Browser()->source().fragment(), QStringLiteral("id488"));
         // A number without a page of its own opens the contents.
-        HilfeZeigen(145);
+        HilfeZeigen(9999);
         QCOMPARE(seite(f), QStringLiteral("index.html"));
         QVERIFY(f->Browser()->source().fragment().isEmpty());
         // A window's page is found from any of its controls.
