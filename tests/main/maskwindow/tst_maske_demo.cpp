@@ -2,7 +2,9 @@
 // lists the standard masks and the designed mask Kunden, a double click opens them. The
 // designed mask has two tab pages, help texts in its own status band and an option set.
 #include "ActiveBar2.h"
+#include "C1Elastic.h"
 #include "C1Tab.h"
+#include "Mh3dLabel.h"
 #include "Dao.h"
 #include "DataControl.h"
 #include "Eingabe.h"
@@ -10,7 +12,9 @@
 #include "SSDBData.h"
 #include "SSDBOptSet.h"
 #include "TDBGrid.h"
+#include "mainwindow/ZentraleBefehle.h"
 #include "mainwindow/frmMain.h"
+#include "maskdesign/MaskenGenerator.h"
 #include "mainwindow/frmZentrale.h"
 #include "maskwindow/frmMaske.h"
 #include "startup/Programmzustand.h"
@@ -142,6 +146,58 @@ private slots:
         anrede->Button(anders)->click();
         f->ActiveBar21_ToolClick(QStringLiteral("Vor"));
         QCOMPARE(ausDatei(QStringLiteral("SELECT Anrede FROM Kunden WHERE KundenNr = ") + kunde), anrede->ButtonValue(anders));
+    }
+
+    // The designer moves an element and saves; the window opens the file with every element at
+    // the designer's place, on its page, in the file's order.
+    void rundreiseAusDemGenerator()
+    {
+        datenbankOeffnen(false);
+        frmZentrale* z = frmZentrale::Instanz();
+        MaskenGenerator* g = nullptr;
+        for (int i = 0; i < z->Zeilenanzahl() && !g; ++i) {
+            if (z->Art(i) == QStringLiteral("Benutzer-Maske") && z->Anzeige(i).contains(QStringLiteral("Kunden"))) {
+                z->setAktuelleZeile(i);
+                ZentraleKnopfGedrueckt(*z, 2);
+                const auto generatoren = m_haupt->MDIBereich()->findChildren<MaskenGenerator*>();
+                g = generatoren.isEmpty() ? nullptr : generatoren.first();
+            }
+        }
+        QVERIFY(g);
+        int ort = -1;
+        for (int i = 0; i < g->ElementAnzahl(); ++i)
+            if (g->Elemente()[i].Datenfeld == QLatin1String("Ort"))
+                ort = i;
+        QVERIFY(ort >= 0);
+        g->Image1_Click(g->Elemente()[ort].ImageIndex);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(g->PfeiltasteVerarbeiten(Qt::Key_Down, 2));  // 100 twips a step
+        QCOMPARE(g->Elemente()[ort].Oben, 2800);
+        QVERIFY(g->MaskendateiSchreiben());
+        struct Platz {
+            QString feld;
+            int seite;
+            QRect rechteck;
+        };
+        QList<Platz> entwurf;
+        for (const MaskenElement& e : g->Elemente())
+            entwurf << Platz{e.Datenfeld, e.Seite, g->Box(e.ImageIndex)->geometry()};
+        delete g->parentWidget();
+
+        frmMaske* f = oeffnenUeberZentrale(QStringLiteral("Benutzer-Maske"), QStringLiteral("Kunden"));
+        QVERIFY(f);
+        QCOMPARE(f->Elemente().size(), entwurf.size());
+        for (int i = 0; i < entwurf.size(); ++i) {
+            const MaskenSteuerelement& e = f->Elemente()[i];
+            QCOMPARE(Bindung(e.Steuerelement)->DataField(), entwurf[i].feld);
+            QCOMPARE(e.Seite, entwurf[i].seite);
+            QWidget* seite = e.Seite == 0 ? static_cast<QWidget*>(f->Hauptseite()) : f->Karteiseiten()[e.Seite - 1];
+            QCOMPARE(e.Steuerelement->parentWidget(), seite);
+            const QRect ist = e.Steuerelement->geometry(), soll = entwurf[i].rechteck;
+            QVERIFY2(std::abs(ist.left() - soll.left()) <= 1 && std::abs(ist.top() - soll.top()) <= 1 &&
+                         std::abs(ist.width() - soll.width()) <= 1 && std::abs(ist.height() - soll.height()) <= 1,
+                     qPrintable(entwurf[i].feld));
+        }
     }
 
     void schreibgeschuetzteDatei()
