@@ -98,6 +98,7 @@ private:
     void HochzaehlenAusfuehren();
     void AbfrageSpeichern();
     void vorschauAuffrischen();
+    void sanduhrAus();
 
     Aktionsart m_art = Aktionsart::Aendern;
     QString GrundSQL;
@@ -113,4 +114,5 @@ private:
     QString m_werteFeld;         // the field whose value list UpdateText holds
     dao::QueryDefPtr m_abfrage;
     bool m_entladen = false;
+    bool m_sanduhr = false;
 };

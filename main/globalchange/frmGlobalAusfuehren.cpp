@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace {
@@ -55,7 +56,9 @@ void frmGlobal::Ausfuehren()
         if (!ok)
             return;
     }
-    if (!sqlSeite && !m_selektionGueltig)
+    // Only what the action button offers runs (a table, rules, a statement).
+    knoepfeSetzen();
+    if (!Command1[1]->isEnabled())
         return;
     QString frage = QStringLiteral("Soll die Aktion jetzt durchgef\u00fchrt werden?");
     if (!sqlSeite)
@@ -64,13 +67,20 @@ void frmGlobal::Ausfuehren()
     if (MsgBox(frage, vbYesNo + vbQuestion + vbDefaultButton1, windowTitle()) != vbYes)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_sanduhr = true;
     if (m_art == Aktionsart::Hochzaehlen)
         HochzaehlenAusfuehren();
     else
         AktionsabfrageAusfuehren();
-    if (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    sanduhrAus();
     hilfe(QString());
+}
+
+void frmGlobal::sanduhrAus()
+{
+    if (m_sanduhr)
+        QApplication::restoreOverrideCursor();
+    m_sanduhr = false;
 }
 
 void frmGlobal::vorschauAuffrischen()
@@ -95,7 +105,14 @@ void frmGlobal::AktionsabfrageAusfuehren()
     long long anzahl = 0;
     std::optional<DaoError> fehler;
     bool abgebrochen = false;
-    {
+    // The statement is checked, and the other databases it names are reached, before the
+    // transaction begins (SQLite attaches them outside transactions only).
+    try {
+        gDatenbank->CreateQueryDef(QString(), sql);
+    } catch (const DaoError& e) {
+        fehler = e;
+    }
+    if (!fehler) {
         Laufanzeige anzeige(windowTitle() + QStringLiteral(" l\u00e4uft ..."), 0);
         gDatenbank->SetProgressHandler(2000, [&] { return abgebrochen = abgebrochen || anzeige.abgebrochen(); });
         try {
@@ -113,7 +130,7 @@ void frmGlobal::AktionsabfrageAusfuehren()
         }
         gDatenbank->SetProgressHandler(0, {});
     }
-    QApplication::restoreOverrideCursor();
+    sanduhrAus();
     if (abgebrochen || (fehler && fehler->Number == 3426)) {
         MsgBox(kAbgebrochen);
         return;
@@ -138,7 +155,7 @@ void frmGlobal::HochzaehlenAusfuehren()
     }
     const QList<Hochzaehlregel> zeilen = HochzaehlregelnLesen(UpdateVorschrift->toPlainText());
     if (!walker || UpdateVorschrift->toPlainText().trimmed().isEmpty()) {
-        QApplication::restoreOverrideCursor();
+        sanduhrAus();
         MsgBox(QStringLiteral("Es wurden 0 Datens\u00e4tze ge\u00e4ndert!"));
         return;
     }
@@ -228,7 +245,7 @@ void frmGlobal::HochzaehlenAusfuehren()
         walker->Close();
     } catch (const DaoError&) {
     }
-    QApplication::restoreOverrideCursor();
+    sanduhrAus();
 
     const bool offen = gArbeitsbereich->TransactionLevel() > 0 && !(schreibfehler && nummer == 0);
     if (abgebrochen || schreibfehler) {

@@ -360,6 +360,22 @@ private slots:
         QVERIFY(antworten.isEmpty());
     }
 
+    // A database without tables: no table, no preview, no action.
+    void ohneTabellen()
+    {
+        OffeneDatenbank d;
+        d.programmStarten();
+        imFenster(kAendern, [&](W& w) {
+            QCOMPARE(w.Tabelle->count(), 0);
+            QCOMPARE(w.Tabelle->currentText(), QString());
+            QVERIFY(!w.Vorschau());
+            QVERIFY(!w.Command1[1]->isEnabled());
+            QVERIFY(!w.Command1[3]->isEnabled());
+            w.Command1_Click(1);
+            w.Command1_Click(3);
+        });
+    }
+
     // A run inside the user's open transaction is taken back by the main window's rollback.
     void benutzertransaktion()
     {
