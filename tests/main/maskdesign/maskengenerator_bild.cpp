@@ -1,5 +1,5 @@
 // Not a test: shows the mask designer on the demo database's customer mask with the box "Ort"
-// selected and saves pictures of both tab pages
+// selected and saves pictures of both tab pages, then one of the standard mask of the articles
 // (maskengenerator_bild <Grafik folder> <Demo folder> <output folder>).
 #include "C1Tab.h"
 #include "Dao.h"
@@ -57,8 +57,17 @@ int main(int argc, char** argv)
             QApplication::processEvents();
         haupt.grab().save(ziel + QStringLiteral("/maskengenerator_seite%1.png").arg(seite + 1));
     }
-    for (QMdiSubWindow* s : haupt.findChildren<QMdiSubWindow*>())
-        delete s;
+    // The standard mask of the articles: a virtual mask in its viewport.
+    if (rahmen)
+        rahmen->showMinimized();
+    MaskenGenerator* s = MaskenGeneratorOeffnen(QStringLiteral("Artikel"), QString(), QString());
+    if (auto* r = qobject_cast<QMdiSubWindow*>(s->parentWidget()))
+        r->move(560, 60);
+    for (int k = 0; k < 20; ++k)
+        QApplication::processEvents();
+    haupt.grab().save(ziel + QStringLiteral("/maskengenerator_standard.png"));
+    for (QMdiSubWindow* w : haupt.findChildren<QMdiSubWindow*>())
+        delete w;
     gDatenbank->Close();
     gDatenbank.reset();
     return 0;

@@ -462,6 +462,54 @@ private slots:
         QCOMPARE(MaskentextLesen(AnsiZuText(bytes(pfad)), MaskenLeseoptionen::Designer()).Elemente.size(), 4);
     }
 
+    void benutzermaskeNeuUndAendernUndDatenquelle()
+    {
+        // A mask whose SQL names no table: the data source message with the SQL, then the
+        // designer with all its elements.
+        const QString pfad = datei(QStringLiteral("Firma_DATORA_Alt.MSK"));
+        QString fehler;
+        QVERIFY(MaskendateiSpeichern(pfad, QStringLiteral("ZT-Maske: Alt\r\nSQL: SELECT * FROM Weg\r\n"
+                                                        "EingabeText: 0;A;A:;10;20;300;200\r\nEingabeZahl: 0;B;B:;10;400;300;200\r\n"),
+                                     &fehler));
+        Antwortskript s;
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Bei der Einstellung der Datenquelle ist ein Fehler aufgetreten!\n\nSELECT * FROM Weg\n\nNr: "));
+        MaskenGenerator* g = knopf(QStringLiteral("Benutzer-Maske"), QStringLiteral("Alt"), 2);
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QVERIFY(g);
+        QCOMPARE(g->windowTitle(), QStringLiteral("Maske (Ändern): Alt"));
+        QCOMPARE(g->ElementAnzahl(), 2);
+        QVERIFY(!g->Datenquelle());
+        // "Neu" on the same mask: the same text without its file, so a new mask.
+        Antwortskript t;
+        t.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Datenquelle"));
+        MaskenGenerator* h = knopf(QStringLiteral("Benutzer-Maske"), QStringLiteral("Alt"), 1);
+        QVERIFY(h);
+        QCOMPARE(h->windowTitle(), QStringLiteral("Maske (Neu): Alt"));
+        // Escape asks the save question of a changed mask; Cancel keeps it open.
+        h->ActiveBar21_ToolClick(QStringLiteral("FeldNeu"));
+        t.erwarte(QStringLiteral("MsgBox"), vbCancel, QStringLiteral("Möchten Sie die Änderungen in der Maske speichern?"));
+        taste(h, Qt::Key_Escape);
+        QApplication::processEvents();
+        QVERIFY2(t.erfuellt(), qPrintable(t.bericht()));
+        QVERIFY(h->isVisible());
+    }
+
+    void nurDieEndungMskZaehlt()
+    {
+        // A folder whose name holds ".msk" does not make the name a mask file's.
+        QDir(m_ordner->path()).mkdir(QStringLiteral("alt.msk-kopie"));
+        const QString ordner = datei(QStringLiteral("alt.msk-kopie"));
+        MaskenGenerator* g = standardmaske();
+        QVERIFY(g);
+        g->DefTextMaske(QString(), QString(), ordner + QStringLiteral("/Firma_DATORA_Eigen"));
+        QVERIFY(g->MaskendateiSchreiben());
+        QCOMPARE(g->Dateiname(), ordner + QStringLiteral("/Firma_DATORA_Eigen.MSK"));
+        g->DefTextMaske(QString(), QString(), ordner + QStringLiteral("/Firma_DATORA_Klein.msk"));
+        QVERIFY(g->MaskendateiSchreiben());
+        QVERIFY(QFile::exists(ordner + QStringLiteral("/Firma_DATORA_Klein.msk")));
+        QVERIFY(!QFile::exists(ordner + QStringLiteral("/Firma_DATORA_Klein.msk.MSK")));
+    }
+
     void keineMaskendatei()
     {
         const QString pfad = datei(QStringLiteral("Firma_DATORA_Kaputt.MSK"));
