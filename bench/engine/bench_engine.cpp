@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 using namespace dao;
 
@@ -109,16 +110,28 @@ double shellTimerMs(const QString& path, const QString& sql)
     return at < 0 ? -1 : out.mid(at + 15).split(' ').value(0).toDouble() * 1000.0;
 }
 
-// A whole program run with its output to /dev/null.
-double processMs(const QString& program, const QStringList& args)
+double childrenCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// A whole program run with its output to /dev/null: its wall time, and in `cpuMs` the
+// processor time it used (less sensitive to other work on the machine).
+double processMs(const QString& program, const QStringList& args, double* cpuMs = nullptr)
 {
     QProcess p;
     p.setStandardOutputFile(QProcess::nullDevice());
+    const double cpuBefore = childrenCpuMs();
     QElapsedTimer t;
     t.start();
     p.start(program, args);
     p.waitForFinished(-1);
-    return double(t.nsecsElapsed()) / 1e6;
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (cpuMs)
+        *cpuMs = childrenCpuMs() - cpuBefore;
+    return ms;
 }
 
 // Opens `sql` as a recordset of `type` and reads every value of every row.
@@ -294,14 +307,20 @@ int main(int argc, char** argv)
     if (part("runner")) {
         // SELECT * of every row printed by the jetsql runner against the shell printing them.
         const QString runner = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/jetsql");
-        std::vector<double> mine, shell;
-        for (int i = 0; i < runs; ++i) {
-            mine.push_back(processMs(runner, {million, QStringLiteral("SELECT * FROM t")}));
-            shell.push_back(processMs(QStringLiteral("sqlite3"), {million, QStringLiteral("SELECT * FROM t")}));
+        std::vector<double> mine, shell, mineCpu, shellCpu;
+        for (int i = 0; i < std::max(runs, 3); ++i) {
+            double cpu = 0;
+            mine.push_back(processMs(runner, {million, QStringLiteral("SELECT * FROM t")}, &cpu));
+            mineCpu.push_back(cpu);
+            shell.push_back(processMs(QStringLiteral("sqlite3"), {million, QStringLiteral("SELECT * FROM t")}, &cpu));
+            shellCpu.push_back(cpu);
         }
         print("runner_select_all_1m", median(mine), "ms");
         print("shell_select_all_1m", median(shell), "ms");
         print("runner_select_all_ratio", median(mine) / median(shell), "x");
+        print("runner_select_all_cpu_1m", median(mineCpu), "ms");
+        print("shell_select_all_cpu_1m", median(shellCpu), "ms");
+        print("runner_select_all_cpu_ratio", median(mineCpu) / median(shellCpu), "x");
     }
     if (part("edit")) {
         // An edit of one record while a dynaset over 10,000,000 rows stands open (not read to

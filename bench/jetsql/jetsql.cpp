@@ -10,24 +10,70 @@
 #include <QDateTime>
 #include <QTextStream>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
-void appendNumber(QByteArray& line, long long v)
+// Cells are written into one buffer that goes to stdout some 64 KB at a time.
+using Buffer = std::string;
+
+void appendNumber(Buffer& line, long long v)
 {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    line.append(buf, int(r.ptr - buf));
+    line.append(buf, size_t(r.ptr - buf));
+}
+
+// A number as printf's "%.15g" writes it. Values with at most four decimals and at most 15
+// digits in all (amounts, halves, whole numbers) are written digit by digit; such a value is
+// nearer to its short decimal form than half a unit of the 15th digit, so "%.15g" gives
+// exactly that form. Every other value goes through the library.
+void appendDouble(Buffer& line, double v)
+{
+    if (v != 0 && std::fabs(v) < 1e11) {
+        double scaled = v;
+        for (int decimals = 0; decimals <= 4; ++decimals, scaled *= 10) {
+            if (std::nearbyint(scaled) != scaled)
+                continue;
+            long long whole = (long long)std::fabs(scaled);
+            char buf[24];
+            char* end = buf + sizeof buf;
+            char* p = end;
+            int written = 0;
+            bool significant = false;  // trailing zeros of the decimals are left out
+            for (; written < decimals; ++written, whole /= 10) {
+                const int digit = int(whole % 10);
+                if (digit || significant) {
+                    *--p = char('0' + digit);
+                    significant = true;
+                }
+            }
+            if (significant)
+                *--p = '.';
+            do {
+                *--p = char('0' + whole % 10);
+                whole /= 10;
+            } while (whole);
+            if (v < 0)
+                *--p = '-';
+            line.append(p, size_t(end - p));
+            return;
+        }
+    }
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    line.append(buf, size_t(r.ptr - buf));
 }
 
 // A date as it is stored ("2026-12-26" or "2026-12-26 10:30:00").
-void appendDate(QByteArray& line, const QDateTime& dt)
+void appendDate(Buffer& line, const QDateTime& dt)
 {
     int year = 0, month = 0, day = 0;
     dt.date().getDate(&year, &month, &day);
     if (year < 1 || year > 9999) {
-        line += jetsql::dateToText(dt).toUtf8();
+        line += jetsql::dateToText(dt).toStdString();
         return;
     }
     const QTime t = dt.time();
@@ -39,7 +85,7 @@ void appendDate(QByteArray& line, const QDateTime& dt)
     buf[4] = buf[7] = '-';
     put(5, month, 2);
     put(8, day, 2);
-    int n = 10;
+    size_t n = 10;
     if (t.isValid() && (t.hour() || t.minute() || t.second())) {
         buf[10] = ' ';
         put(11, t.hour(), 2);
@@ -52,12 +98,12 @@ void appendDate(QByteArray& line, const QDateTime& dt)
 }
 
 // Text in UTF-8 with tabs and line breaks as blanks (a cell stays on its line).
-void appendText(QByteArray& line, const QString& text)
+void appendText(Buffer& line, const QString& text)
 {
     const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    const qsizetype at = line.size();
+    const size_t n = size_t(text.size());
+    size_t i = 0;
+    const size_t at = line.size();
     line.resize(at + n);
     char* out = line.data() + at;
     for (; i < n && p[i] < 0x80; ++i)
@@ -65,28 +111,23 @@ void appendText(QByteArray& line, const QString& text)
     if (i == n)
         return;
     line.resize(at + i);  // the rest holds letters beyond ASCII: Qt's own conversion
-    QByteArray rest = QStringView(text).mid(i).toUtf8();
+    QByteArray rest = QStringView(text).mid(qsizetype(i)).toUtf8();
     rest.replace('\t', ' ').replace('\n', ' ').replace('\r', ' ');
-    line += rest;
+    line.append(rest.constData(), size_t(rest.size()));
 }
 
 // One cell as the runner prints it (UTF-8): no tabs or line breaks inside a cell.
-void appendCell(QByteArray& line, const QVariant& v)
+void appendCell(Buffer& line, const QVariant& v)
 {
     if (IstNull(v) || !v.isValid()) return;
     switch (v.typeId()) {
     case QMetaType::QString: appendText(line, *static_cast<const QString*>(v.constData())); return;
     case QMetaType::QDateTime: appendDate(line, *static_cast<const QDateTime*>(v.constData())); return;
     case QMetaType::Bool: line += v.toBool() ? "-1" : "0"; return;
-    case QMetaType::Double: {
-        char buf[40];
-        const auto r = std::to_chars(buf, buf + sizeof buf, v.toDouble(), std::chars_format::general, 15);
-        line.append(buf, int(r.ptr - buf));
-        return;
-    }
+    case QMetaType::Double: appendDouble(line, v.toDouble()); return;
     case QMetaType::LongLong: appendNumber(line, v.toLongLong()); return;
     case QMetaType::Int: appendNumber(line, v.toInt()); return;
-    case QMetaType::QByteArray: line += QStringLiteral("<%1 Bytes>").arg(v.toByteArray().size()).toUtf8(); return;
+    case QMetaType::QByteArray: line += QStringLiteral("<%1 Bytes>").arg(v.toByteArray().size()).toStdString(); return;
     default: break;
     }
     appendText(line, v.toString());
@@ -125,8 +166,7 @@ int main(int argc, char** argv)
             }
             out << namen.join(QLatin1Char('\t')) << '\n';
             out.flush();
-            // Lines are collected and written some 64 KB at a time.
-            QByteArray zeilen;
+            Buffer zeilen;
             zeilen.reserve(70000);
             for (; !rs->Eof(); rs->MoveNext()) {
                 for (size_t i = 0; i < spalten.size(); ++i) {
@@ -135,11 +175,11 @@ int main(int argc, char** argv)
                 }
                 zeilen += '\n';
                 if (zeilen.size() >= 65536) {
-                    std::fwrite(zeilen.constData(), 1, size_t(zeilen.size()), stdout);
-                    zeilen.resize(0);
+                    std::fwrite(zeilen.data(), 1, zeilen.size(), stdout);
+                    zeilen.clear();
                 }
             }
-            std::fwrite(zeilen.constData(), 1, size_t(zeilen.size()), stdout);
+            std::fwrite(zeilen.data(), 1, zeilen.size(), stdout);
             std::fflush(stdout);
         } else {
             abfrage->Execute(dao::dbFailOnError);

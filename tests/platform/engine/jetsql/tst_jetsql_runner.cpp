@@ -1,5 +1,6 @@
 // The jetsql runner on a file made by the sqlite3 shell.
 #include <QProcess>
+#include <cstdio>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,6 +44,36 @@ private slots:
         const Result r = jetsql(QStringLiteral("SELECT TOP 2 Nr, Name & ' (' & Ort & ')' AS Wer, DateAdd('m', 1, Geburt) FROM [Adressen] WHERE Name LIKE '[a-ö]*' AND Geburt < #1/1/1990# ORDER BY Geburt DESC;"));
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("Nr\tWer\tAusdr1000\n2\tAbel (köln)\t1981-01-24\n1\tÖzdemir (Köln)\t1970-06-01\n"));
+    }
+
+    // Numbers come out as printf's "%.15g" writes them, also those the runner writes itself.
+    void numbersAsPrintfWritesThem()
+    {
+        QList<double> values = {0.0, 0.5, -0.5, 1, -1, 12.5, 0.1, 0.3, 0.1 + 0.2, 1.0 / 3, 2.0 / 3, 1e-4, 1.5e-4, 0.00012345,
+                                99999999999.9999, 100000000000.5, 123456789012345.0, 1234567890123456.0, 1e15, 1e16, 1e300, 5e-324,
+                                -123.0001, 4.35, 4.345, 1.0005, 1234567.8901, -0.0001, 1e10 + 0.25, 3.14159265358979};
+        for (int i = 1; i <= 400; ++i)
+            values << i * 0.5 << i * 125 / 10000.0 << -i * 0.37 << i / 7.0 << i * 1e9 + i / 16.0 << i * 0.0001 << i * 1.1;
+        QString sql = QStringLiteral("CREATE TABLE Zahlen (Nr INTEGER PRIMARY KEY, Wert DOUBLE);\nINSERT INTO Zahlen (Wert) VALUES ");
+        QString expected = QStringLiteral("Wert\n");
+        char buf[64];
+        for (int i = 0; i < values.size(); ++i) {
+            std::snprintf(buf, sizeof buf, "%.17g", values[i]);
+            sql += (i ? QStringLiteral(",(") : QStringLiteral("(")) + QString::fromLatin1(buf) + QLatin1Char(')');
+            std::snprintf(buf, sizeof buf, "%.15g", values[i]);
+            expected += QString::fromLatin1(buf) + QLatin1Char('\n');
+        }
+        const QString db = m_dir.filePath(QStringLiteral("zahlen.db"));
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {db});
+        p.write((sql + QStringLiteral(";\n")).toUtf8());
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QProcess r;
+        r.start(QStringLiteral(JETSQL_RUNNER), {db, QStringLiteral("SELECT Wert FROM Zahlen ORDER BY Nr")});
+        QVERIFY(r.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(r.readAllStandardOutput()), expected);
     }
 
     void actionPrintsRecordsAffected()
