@@ -379,8 +379,16 @@ void frmGlobal::Tabelle_Click(int index)
     UpdateText->setEditText(QString());
     m_werteFeld.clear();
     GrundSQL = QStringLiteral("SELECT * FROM ") + NameInKlammern(Tabelle->itemText(index));
-    if (!vorschauOeffnen(GrundSQL)) {
-        m_selektion.clear();
+    m_selektion.clear();
+    if (vorschauOeffnen(GrundSQL)) {
+        // A table that cannot be opened (an attached file gone) shows no preview, so that no
+        // action can reach it through the records of the table shown before.
+        TDBGrid1->setDatenquelle(static_cast<Zeilenquelle*>(nullptr));
+        m_quelle.reset();
+        m_vorschau.reset();
+        m_vorschauSql.clear();
+        m_selektionGueltig = false;
+    } else {
         m_selektionGueltig = true;
     }
     if (m_vorschau && m_art != Aktionsart::Loeschen) {

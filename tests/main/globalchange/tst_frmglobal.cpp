@@ -9,6 +9,7 @@
 
 #include "Hilfefenster.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -374,6 +375,36 @@ private slots:
             w.Command1_Click(1);
             w.Command1_Click(3);
         });
+    }
+
+    // A table that cannot be opened shows no preview and offers no action; the next table
+    // chosen works again.
+    void tabelleNichtLesbar()
+    {
+        OffeneDatenbank d;
+        kundenAnlegen(d);
+        const QString ordner = d.ordner.filePath(T("dbf"));
+        QDir().mkpath(ordner);
+        d.db().Execute(T("SELECT Nr, Name INTO [EXPORT] IN '%1/' 'dBASE IV;' FROM Kunden").arg(ordner), dao::dbFailOnError);
+        d.db().GetTableDefs().Append(d.db().CreateTableDef(T("Verknüpft"), 0, T("EXPORT"), T("dBASE IV;DATABASE=%1/;").arg(ordner)));
+        d.programmStarten();
+        QVERIFY(QDir(ordner).removeRecursively());
+        Antwortskript s;
+        imFenster(kLoeschen, [&](W& w) {
+            tabelleWaehlen(w, T("Kunden"));
+            selektion(w, T("Nr = 1"));
+            QCOMPARE(w.VorschauAnzahl(), 1);
+            tabelleWaehlen(w, T("Verknüpft"));
+            QVERIFY(!w.Vorschau());
+            QCOMPARE(w.VorschauAnzahl(), 0);
+            QVERIFY(!w.Command1[1]->isEnabled());
+            w.Command1_Click(1);
+            tabelleWaehlen(w, T("Kunden"));
+            QCOMPARE(w.VorschauAnzahl(), 10);
+            QVERIFY(w.Command1[1]->isEnabled());
+            SKRIPT_ERFUELLT(s);
+        });
+        QCOMPARE(d.roh(T("SELECT count(*) FROM Kunden")), T("10"));
     }
 
     // A run inside the user's open transaction is taken back by the main window's rollback.
