@@ -320,6 +320,7 @@ void ZipSicherung::pruefen(bool reparieren)
     mLaeuft = true;
     mPruefung = true;
     mFehler.clear();
+    mNachrichtenUhr.invalidate();   // the first progress call lets the abort button through
 
     const QString pfad = ArchivPfad(mSicherungssatz[1]->isChecked() ? 1 : 2);
     mZip.ArchivePath = pfad;

@@ -428,6 +428,46 @@ private slots:
                  QStringLiteral("Rücksicherung beendet mit Fehlern: fremd.xyz: kein Verzeichnis zu dieser Datei, nicht zurückgesichert"));
     }
 
+    void aufteilungWirdEinmalGemeldet()
+    {
+        brantor::IniWertSchreiben(QStringLiteral("Datensicherung"), QStringLiteral("SichernOptionen"), QStringLiteral("1"), mIni);
+        auto w = fenster(true);
+        Antwortskript s;
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("mehrere Disketten wird nicht unterstützt"));
+        klick(w->commask(1));
+        klick(w->commask(1));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QCOMPARE(w->StatusAnzeige()->text(), QStringLiteral("Sicherung beendet"));
+        w->close();
+        QCOMPARE(brantor::IniWertLesen(QStringLiteral("Datensicherung"), QStringLiteral("SichernOptionen"), "", mIni).toString(),
+                 QStringLiteral("1"));
+    }
+
+    void pruefungAbbrechen()
+    {
+        QByteArray gross(40 << 20, Qt::Uninitialized);
+        for (qsizetype i = 0; i < gross.size(); ++i)
+            gross[i] = char((i * 2654435761u) >> 13);
+        schreibe(mDaten + "Kunden.mdb", gross);
+        datora::zip::ZipLayer zip;
+        zip.ArchivePath = mSicherung + "DatoraSicherungHaupt.ZIP";
+        zip.SourceFolder = mDaten;
+        zip.FileSpec = QStringLiteral("\"Kunden.mdb\"");
+        QCOMPARE(zip.Compress(), 0);
+        auto w = fenster(false);
+        w->SicherungssatzClick(1);
+        w->List2()->clearSelection();
+        QVERIFY(!w->commask(1)->Enabled());
+        QTimer::singleShot(0, w.get(), [&] { emit w->commask(0)->Click(); });
+        Antwortskript s;
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Die Prüfung wurde abgebrochen."));
+        klick(w->commask(2));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QVERIFY(!w->commask(1)->Enabled());   // still nothing selected
+        QVERIFY(w->commask(2)->Enabled());
+        QCOMPARE(w->commask(0)->Caption(), QStringLiteral("Schließen"));
+    }
+
     void schliessenWaehrendDesLaufsBrichtNurAb()
     {
         QByteArray gross(48 << 20, Qt::Uninitialized);
