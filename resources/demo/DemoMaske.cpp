@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     k.Titel = QStringLiteral("Kunden");
     k.Sql = QStringLiteral("SELECT * FROM [Kunden] ORDER BY [Nachname], [Vorname]");
     k.Bedienelemente = QStringLiteral("OBEN");
-    k.Hoehe = 6900;
+    k.Hoehe = 5300;
     k.Breite = 9600;
     k.Links = 240;
     k.Oben = 240;

@@ -60,6 +60,8 @@ int main(int argc, char** argv)
     frmMain haupt;
     haupt.resize(1100, 760);
     haupt.show();
+    haupt.activateWindow();
+    QApplication::setActiveWindow(&haupt);
     frmZentrale::Laden();
     frmZentrale::Instanz()->ListenRefresh();
     warten();
@@ -71,6 +73,7 @@ int main(int argc, char** argv)
         warten();
         for (const MaskenSteuerelement& e : f->Elemente())
             if (e.Seite == 2) {
+                QApplication::setActiveWindow(&haupt);
                 e.Steuerelement->setFocus();
                 break;
             }
