@@ -82,6 +82,10 @@ public:
     QString ReportDateiFilter() const { return m_reportDateiFilter; }
     SuchStatus& Suchzustand() { return m_suchStatus; }
     bool Eingabemodus() const;
+    // The navigator's bookmarks: the records marked with "Lesezeichen setzen", each with the
+    // text the navigator showed; jumping to one that was deleted since removes it.
+    QStringList Lesezeichen() const;
+    bool LesezeichenAnspringen(int index);
     // The window frame (the MDI sub-window when it has one).
     QWidget* Rahmen();
 
@@ -136,6 +140,9 @@ private:
     void kopieren();
     void navigatorVerbinden();
     void navigatorBeschriften();
+    void lesezeichenSetzen();
+    void lesezeichenLoeschen();
+    void lesezeichenWaehlen();
     bool lesezeichenAufSichSelbst();
     std::shared_ptr<dao::Recordset> dynasetOeffnen(const QString& sql);
     void recordsetSetzen(std::shared_ptr<dao::Recordset> rs, const QString& sql);
@@ -189,6 +196,7 @@ private:
     QString m_aktuellesSql;
     QString m_statustext;
     SuchStatus m_suchStatus;
+    QList<QPair<QByteArray, QString>> m_lesezeichen;
     bool m_entladen = false;
     int m_platzSeite = 0;  // the page of the element being placed
 };

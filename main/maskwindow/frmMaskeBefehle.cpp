@@ -9,11 +9,15 @@
 #include "DataControl.h"
 #include "Meldungen.h"
 #include "SSDBData.h"
+#include "mainwindow/frmMain.h"
 #include "startup/Programmzustand.h"
 #include "startup/SqlTexte.h"
 #include "startup/Symbolleiste.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <algorithm>
 #include <QGuiApplication>
 
 namespace {
@@ -397,6 +401,93 @@ void frmMaske::navigatorVerbinden()
     });
     // The navigator asks nothing of its own: it deletes the current record.
     connect(m_navigator, &SSDBData::Delete, this, [this] { loeschen(); });
+    connect(m_navigator, &SSDBData::BookmarkSet, this, [this] { lesezeichenSetzen(); });
+    connect(m_navigator, &SSDBData::BookmarkDelete, this, [this] { lesezeichenLoeschen(); });
+    connect(m_navigator, &SSDBData::BookmarkGoto, this, [this] { lesezeichenWaehlen(); });
     connect(m_navigator, &SSDBData::MouseMove, this,
             [this](int, int, double x, double y) { NavigationsTexte(*m_navigator, float(x), float(y)); });
+}
+
+QStringList frmMaske::Lesezeichen() const
+{
+    QStringList texte;
+    for (const auto& [lesezeichen, text] : m_lesezeichen)
+        texte << text;
+    return texte;
+}
+
+void frmMaske::lesezeichenSetzen()
+{
+    const auto rs = m_data->Recordset();
+    try {
+        if (!rs || rs->EditMode() == dao::dbEditAdd || rs->BOF() || rs->Eof())
+            return;
+        const QByteArray lesezeichen = rs->Bookmark();
+        for (const auto& eintrag : std::as_const(m_lesezeichen))
+            if (eintrag.first == lesezeichen)
+                return;
+        QString text = m_navigator->caption();
+        if (text.isEmpty())
+            text = QStringLiteral("Datensatz ") + QString::number(rs->AbsolutePosition() + 1);
+        m_lesezeichen.append({lesezeichen, text});
+    } catch (const DaoError&) {
+    }
+}
+
+void frmMaske::lesezeichenLoeschen()
+{
+    const auto rs = m_data->Recordset();
+    try {
+        if (!rs || rs->BOF() || rs->Eof())
+            return;
+        const QByteArray lesezeichen = rs->Bookmark();
+        m_lesezeichen.erase(std::remove_if(m_lesezeichen.begin(), m_lesezeichen.end(),
+                                           [&](const auto& e) { return e.first == lesezeichen; }),
+                            m_lesezeichen.end());
+    } catch (const DaoError&) {
+    }
+}
+
+void frmMaske::lesezeichenWaehlen()
+{
+    if (m_lesezeichen.isEmpty())
+        return;
+    QStringList eintraege;
+    for (const auto& [lesezeichen, text] : std::as_const(m_lesezeichen))
+        eintraege << QString(text).replace(QLatin1Char(';'), QLatin1Char(','));
+    int wahl = 0;
+    if (frmMain* haupt = frmMain::Instanz()) {
+        wahl = haupt->PopupAuswahl(eintraege);
+    } else {
+        QMenu menue(this);
+        for (const QString& e : std::as_const(eintraege))
+            menue.addAction(e);
+        if (QAction* a = menue.exec(QCursor::pos()))
+            wahl = int(menue.actions().indexOf(a)) + 1;
+    }
+    if (wahl >= 1 && wahl <= m_lesezeichen.size())
+        LesezeichenAnspringen(wahl - 1);
+}
+
+bool frmMaske::LesezeichenAnspringen(int index)
+{
+    if (index < 0 || index >= m_lesezeichen.size())
+        return false;
+    const QByteArray lesezeichen = m_lesezeichen[index].first;
+    const auto rs = m_data->Recordset();
+    bool gueltig = false;
+    try {
+        // A record deleted since it was marked: its bookmark is dropped.
+        auto klon = rs ? rs->Clone() : nullptr;
+        if (klon) {
+            klon->SetBookmark(lesezeichen);
+            gueltig = !klon->BOF() && !klon->Eof();
+        }
+    } catch (const DaoError&) {
+    }
+    if (!gueltig) {
+        m_lesezeichen.removeAt(index);
+        return false;
+    }
+    return m_data->SetBookmark(lesezeichen);
 }

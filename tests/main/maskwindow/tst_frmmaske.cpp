@@ -316,6 +316,29 @@ private slots:
         QCOMPARE(element<TDBText>(f, "Name")->Text(), QString());
     }
 
+    void lesezeichen()
+    {
+        frmMaske* f = oeffnen(QString(), kMaske);
+        emit f->Navigator()->BookmarkSet();
+        f->Data1()->MoveLast();
+        emit f->Navigator()->BookmarkSet();
+        emit f->Navigator()->BookmarkSet();
+        QCOMPARE(f->Lesezeichen(), QStringList({QStringLiteral("Adler"), QStringLiteral("Cordes")}));
+        QVERIFY(f->LesezeichenAnspringen(0));
+        QCOMPARE(element<TDBText>(f, "Name")->Text(), QStringLiteral("Adler"));
+        // A record deleted since: its bookmark goes, the record stays where it was.
+        f->ActiveBar21_ToolClick(QString::fromUtf8("Löschen"));
+        QCOMPARE(feld(f, "Name"), QStringLiteral("Berger"));
+        QVERIFY(!f->LesezeichenAnspringen(0));
+        QCOMPARE(f->Lesezeichen(), QStringList({QStringLiteral("Cordes")}));
+        QCOMPARE(feld(f, "Name"), QStringLiteral("Berger"));
+        emit f->Navigator()->BookmarkDelete();
+        QCOMPARE(f->Lesezeichen().size(), 1);
+        QVERIFY(f->LesezeichenAnspringen(0));
+        emit f->Navigator()->BookmarkDelete();
+        QVERIFY(f->Lesezeichen().isEmpty());
+    }
+
     void neuerDatensatz()
     {
         frmMaske* f = oeffnen(QString(), kMaske);
