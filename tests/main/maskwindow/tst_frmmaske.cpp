@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -455,6 +456,19 @@ private slots:
         QTest::keyClick(ort->Zeile(), Qt::Key_R, Qt::AltModifier);
         QCOMPARE(ort->Text(), QStringLiteral("Bonn"));
         QVERIFY(!ort->DataChanged());
+        // F8 and F5 left without a choice keep the records and the current one.
+        f->Data1()->MoveNext();
+        const auto vorher = f->Recordset();
+        for (Qt::Key k : {Qt::Key_F8, Qt::Key_F5}) {
+            QTimer::singleShot(0, [] {
+                if (QWidget* d = QApplication::activeModalWidget())
+                    d->close();
+            });
+            QTest::keyClick(ort->Zeile(), k);
+            QCOMPARE(f->Recordset(), vorher);
+            QCOMPARE(feld(f, "Name"), QStringLiteral("Berger"));
+        }
+        QApplication::setActiveWindow(f);
         // Enter moves on from a check box.
         Mh3dCheck* aktiv = element<Mh3dCheck>(f, "Aktiv");
         aktiv->setFocus();
