@@ -114,6 +114,7 @@ private slots:
     void init()
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        gMenueSchrift = QFont(QStringLiteral("DejaVu Sans"), 9);
         m_ordner = std::make_unique<QTemporaryDir>();
         const QString pfad = datei(QStringLiteral("Firma.mdb"));
         auto db = m_engine.Workspaces(0).CreateDatabase(pfad);
@@ -508,6 +509,42 @@ private slots:
         QVERIFY(g->MaskendateiSchreiben());
         QVERIFY(QFile::exists(ordner + QStringLiteral("/Firma_DATORA_Klein.msk")));
         QVERIFY(!QFile::exists(ordner + QStringLiteral("/Firma_DATORA_Klein.msk.MSK")));
+    }
+
+    void oberflaecheAusDerDatei()
+    {
+        const QString pfad = datei(QStringLiteral("Firma_DATORA_Arten.MSK"));
+        const QString text = QStringLiteral(
+            "ZT-Maske: Arten\r\nVirtuell: 0\r\nSQL: Kunden\r\nHöhe: 90000\r\nKarteikarte: 100;200;6000;4000;A|B|C\r\n"
+            "Schriftgröße: 12\r\n"
+            "AnzeigeText: 0;Name;;10;10;500;300;0;;;;;;;;Statisch|Text;{Name}\r\n"
+            "AnzeigeText: 0;;;10;10;500;300;0;;;;;;;;Statisch|Text;{Name}\r\n"
+            "AnzeigeText: 0;;;10;10;500;300;0;;;;;;;;;{Name}\r\n"
+            "AnzeigeBild: 1;Bild;;10;10;500;300\r\n"
+            "AnzeigeStatikbild: 2;C:\\Bild.bmp;;10;10;500;300\r\n"
+            "EingabeTabelle: 3;Weg;;10;10;500;300\r\n"
+            "EingabeCheckbox: 0;Aktiv;Aktiv;x;10;500;300\r\n");
+        QString fehler;
+        QVERIFY(MaskendateiSpeichern(pfad, text, &fehler));
+        MaskenGenerator* g = knopf(QStringLiteral("Benutzer-Maske"), QStringLiteral("Arten"), 2);
+        QVERIFY(g);
+        QStringList texte;
+        for (const MaskenElement& e : g->Elemente())
+            texte << g->Box(e.ImageIndex)->Caption();
+        // The last box's left did not convert: it keeps the template's place.
+        QCOMPARE(texte, QStringList({"Name", "Statisch|Text", "Rechenformel", "Bildanzeige", "Statikbild", "EingabeTabelle", "Aktiv"}));
+        QCOMPARE(g->Elemente().last().Links, 0);
+        QCOMPARE(g->Karteikarte()->NumTabs(), 3);
+        QCOMPARE(QList<double>({ElementLinks(g->Karteikarte()), ElementOben(g->Karteikarte()), ElementBreite(g->Karteikarte()),
+                                ElementHoehe(g->Karteikarte())}),
+                 QList<double>({100, 200, 6000, 4000}));
+        QCOMPARE(g->Box(g->Elemente()[4].ImageIndex)->parentWidget(), g->Karteiseite(2));
+        QCOMPARE(g->Box(g->Elemente()[5].ImageIndex)->parentWidget(), g->Karteiseite(3));
+        QCOMPARE(g->Box(g->Elemente()[0].ImageIndex)->font().pointSizeF(), 12.0);
+        QCOMPARE(g->Toolbar()->font().pointSizeF(), 9.0);
+        // A height far beyond the work area is kept inside it.
+        QVERIFY(g->Fensterrahmen()->height() <= m_haupt->MDIBereich()->viewport()->height());
+        QVERIFY(!g->Geaendert());
     }
 
     void keineMaskendatei()
