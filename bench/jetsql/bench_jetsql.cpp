@@ -197,7 +197,7 @@ int main(int argc, char** argv)
             ors << QStringLiteral("[Nr] = %1").arg(nr);
             ins << QString::number(nr);
         }
-        compare("filter_1000_or_terms", 5, [&] { return jetMs(db, schema, QStringLiteral("SELECT * FROM Kunden WHERE ") + ors.join(QStringLiteral(" OR "))); },
+        compare("filter_1000_or_terms", 9, [&] { return jetMs(db, schema, QStringLiteral("SELECT * FROM Kunden WHERE ") + ors.join(QStringLiteral(" OR "))); },
                 [&] { return shellMs(path, QStringLiteral("SELECT * FROM Kunden WHERE Nr IN (%1)").arg(ins.join(QLatin1Char(',')))); });
         QStringList names;
         for (int i = 0; i < 1000; ++i) names << QStringLiteral("Name = 'Müller%1'").arg(i % 100);

@@ -147,7 +147,7 @@ std::vector<Token> lex(const QString& s)
             t.type = Tok::Symbol;
             bool found = false;
             for (int k = 0; two[k]; ++k) {
-                if (s.mid(i, 2) == QLatin1String(two[k])) { t.text = s.mid(i, 2); i += 2; found = true; break; }
+                if (QStringView(s).mid(i, 2) == QLatin1String(two[k])) { t.text = s.mid(i, 2); i += 2; found = true; break; }
             }
             if (!found) {
                 static const QString one = QStringLiteral("=<>+-*/\\&(),.;!^");
@@ -157,7 +157,7 @@ std::vector<Token> lex(const QString& s)
             }
         }
         t.end = i;
-        out.push_back(t);
+        out.push_back(std::move(t));
     }
     return out;
 }

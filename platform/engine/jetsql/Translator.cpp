@@ -51,6 +51,9 @@ struct Source {
     QString sqlAlias;   // quoted name in the SQLite text
     QList<Column> columns;
     bool base = false;  // a real table (not a sub-select or stored query)
+    // Each column's SQL ("alias"."column") once it is first named, under the alias it was made for.
+    mutable QList<QString> columnSql;
+    mutable QString columnSqlAlias;
 };
 
 struct Scope {
@@ -223,7 +226,14 @@ private:
     {
         TExpr t;
         if (m_usedSources) m_usedSources->insert(s.sqlAlias);
-        t.sql = s.sqlAlias + QLatin1Char('.') + quoteIdent(s.columns[idx].name);
+        // A long filter names the same column again and again: its text is made once.
+        if (s.columnSql.size() != s.columns.size() || s.columnSqlAlias != s.sqlAlias) {
+            s.columnSql = QList<QString>(s.columns.size());
+            s.columnSqlAlias = s.sqlAlias;
+        }
+        QString& sql = s.columnSql[idx];
+        if (sql.isEmpty()) sql = s.sqlAlias + QLatin1Char('.') + quoteIdent(s.columns[idx].name);
+        t.sql = sql;
         t.type = s.columns[idx].type;
         t.size = s.columns[idx].size;
         if (s.base) { t.srcTable = s.jetName; t.srcField = s.columns[idx].name; }
