@@ -2,7 +2,7 @@
 // selection, rule, the action button with the question answered), against SQLite doing the
 // same work: the global change against the same UPDATE run by the sqlite3 shell, and the
 // count-up (record by record on a clone of the preview, one transaction) against SQLite's own
-// record-by-record floor, a prepared UPDATE by rowid stepped once a row in C. Medians of three
+// record-by-record floor, a prepared UPDATE by rowid stepped once a row in C. Medians of five
 // runs, each on a fresh copy of the file.
 #include "globalchange/frmGlobal.h"
 #include "startup/Datenbank.h"
@@ -184,6 +184,31 @@ double floorMs(const QString& path)
     sqlite3_close(h);
     return ms;
 }
+// Opening the window on the table (preview opened and counted), applying a selection, and
+// the value list of a field with a distinct value in every row.
+void oeffnenMs(const QString& path, double* oeffnen, double* auswahl, double* werte)
+{
+    gDatenbank = gArbeitsbereich->OpenDatabase(path);
+    gDatenbankPfad = path;
+    {
+        QElapsedTimer t;
+        t.start();
+        frmGlobal w(0);
+        *oeffnen = double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        w.SuchVorschrift->setPlainText(QStringLiteral("Ort = 'Bonn'"));
+        w.SuchVorschrift_LostFocus();
+        *auswahl = double(t.nsecsElapsed()) / 1e6;
+        const int i = w.UpdateFeld->findText(QStringLiteral("Name"));
+        w.UpdateFeld->setCurrentIndex(i);
+        emit w.UpdateFeld->activated(i);
+        t.restart();
+        w.UpdateText_DropDown();
+        *werte = double(t.nsecsElapsed()) / 1e6;
+    }
+    gDatenbank->Close();
+    gDatenbank.reset();
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -194,7 +219,7 @@ int main(int argc, char** argv)
     const QString fix = fixture(1000000);
     const QString bonn = QStringLiteral("Ort = 'Bonn'");
     std::vector<double> fenster, lauf, shell, shellNocase, hoch, hochLauf, boden;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         double l = 0;
         fenster.push_back(windowMs(freshCopy(fix), 0, bonn, QStringLiteral("Preis"), QStringLiteral("12,5"), &l));
         lauf.push_back(l);
@@ -204,7 +229,18 @@ int main(int argc, char** argv)
         hochLauf.push_back(l);
         boden.push_back(floorMs(freshCopy(fix)));
     }
+    std::vector<double> oeffnen, auswahl, werte;
+    for (int i = 0; i < 3; ++i) {
+        double o = 0, a = 0, v = 0;
+        oeffnenMs(fix, &o, &a, &v);
+        oeffnen.push_back(o);
+        auswahl.push_back(a);
+        werte.push_back(v);
+    }
     QFile::remove(cacheDir() + QStringLiteral("/global_lauf.mdb"));
+    print("window_open_preview_counted_1m", median(oeffnen), "ms");
+    print("selection_applied_333k_of_1m", median(auswahl), "ms");
+    print("value_list_5000_of_1m_distinct", median(werte), "ms");
     print("global_change_333k_of_1m_window", median(fenster), "ms");
     print("global_change_333k_of_1m_engine", median(lauf), "ms");
     print("shell_update_333k_of_1m", median(shell), "ms");

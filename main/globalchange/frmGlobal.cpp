@@ -558,7 +558,7 @@ void frmGlobal::UpdateText_DropDown()
                         + NameInKlammern(Tabelle->currentText());
     const QString text = UpdateText->currentText();
     try {
-        auto rs = gDatenbank->OpenRecordset(sql, dao::dbOpenSnapshot, dao::dbReadOnly);
+        auto rs = gDatenbank->OpenRecordset(sql, dao::dbOpenForwardOnly, dao::dbReadOnly);
         QStringList werte;
         while (!rs->Eof() && werte.size() < kWertelisteGrenze) {
             const QVariant v = (*rs)[0].Value();
