@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QVariantMap>
+#include <sqlite3.h>
 
 using namespace umgebung;
 
@@ -299,6 +300,53 @@ private slots:
         DatenbankOeffnen();
         klicken(kBandDatei, QStringLiteral("dateischlie\u00dfen"));
         QVERIFY2(ruhig.erfuellt(), qPrintable(ruhig.bericht()));
+    }
+
+    // A close whose commit fails (another program holds the file): the message, then the
+    // handle is let go entirely (the change taken back, no lock left on the file), the status
+    // band and the tools say that no database is open.
+    void schliessenScheitert()
+    {
+        const QString datei = pfad(QStringLiteral("gesperrt.mdb"));
+        datenbankAnlegen(datei);
+        starten({QStringLiteral("MDB:") + datei});
+        QVERIFY(gDatenbank);
+        klicken(kBandHauptleiste, QStringLiteral("transaktionbeginnen"));
+        gDatenbank->Execute(QStringLiteral("INSERT INTO Kunden (Nr, Name) VALUES (4, 'Neu')"));
+        sqlite3_busy_timeout(gDatenbank->handle(), 50);  // the other program does not let go
+        QProcess anderer;
+        anderer.start(QStringLiteral("sqlite3"), {datei});
+        QVERIFY(anderer.waitForStarted());
+        anderer.write(".timeout 0\nBEGIN; SELECT count(*) FROM Kunden;\n");
+        QVERIFY(anderer.waitForReadyRead(5000));
+        QCOMPARE(anderer.readAllStandardOutput().trimmed(), QByteArray("3"));
+
+        Antwortskript s;
+        s.erwarte(QStringLiteral("MsgBox"), int(vbYes), QStringLiteral("Eine begonnene Transaktion ist noch nicht abgeschlossen!"));
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Fehler beim Schlie\u00dfen der Datenbank!"));
+        klicken(kBandDatei, QStringLiteral("dateischlie\u00dfen"));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QVERIFY2(s.gezeigt().last().text.contains(QStringLiteral("Nr: 3260\nBeschreibung: ")), qPrintable(s.gezeigt().last().text));
+        QVERIFY(!gDatenbank);
+        QCOMPARE(gArbeitsbereich->TransactionLevel(), 0);
+        QVERIFY(!TransaktionOffen());
+        QCOMPARE(frmMain::Instanz()->AktiveDatenbank(), QStringLiteral("<keine aktive Datenbank>"));
+        QVERIFY(!frmMain::Instanz()->DatenbankToolsAktiv());
+        QVERIFY(!tool(kBandHauptleiste, QStringLiteral("transaktionrollback"))->enabled());
+
+        // The other program gets the file to itself: no handle of ours holds it any more.
+        anderer.write("COMMIT; BEGIN EXCLUSIVE; SELECT 'frei'; ROLLBACK;\n");
+        QVERIFY(anderer.waitForReadyRead(5000));
+        QCOMPARE(anderer.readAllStandardOutput().trimmed(), QByteArray("frei"));
+        anderer.closeWriteChannel();
+        anderer.waitForFinished();
+        QCOMPARE(zahlAusDatei(datei, QStringLiteral("SELECT COUNT(*) FROM Kunden")), qint64(3));
+        // and opens again as before
+        gDatenbankPfad = datei;
+        gDatenbankTyp = 1;
+        DatenbankOeffnen();
+        QVERIFY(gDatenbank);
+        QVERIFY(frmMain::Instanz()->DatenbankToolsAktiv());
     }
 
     void transaktionsWerkzeuge()
