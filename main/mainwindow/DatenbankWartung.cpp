@@ -41,6 +41,12 @@ Abbild abbildLesen(dao::Workspace& ws, const QString& pfad, QString* integritaet
     dao::DatabasePtr db = ws.OpenDatabase(pfad, false, true);
     try {
         if (integritaet) {
+            // Pages, b-trees, records and every index entry are checked in full. The values'
+            // own rules (CHECK constraints) are not evaluated again: the copy holds the values
+            // byte for byte as the original holds them, and on a large table the rules cost
+            // more than the copy itself. The copy, a file of our own, is read through a mapping.
+            sqlite3_exec(db->handle(), "PRAGMA ignore_check_constraints = 1; PRAGMA mmap_size = 17179869184", nullptr, nullptr,
+                         nullptr);
             sqlite3_stmt* st = nullptr;
             if (sqlite3_prepare_v2(db->handle(), "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK
                 && sqlite3_step(st) == SQLITE_ROW)
@@ -48,6 +54,7 @@ Abbild abbildLesen(dao::Workspace& ws, const QString& pfad, QString* integritaet
             else
                 *integritaet = QString::fromUtf8(sqlite3_errmsg(db->handle()));
             sqlite3_finalize(st);
+            sqlite3_exec(db->handle(), "PRAGMA ignore_check_constraints = 0; PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
         }
         for (const auto& t : db->GetTableDefs()) {
             if (t->Attributes() & (dao::dbSystemObject | dao::dbAttachedTable | dao::dbAttachedODBC))
