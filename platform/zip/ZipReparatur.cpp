@@ -155,6 +155,10 @@ void rettenUeberKopfzeilen(const QString& pfad, const QString& ablage,
             }
             x += 4 + len;
         }
+        if (gepackt < 0 || voll < 0) {   // sizes beyond any file
+            ++pos;
+            continue;
+        }
         const QString name = (flags & 0x0800) ? QString::fromUtf8(rohName) : QString::fromLatin1(rohName);
         const bool verzeichnis = name.endsWith(u'/');
         if (!verzeichnis)

@@ -545,6 +545,19 @@ void TestZipLayer::reparaturOhneVerzeichnis()
     QCOMPARE(zip.Repair(strom), 0);
     zip.ArchivePath = strom;
     QCOMPARE(zip.EntryNames(), QStringList{QStringLiteral("s.txt")});
+
+    // Garbage with header signatures and absurd sizes in it: nothing saved, nothing changed.
+    QByteArray muell = zufall(200000, 12);
+    for (qsizetype i = 0; i + 64 < muell.size(); i += 997) {
+        muell.replace(i, 4, "PK\x03\x04");
+        if (i % 3 == 0)
+            muell.replace(i + 18, 8, QByteArray(8, char(0xff)));
+    }
+    const QString muellPfad = q + QStringLiteral("/muell.zip");
+    schreibe(muellPfad, muell);
+    QCOMPARE(zip.Repair(muellPfad), 376);
+    QCOMPARE(lies(muellPfad), muell);
+    QVERIFY(zip.repairedOriginal().isEmpty());
 }
 
 void TestZipLayer::texteNieLeer()
