@@ -484,10 +484,8 @@ void frmMaske::abschliessen()
             m_seite->resize(std::max(noetig.width(), sicht.width()), m_seite->height());
         if (m_viewport->ScrollHeight() <= 0)
             m_seite->resize(m_seite->width(), std::max(noetig.height(), sicht.height()));
-        m_viewport->setLargeChangeVert(PixelZuTwips(Rahmen()->height()) * 0.7);
-        m_viewport->setSmallChangeVert(PixelZuTwips(Rahmen()->height()) * 0.04);
-        m_viewport->setLargeChangeHorz(PixelZuTwips(Rahmen()->width()) * 0.7);
-        m_viewport->setSmallChangeHorz(PixelZuTwips(Rahmen()->width()) * 0.04);
+        scrollschritteSetzen();
+        m_aussen->installEventFilter(this);
     }
     if (m_zentraleMaximiert) {
         if (frmZentrale* z = frmZentrale::Instanz()) {
@@ -499,6 +497,18 @@ void frmMaske::abschliessen()
     m_toolbar->RecalcLayout();
     if (m_erstesElement)
         m_erstesElement->setFocus();
+}
+
+// The viewport's steps follow the window's size: a page is 0.7 of it, a line 0.04.
+void frmMaske::scrollschritteSetzen()
+{
+    if (!m_viewport)
+        return;
+    const double hoehe = PixelZuTwips(Rahmen()->height()), breite = PixelZuTwips(Rahmen()->width());
+    m_viewport->setLargeChangeVert(hoehe * 0.7);
+    m_viewport->setSmallChangeVert(hoehe * 0.04);
+    m_viewport->setLargeChangeHorz(breite * 0.7);
+    m_viewport->setSmallChangeHorz(breite * 0.04);
 }
 
 void frmMaske::sperreAnwenden()

@@ -106,6 +106,7 @@ private:
     void rahmenEinpassen();
     void abschliessen();
     void sperreAnwenden();
+    void scrollschritteSetzen();
     void schriftenAnwenden();
     void Form_Unload();
 

@@ -57,6 +57,9 @@ int bearbeitungsmodus(const std::shared_ptr<dao::Recordset>& rs)
 bool frmMaske::eventFilter(QObject* objekt, QEvent* ereignis)
 {
     const QEvent::Type typ = ereignis->type();
+    // After the scroll area has laid itself out anew, which sets its own steps.
+    if (typ == QEvent::Resize && objekt == m_aussen)
+        QMetaObject::invokeMethod(this, [this] { scrollschritteSetzen(); }, Qt::QueuedConnection);
     if (typ != QEvent::KeyPress && typ != QEvent::KeyRelease)
         return QWidget::eventFilter(objekt, ereignis);
     // Only the first delivery of a key to the focused control of this window.

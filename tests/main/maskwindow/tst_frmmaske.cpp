@@ -146,6 +146,23 @@ private slots:
         QVERIFY(!f->Werkzeug(QString::fromUtf8("Löschen"))->enabled());
     }
 
+    void schriftUndScrollschritte()
+    {
+        frmMaske* f = oeffnen(QString(), QString::fromUtf8("Virtuell: 1\r\nSchriftgröße: 10\r\nVirtuelleHöhe: 20000\r\n") + kMaske);
+        QCOMPARE(element<TDBText>(f, "Name")->font().pointSizeF(), 10.0);
+        QVERIFY(!element<Mh3dCheck>(f, "Aktiv")->font().bold());
+        QCOMPARE(f->Viewport()->ScrollHeight(), 20000.0);
+        // Twice the height, twice the vertical steps.
+        f->Rahmen()->resize(f->Rahmen()->width(), 300);
+        QApplication::processEvents();
+        const double seite = f->Viewport()->LargeChangeVert();
+        QVERIFY2(std::abs(seite - PixelZuTwips(f->Rahmen()->height()) * 0.7) <= 15, qPrintable(QStringLiteral("%1 %2").arg(seite).arg(f->Rahmen()->height())));
+        f->Rahmen()->resize(f->Rahmen()->width(), 600);
+        QApplication::processEvents();
+        QVERIFY(std::abs(f->Viewport()->LargeChangeVert() - 2 * seite) <= 15);
+        QVERIFY(std::abs(f->Viewport()->SmallChangeVert() - PixelZuTwips(600) * 0.04) <= 15);
+    }
+
     void seiten()
     {
         const QString elemente = QStringLiteral("EingabeText: 0;Name;A;0;0;900;300\r\nEingabeText: 1;Ort;B;0;0;900;300\r\n"
