@@ -559,8 +559,11 @@ void ZipSicherung::Option1Click(int index)
         if (mMaskenOrdner.size() > 1) {
             // One group may hold several patterns, "|" between them.
             const QStringList muster = (mMaskenOrdner[1] + mMaskenMuster[1]).split(u'|', Qt::SkipEmptyParts);
-            for (const QString& m : muster)
-                dateienAufnehmen(VerzeichnisVonDatei(m, mAktuellesDatenlaufwerk), brantor::DateinameVonPfad(m), haupt, false);
+            for (const QString& m : muster) {
+                // A pattern without a folder takes the data folder; without one it lists nothing.
+                const QString ordner = m.contains(u'/') ? VerzeichnisVonDatei(m, QString()) : mAktuellesDatenlaufwerk;
+                dateienAufnehmen(ordner, brantor::DateinameVonPfad(m), haupt, false);
+            }
         }
         if (mMandantAuswahl[2]->isChecked())
             MandantInListeMarkieren(mList1, 1);

@@ -239,6 +239,19 @@ private slots:
         QCOMPARE(w->ByteAnzahl()->text(), QStringLiteral("Zu sichernde Bytes: 0"));
         QVERIFY(!w->commask(1)->Enabled());
 
+        // Without a database (no data folder) nothing is listed, not even from "/".
+        {
+            SichernArgumente ohne = argumente(true);
+            ohne.mAktuellesDatenlaufwerk.clear();
+            ohne.mReportVerzeichnis.clear();
+            ohne.mHauptDatei.clear();
+            ohne.mSicherungsMaske = QStringLiteral("*.MDB|*.XLS;*.TSK");
+            ZipSicherung leer;
+            leer.SicherungOptionen(ohne, false, false, QString());
+            leer.show();
+            QCOMPARE(leer.List1()->count(), 0);
+            QVERIFY(!leer.commask(1)->Enabled());
+        }
         // Without the main file on disk it is not listed.
         QFile::remove(mDaten + "Kunden.mdb");
         w->Option1Click(0);
