@@ -3,9 +3,10 @@
 #include "Meldungen.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QProgressDialog>
 
-Laufanzeige::Laufanzeige(const QString& text, long long gesamt) : m_gesamt(gesamt)
+Laufanzeige::Laufanzeige(const QString& text, long long gesamt) : m_text(text), m_gesamt(gesamt)
 {
     m_dialog = new QProgressDialog(text, QStringLiteral("Abbrechen"), 0, gesamt > 0 ? 1000 : 0, QApplication::activeWindow());
     m_dialog->setObjectName(QStringLiteral("Laufanzeige"));
@@ -25,6 +26,9 @@ bool Laufanzeige::abgebrochen()
         m_erster = false;
         m_uhr.restart();
         m_dialog->setValue(m_gesamt > 0 ? int(qMin<long long>(1000, m_stand * 1000 / m_gesamt)) : 0);
+        if (m_gesamt > 0)
+            m_dialog->setLabelText(m_text + QLatin1Char('\n') + QLocale().toString(m_stand) + QStringLiteral(" von ")
+                                   + QLocale().toString(m_gesamt) + QStringLiteral(" Datens\u00e4tzen"));
         QApplication::processEvents();
         if (m_dialog->wasCanceled())
             m_abgebrochen = true;

@@ -21,6 +21,7 @@ public:
 private:
     QProgressDialog* m_dialog = nullptr;
     QElapsedTimer m_uhr;
+    QString m_text;
     long long m_gesamt = 0;
     long long m_stand = 0;
     bool m_erster = true;

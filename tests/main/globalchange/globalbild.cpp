@@ -1,7 +1,8 @@
 // Not a test: starts the program on a database, opens the global change window through the
 // main window's command, chooses a table, a selection and a rule, and saves the definition and
 // preview pages as pictures (globalbild <database> <mode 0-2> <table> <selection> <field>
-// <value> <picture prefix>).
+// <value> <picture prefix> [lauf]); with "lauf" the action then runs (the question answered
+// Yes) and its progress window is pictured after a second and a half.
 #include "globalchange/frmGlobal.h"
 #include "mainwindow/HauptfensterLayout.h"
 #include "mainwindow/frmMain.h"
@@ -9,11 +10,13 @@
 #include "startup/Start.h"
 
 #include "ActiveBar2.h"
+#include "Meldungen.h"
 #include "Ordner.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
@@ -32,6 +35,7 @@ int main(int argc, char** argv)
     const QString feld = QString::fromLocal8Bit(argv[5]);
     const QString wert = QString::fromLocal8Bit(argv[6]);
     const QString praefix = QString::fromLocal8Bit(argv[7]);
+    const bool lauf = argc > 8 && qstrcmp(argv[8], "lauf") == 0;
     ProgrammOrdnerSetzen(QStringLiteral(DATORA_BIN_DIR));
     Dienste().InfoboxZeigen = [] {};
     Dienste().InfoboxEntladen = [] {};
@@ -61,6 +65,17 @@ int main(int argc, char** argv)
                     QApplication::processEvents();
                     if (!g->grab().save(praefix + QStringLiteral("-vorschau.png")))
                         rc = 1;
+                    if (lauf) {
+                        Antwortskript s;
+                        s.erwarte(QStringLiteral("MsgBox"), vbYes);
+                        s.erwarte(QStringLiteral("MsgBox"), vbOK);
+                        QTimer::singleShot(1500, [&] {
+                            for (QWidget* f : QApplication::topLevelWidgets())
+                                if (auto* d = qobject_cast<QProgressDialog*>(f); d && d->isVisible())
+                                    d->grab().save(praefix + QStringLiteral("-fortschritt.png"));
+                        });
+                        g->Command1_Click(1);
+                    }
                     g->close();
                     QTimer::singleShot(0, [] { QApplication::quit(); });
                 }
