@@ -176,10 +176,12 @@ void frmGlobal::HochzaehlenAusfuehren()
     long long zuweisungsNummer = 0;
     std::optional<DaoError> schreibfehler;     // a record that could not be written ends the run
     bool abgebrochen = false;
+    bool begonnen = false;
     {
         Laufanzeige anzeige(QStringLiteral("Hochz\u00e4hlen l\u00e4uft ..."), m_anzahl);
         try {
             gArbeitsbereich->BeginTrans();
+            begonnen = true;
         } catch (const DaoError& e) {
             schreibfehler = e;
         }
@@ -247,9 +249,8 @@ void frmGlobal::HochzaehlenAusfuehren()
     }
     sanduhrAus();
 
-    const bool offen = gArbeitsbereich->TransactionLevel() > 0 && !(schreibfehler && nummer == 0);
     if (abgebrochen || schreibfehler) {
-        if (offen)
+        if (begonnen)
             zuruecknehmen();
         if (abgebrochen)
             MsgBox(kAbgebrochen);
