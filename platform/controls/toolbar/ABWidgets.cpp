@@ -45,6 +45,17 @@ void ABToolWidget::sync()
     setEnabled(m_tool->enabled());
     setToolTip(m_tool->effectiveToolTip());
     setText(m_tool->caption());
+    // A caption's access key that is also one of the tool's shortcuts is left to the shortcut:
+    // the button's own mnemonic would make the key ambiguous, and then neither would act.
+    const QKeySequence zugriff = QKeySequence::mnemonic(m_tool->caption());
+    if (!zugriff.isEmpty()) {
+        for (const ABShortCut& s : m_tool->shortcuts()) {
+            if (s.sequence() == zugriff) {
+                setShortcut(QKeySequence());
+                break;
+            }
+        }
+    }
     updateGeometry();
     update();
 }

@@ -395,8 +395,8 @@ private slots:
         QVERIFY(g);
         const QString erste = datei(QStringLiteral("Firma_DATORA_OhneNamen0001.MSK"));
         const QString zweite = datei(QStringLiteral("Firma_DATORA_OhneNamen0002.MSK"));
-        g->ActiveBar21_ToolClick(QStringLiteral("Speichern"));
-        QVERIFY(QFile::exists(erste));
+        taste(g, Qt::Key_S, Qt::AltModifier);  // "Speichern" by its shortcut
+        QTRY_VERIFY(QFile::exists(erste));
         QCOMPARE(g->windowTitle(), QStringLiteral("Maske (Ändern): Standardmaske Kunden"));
         QVERIFY(!g->Geaendert());
         // Saved again, the same file is replaced: no second file.
