@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <atomic>
+#include <thread>
 
 #if __has_include("Isam.h")
 #include "Isam.h"
@@ -356,17 +358,51 @@ void DBEngine::CompactDatabase(const QString& source, const QString& target, con
         sqlite3* h = openHandle(source, SQLITE_OPEN_READWRITE);
         if (m_progress)
             sqlite3_progress_handler(h, m_progressSteps > 0 ? m_progressSteps : 1000, progressOf, &m_progress);
+        // The source is checked for damage while it is copied, on a connection of its own: its
+        // pages, b-trees and records (the fields' CHECK constraints are not evaluated again for
+        // every row: a rule a row breaks is no damage of the file, and VACUUM copies the values
+        // as they are). A damaged source stops the copy; a stopped copy stops the check.
+        sqlite3* pruefer = nullptr;
         try {
-            // The source's pages, b-trees and records are checked; the CHECK constraints of its
-            // fields are not evaluated again for every row (a rule a row breaks is no damage of
-            // the file, and VACUUM copies the values as they are).
-            exec(h, QStringLiteral("PRAGMA ignore_check_constraints = 1"));
-            Stmt check(h, QStringLiteral("PRAGMA quick_check"));
-            if (!check.step() || check.text(0) != QLatin1String("ok"))
+            pruefer = openHandle(source, SQLITE_OPEN_READONLY);
+        } catch (...) {
+            sqlite3_close_v2(h);
+            throw;
+        }
+        std::atomic<int> befund{0};  // 0 running, 1 sound, 2 damaged or unreadable, 3 stopped
+        std::atomic<bool> gestoppt{false};
+        std::thread pruefung([&] {
+            bool heil = false;
+            try {
+                exec(pruefer, QStringLiteral("PRAGMA ignore_check_constraints = 1"));
+                Stmt check(pruefer, QStringLiteral("PRAGMA quick_check"));
+                heil = check.step() && check.text(0) == QLatin1String("ok");
+            } catch (const DaoError&) {
+            }
+            befund = heil ? 1 : gestoppt ? 3 : 2;
+            if (befund == 2)
+                sqlite3_interrupt(h);
+        });
+        const auto pruefungBeenden = [&] {
+            gestoppt = true;
+            if (befund == 0)
+                sqlite3_interrupt(pruefer);
+            pruefung.join();
+            sqlite3_close_v2(pruefer);
+        };
+        try {
+            try {
+                exec(h, QStringLiteral("VACUUM INTO ") + qs(tmp));
+            } catch (const DaoError&) {
+                pruefungBeenden();
+                if (befund == 2)
+                    fail(3049, {source});
+                throw;
+            }
+            pruefung.join();  // the copy is done; the check runs to its end
+            sqlite3_close_v2(pruefer);
+            if (befund != 1)
                 fail(3049, {source});
-            check.reset();
-            exec(h, QStringLiteral("PRAGMA ignore_check_constraints = 0"));
-            exec(h, QStringLiteral("VACUUM INTO ") + qs(tmp));
         } catch (...) {
             sqlite3_close_v2(h);
             QFile::remove(tmp);

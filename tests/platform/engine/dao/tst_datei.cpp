@@ -135,6 +135,28 @@ void TstDatei::compactionBody()
     t.engine.SetProgressHandler(0, {});
     QVERIFY(!QFileInfo::exists(target2));
     QCOMPARE(QDir(t.dir.path()).entryList(QDir::Files).size(), 2);  // no temporary file left behind
+    // A damaged source is refused, even where the copy alone would not notice: a free-list
+    // page that VACUUM never reads claims more pages than the file has.
+    const QString damaged = t.dir.filePath(QStringLiteral("beschaedigt.mdb"));
+    QVERIFY(QFile::copy(t.path, damaged));
+    {
+        QFile f(damaged);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const QByteArray head = f.read(100);
+        const auto be32 = [&](int at) { return (quint32(quint8(head[at])) << 24) | (quint32(quint8(head[at + 1])) << 16) | (quint32(quint8(head[at + 2])) << 8) | quint8(head[at + 3]); };
+        const quint32 pageSize = quint32(quint8(head[16])) << 8 | quint8(head[17]);
+        const quint32 trunk = be32(32);
+        QVERIFY2(trunk > 0, "the fixture has no free pages");
+        QVERIFY(f.seek(qint64(trunk - 1) * pageSize + 4));
+        f.write(QByteArray("\x00\x0f\xff\xff", 4));
+    }
+    const QByteArray damagedBefore = hashOf(damaged);
+    const QString target3 = t.dir.filePath(QStringLiteral("aus_beschaedigt.mdb"));
+    QCOMPARE(errorOf([&] { t.engine.CompactDatabase(damaged, target3); }), 3049);
+    QVERIFY(!QFileInfo::exists(target3));
+    QCOMPARE(hashOf(damaged), damagedBefore);
+    QCOMPARE(QDir(t.dir.path()).entryList(QDir::Files).size(), 3);  // no temporary file left behind
+    QFile::remove(damaged);
     // The format version asked for is recorded.
     const QString old = t.dir.filePath(QStringLiteral("alt.mdb"));
     t.engine.CompactDatabase(t.path, old, QString(), dbVersion20);
