@@ -12,6 +12,7 @@
 #include "Meldungen.h"
 #include "Mh3dLabel.h"
 #include "MhStretch.h"
+#include "VSViewPort.h"
 #include "maskdesign/MaskenFeldReihenfolge.h"
 #include "maskdesign/MaskenGenerator.h"
 #include "mainwindow/ZentraleBefehle.h"
@@ -545,6 +546,33 @@ private slots:
         // A height far beyond the work area is kept inside it.
         QVERIFY(g->Fensterrahmen()->height() <= m_haupt->MDIBereich()->viewport()->height());
         QVERIFY(!g->Geaendert());
+    }
+
+    void hoeheVorUndNachVirtuell()
+    {
+        // "Höhe" before "Virtuell: 1" is applied as for a mask without virtual size.
+        QString fehler;
+        QVERIFY(MaskendateiSpeichern(datei(QStringLiteral("Firma_DATORA_Vor.MSK")),
+                                     QStringLiteral("ZT-Maske: Vor\r\nSQL: Kunden\r\nHöhe: 3000\r\nVirtuell: 1\r\n"), &fehler));
+        QVERIFY(MaskendateiSpeichern(datei(QStringLiteral("Firma_DATORA_Nach.MSK")),
+                                     QStringLiteral("ZT-Maske: Nach\r\nSQL: Kunden\r\nVirtuell: 1\r\nHöhe: 3000\r\n"), &fehler));
+        MaskenGenerator* vor = knopf(QStringLiteral("Benutzer-Maske"), QStringLiteral("Vor"), 2);
+        QVERIFY(vor);
+        QCOMPARE(vor->Viewport()->ScrollHeight(), 0.0);
+        MaskenGenerator* nach = knopf(QStringLiteral("Benutzer-Maske"), QStringLiteral("Nach"), 2);
+        QVERIFY(nach);
+        QCOMPARE(nach->Viewport()->ScrollHeight(), 3000.0);
+        // A resize after the first activation is a change, and the file takes the window's
+        // client height between the bands.
+        QVERIFY(!nach->Geaendert());
+        nach->Fensterrahmen()->resize(nach->Fensterrahmen()->width() + 30, nach->Fensterrahmen()->height() + 45);
+        QApplication::processEvents();
+        QVERIFY(nach->Geaendert());
+        QVERIFY(nach->MaskendateiSchreiben());
+        const MaskenDefinition d = MaskentextLesen(AnsiZuText(bytes(nach->Dateiname())), MaskenLeseoptionen::Designer());
+        QCOMPARE(d.Kopf.Hoehe, float(nach->Toolbar()->clientWidget()->height() * 15));
+        QCOMPARE(d.Kopf.Breite, float(nach->Fensterrahmen()->width() * 15));
+        QCOMPARE(d.Kopf.VirtuelleHoehe, 3000.0);
     }
 
     void keineMaskendatei()
