@@ -1,5 +1,6 @@
 // The query window's commands (close, delete, save, print, wizard, totals) and the events of
 // its two grids and its record navigator.
+#include "reports/TabelleDrucken.h"
 #include "frmAbfrage.h"
 #include "frmAbfrageGenerator.h"
 
@@ -50,7 +51,7 @@ void frmAbfrage::ActiveBar21_ToolClick(const QString& werkzeug)
         if (!m_name->text().isEmpty() && !m_text->toPlainText().isEmpty())
             speichern(m_name->text());
     } else if (befehl == QLatin1String("druckentabelle")) {
-        nichtVerfuegbar(QStringLiteral("Der Tabellendruck"));
+        TabelleDrucken(*m_ergebnis, windowTitle());
     } else if (befehl == QLatin1String("druckenreport")) {
         if (m_ergebnis->DataChanged())
             m_ergebnis->Update();

@@ -1,18 +1,25 @@
 #include "structure/StrukturDruck.h"
 
-#include "Meldungen.h"
+#include "reports/DruckVorschau.h"
 
 namespace {
-void nochNichtVorhanden()
+void datenbankDrucken()
 {
-    MsgBox(QStringLiteral("Der Ausdruck der Datenbankstruktur ist in dieser Version noch nicht verf\u00fcgbar.\r\r"
-                          "Die Druckvorschau wird mit dem Druck- und Reportteil nachgeliefert."),
-           vbOKOnly | vbInformation);
+    DruckVorschau* v = DruckVorschau::Instanz();
+    v->StrukturDaten(true);
+    v->Zeigen();
+}
+
+void tabelleDrucken(const QString& tabelle, bool an)
+{
+    DruckVorschau* v = DruckVorschau::Instanz();
+    v->StrukturTabelle(tabelle, an);
+    v->Zeigen();
 }
 } // namespace
 
 StrukturDruck& StrukturDruckDienst()
 {
-    static StrukturDruck dienst{nochNichtVorhanden, [](const QString&, bool) { nochNichtVorhanden(); }};
+    static StrukturDruck dienst{datenbankDrucken, tabelleDrucken};
     return dienst;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Where the structure windows hand their print commands: the print preview of the database's
-// or one table's structure. Until printing is built, the default says so.
+// or one table's structure (by default the print preview DruckVorschau).
 #include <QString>
 #include <functional>
 

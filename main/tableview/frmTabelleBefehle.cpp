@@ -1,5 +1,6 @@
 // The data sheet's commands: the toolbar, the browse and add modes, the totals in the footers,
 // re-opening under a search condition, the record counter, copying a record.
+#include "reports/TabelleDrucken.h"
 #include "frmTabelle.h"
 #include "frmSortierung.h"
 #include "queries/SuchlisteF5.h"
@@ -53,8 +54,7 @@ void frmTabelle::ActiveBar21_ToolClick(const QString& werkzeug)
     } else if (befehl == QLatin1String("kopie")) {
         kopieren();
     } else if (befehl == QLatin1String("druckentabelle")) {
-        MsgBox(QStringLiteral("Der Tabellendruck ist in dieser Version noch nicht verfügbar."), vbOKOnly | vbInformation,
-               gAnwendungsTitel);
+        TabelleDrucken(*m_grid, windowTitle());
     } else if (befehl == QLatin1String("druckenreport")) {
         zeileSpeichernWennGeaendert();
         MsgBox(QStringLiteral("Der Reportdruck ist in dieser Version noch nicht verfügbar."), vbOKOnly | vbInformation,

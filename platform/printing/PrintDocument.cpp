@@ -95,7 +95,7 @@ private:
 
 // The columns of a table as laid out: their left edges and widths, and what every piece of the
 // table on every page shares.
-struct Satzform {
+struct Druckform {
     Tabelle tabelle;          // without its rows
     QList<double> x, breite;  // per column, twips
     double links = 0, gesamt = 0;
@@ -103,7 +103,7 @@ struct Satzform {
 };
 
 struct PrintDocument::Tabellenstueck {
-    std::shared_ptr<const Satzform> form;
+    std::shared_ptr<const Druckform> form;
     std::shared_ptr<TabellenDaten> daten;
     double oben = 0;
     double titelHoehe = 0, kopfHoehe = 0, fussHoehe = 0;
@@ -119,7 +119,7 @@ struct PrintDocument::Seite {
 };
 
 struct PrintDocument::Satzlauf {
-    std::shared_ptr<Satzform> form;
+    std::shared_ptr<Druckform> form;
     std::shared_ptr<TabellenDaten> daten;
     qint64 naechste = 0;
     bool ende = false;
@@ -129,13 +129,13 @@ struct PrintDocument::Satzlauf {
 
 // --- Tables ---------------------------------------------------------------------------------
 
-QList<TabellenSpalte> Tabelle::SpaltenAusFormat(const QString& format)
+QList<Druckspalte> Tabelle::SpaltenAusFormat(const QString& format)
 {
-    QList<TabellenSpalte> spalten;
+    QList<Druckspalte> spalten;
     if (format.isEmpty())
         return spalten;
     for (QString teil : format.split(QLatin1Char('|'))) {
-        TabellenSpalte s;
+        Druckspalte s;
         teil = teil.trimmed();
         if (teil.startsWith(QLatin1Char('<'))) {
             s.ausrichtung = 0;
@@ -413,7 +413,7 @@ void PrintDocument::AddTableFortlaufend(const Tabelle& tabelle, std::shared_ptr<
     laufBeenden();
     if (m_seiten.isEmpty())
         neueSeite();
-    auto form = std::make_shared<Satzform>();
+    auto form = std::make_shared<Druckform>();
     form->tabelle = tabelle;
     form->tabelle.zeilen.clear();
     form->schrift = TwipsSchrift(m_schrift);
@@ -421,7 +421,7 @@ void PrintDocument::AddTableFortlaufend(const Tabelle& tabelle, std::shared_ptr<
     form->links = k.left() + tabelle.einzug;
     const double verfuegbar = std::max(0.0, k.right() - form->links);
     double x = form->links;
-    for (const TabellenSpalte& s : tabelle.spalten) {
+    for (const Druckspalte& s : tabelle.spalten) {
         const double b = std::max(0.0, s.prozent ? verfuegbar * s.breite / 100.0 : s.breite);
         form->x.append(x);
         form->breite.append(b);
@@ -445,7 +445,7 @@ void PrintDocument::AddTableFortlaufend(const Tabelle& tabelle, std::shared_ptr<
 
 double PrintDocument::zeilenHoehe(const Satzlauf& lauf, const QStringList& zellen) const
 {
-    const Satzform& f = *lauf.form;
+    const Druckform& f = *lauf.form;
     double h = QFontMetricsF(f.schrift).height();
     for (int i = 0; i < f.breite.size() && i < zellen.size(); ++i) {
         if (f.tabelle.spalten.at(i).kontrollkaestchen)
@@ -584,7 +584,7 @@ void PrintDocument::kopfFussMalen(QPainter& maler, const Seite& seite, int numme
 }
 
 namespace {
-void zellenMalen(QPainter& maler, const Satzform& f, const QStringList& zellen, double y, double h,
+void zellenMalen(QPainter& maler, const Druckform& f, const QStringList& zellen, double y, double h,
                  const QColor& hintergrund, bool kaestchen)
 {
     for (int i = 0; i < f.x.size(); ++i) {
@@ -592,7 +592,7 @@ void zellenMalen(QPainter& maler, const Satzform& f, const QStringList& zellen, 
         if (hintergrund.isValid())
             maler.fillRect(zelle, hintergrund);
         maler.drawRect(zelle);
-        const TabellenSpalte& s = f.tabelle.spalten.at(i);
+        const Druckspalte& s = f.tabelle.spalten.at(i);
         const QString text = zellen.value(i);
         if (kaestchen && s.kontrollkaestchen) {
             const double seite = std::min(200.0, h - 2 * kZellrandY);
@@ -617,7 +617,7 @@ void zellenMalen(QPainter& maler, const Satzform& f, const QStringList& zellen, 
 
 void PrintDocument::tabellenstueckMalen(QPainter& maler, const Tabellenstueck& stueck) const
 {
-    const Satzform& f = *stueck.form;
+    const Druckform& f = *stueck.form;
     maler.setFont(f.schrift);
     QPen stift(Qt::black);
     stift.setWidthF(kLinienbreite);

@@ -27,7 +27,7 @@ class QPagedPaintDevice;
 class QPrinter;
 
 // One column of a table: a width in twips, or a percentage of the width at hand.
-struct TabellenSpalte {
+struct Druckspalte {
     double breite = 0;
     bool prozent = false;
     int ausrichtung = 0;            // 0 left, 1 right, 2 centred
@@ -43,7 +43,7 @@ public:
 };
 
 struct Tabelle {
-    QList<TabellenSpalte> spalten;
+    QList<Druckspalte> spalten;
     QStringList kopf;               // the headings; a CR LF in a cell starts a new line
     QList<QStringList> zeilen;      // the body when no TabellenDaten is given
     QColor kopfFarbe = QColor(0xF0, 0xF0, 0xF0);
@@ -55,7 +55,7 @@ struct Tabelle {
 
     // "24%|>12%|^900": one part a column, a width in percent or in twips, optionally after an
     // alignment marker ("<" left, ">" right, "^" centred).
-    static QList<TabellenSpalte> SpaltenAusFormat(const QString& format);
+    static QList<Druckspalte> SpaltenAusFormat(const QString& format);
     // Rows joined by "@", cells by "|" (the control's text form; a "|" or "@" inside a value
     // cannot be written this way: pass cells directly).
     static QList<QStringList> ZeilenAusText(const QString& text);

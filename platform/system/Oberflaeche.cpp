@@ -87,9 +87,14 @@ void HilfeFuerFensterZeigen(const QWidget* fenster)
         return;
     Hilfefenster* f = Hilfefenster::Instanz();
     f->Laden(hilfe());
-    // The innermost window with a page of its own; else the contents.
+    // The innermost window with a page of its own (by its help context number, then by its
+    // name); else the contents.
     QString thema;
     for (const QWidget* w = fenster; w; w = w->parentWidget()) {
+        if (const int nummer = w->property("HelpContextID").toInt(); nummer > 0 && f->HatThema(QString::number(nummer))) {
+            thema = QString::number(nummer);
+            break;
+        }
         if (f->HatThema(w->objectName())) {
             thema = w->objectName();
             break;

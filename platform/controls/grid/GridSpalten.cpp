@@ -143,6 +143,8 @@ QString Column::CellText(const QVariant& lesezeichen) const
     return m_grid->anzeigeText(this, CellValue(lesezeichen));
 }
 
+QString Column::AnzeigeText(const QVariant& wert) const { return m_grid->anzeigeText(this, wert); }
+
 void Column::AddCellStyle(int bedingung, const Style& style) { AddRegexCellStyle(bedingung, style, QString()); }
 
 void Column::AddRegexCellStyle(int bedingung, const Style& style, const QString& muster)

@@ -155,6 +155,9 @@ public:
     void setValue(const QVariant& wert);
     // Any row by bookmark.
     QString CellText(const QVariant& lesezeichen) const;
+    // The source's field the column shows (-1 none), and the text a cell shows for a value of it.
+    int FeldIndex() const { return m_feld; }
+    QString AnzeigeText(const QVariant& wert) const;
     QVariant CellValue(const QVariant& lesezeichen) const;
 
     // A style for the cells meeting the condition (and, with a pattern, whose text matches it).

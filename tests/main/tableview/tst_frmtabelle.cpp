@@ -198,16 +198,7 @@ private slots:
         QTRY_VERIFY(m_fenster.isNull() || !m_fenster->isVisible());
     }
 
-    // The search windows are tested in tst_suchen; table printing is still to come.
-    void tabellendruckNochNichtDa()
-    {
-        frmTabelle* f = oeffnen(QStringLiteral("Kunden"), QString());
-        Antwortskript skript;
-        skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Der Tabellendruck"));
-        f->ActiveBar21_ToolClick(QStringLiteral("DruckenTabelle"));
-        QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
-    }
-
+    // The search windows are tested in tst_suchen, the table print in tst_tabellendruck.
     void umschaltEntfLoeschtNurDieAktuelleZeile()
     {
         frmTabelle* f = oeffnen(QStringLiteral("Kunden"), QString());
