@@ -18,6 +18,7 @@
 #include "startup/Datenbank.h"
 #include "startup/Fenster.h"
 #include "startup/Programmzustand.h"
+#include "startup/Start.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -248,5 +249,5 @@ void AnsichtBefehleEinrichten(Befehlsverteiler& v)
 
     // The windows of other parts: password and close question first, as their commands will
     // (the structure generator and the global change window register their own commands).
-    v.Registrieren(QStringLiteral("Webupdate"), spaeter(0, true, Fokus::Immer));
+    v.Registrieren(QStringLiteral("Webupdate"), {[](ABTool&) { Dienste().UpdateWebStarten(UpdateWebDatenErmitteln()); }, 0, true, Fokus::Immer});
 }

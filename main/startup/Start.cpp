@@ -16,6 +16,9 @@
 #include "mainwindow/frmMain.h"
 #include "mainwindow/about.h"
 
+#include "UpdateInstallation.h"
+#include "UpdateWeb.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
@@ -106,7 +109,7 @@ void standardDiensteSetzen(StartDienste& d)
         if (auto* f = qobject_cast<frmMain*>(hauptfenster().data()))
             f->Hilfe(QString());
     };
-    d.UpdateWebStarten = [](const UpdateWebDaten&) {};
+    d.UpdateWebStarten = [](const UpdateWebDaten& daten) { WebUpdateZeigen(daten); };
 }
 } // namespace
 
@@ -194,6 +197,55 @@ QDate DatumAusText(const QString& text)
     return QDate();
 }
 
+UpdateWebDaten UpdateWebDatenErmitteln()
+{
+    UpdateWebDaten daten;
+    daten.mAppName = gProduktName;
+    daten.mAppZusatzname = QString();
+    daten.mAppVerzeichnis = gProgrammPfad;
+    daten.mAppExeName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    daten.mAppProductName = gProduktName;
+    daten.mAppMajor = gVersionMajor;
+    daten.mAppRevision = gVersionRevision;
+    // The Linux build has a version file of its own: the packages of other platforms are not offered.
+    daten.mUrlPruefDatei = QStringLiteral("Datora7-Linux.Txt");
+    daten.mIniDatei = ProgrammIniPfad();
+    daten.mIniAnwendung = gLangerProduktTitel;
+    if (QMainWindow* f = hauptfenster()) {
+        daten.mMDIHeight = f->height() * kTwipsProPixel;
+        daten.mMDIWidth = f->width() * kTwipsProPixel;
+        daten.mMDILeft = f->x() * kTwipsProPixel;
+        daten.mMDITop = f->y() * kTwipsProPixel;
+    }
+    daten.mModaleFensterPositionen = true;
+    daten.mHilfeContextId = 488;
+    daten.mVariableFontGroesse = false;
+    daten.Hilfedatei = HilfeDatei();
+    return daten;
+}
+
+void WebUpdateZeigen(const UpdateWebDaten& d)
+{
+    WebUpdateDaten w;
+    w.mAppName = d.mAppName;
+    w.mAppZusatzname = d.mAppZusatzname;
+    w.mAppVerzeichnis = d.mAppVerzeichnis;
+    w.mAppExeName = d.mAppExeName;
+    w.mAppProductName = d.mAppProductName;
+    w.mAppMajor = d.mAppMajor;
+    w.mAppRevision = d.mAppRevision;
+    w.mUrlPruefDatei = d.mUrlPruefDatei;
+    w.mIniDatei = d.mIniDatei;
+    w.mIniAnwendung = d.mIniAnwendung;
+    w.mMDIHeight = d.mMDIHeight;
+    w.mMDIWidth = d.mMDIWidth;
+    w.mMDILeft = d.mMDILeft;
+    w.mMDITop = d.mMDITop;
+    w.mModaleFensterPositionen = d.mModaleFensterPositionen;
+    w.mHilfeContextId = d.mHilfeContextId;
+    UpdateWeb().Daten(w, d.mVariableFontGroesse, d.Hilfedatei, hauptfenster());
+}
+
 void UpdatePruefungAnbieten()
 {
     bool ok = false;
@@ -212,28 +264,7 @@ void UpdatePruefungAnbieten()
                                vbYesNo + vbQuestion + vbDefaultButton1, gProduktName + QStringLiteral(" / Web-Update"));
     if (antwort != vbYes)
         return;
-    UpdateWebDaten daten;
-    daten.mAppName = gProduktName;
-    daten.mAppZusatzname = QString();
-    daten.mAppVerzeichnis = gProgrammPfad;
-    daten.mAppExeName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    daten.mAppProductName = gProduktName;
-    daten.mAppMajor = gVersionMajor;
-    daten.mAppRevision = gVersionRevision;
-    daten.mUrlPruefDatei = QStringLiteral("Datora7.Txt");
-    daten.mIniDatei = ProgrammIniPfad();
-    daten.mIniAnwendung = gLangerProduktTitel;
-    if (QMainWindow* f = hauptfenster()) {
-        daten.mMDIHeight = f->height() * kTwipsProPixel;
-        daten.mMDIWidth = f->width() * kTwipsProPixel;
-        daten.mMDILeft = f->x() * kTwipsProPixel;
-        daten.mMDITop = f->y() * kTwipsProPixel;
-    }
-    daten.mModaleFensterPositionen = true;
-    daten.mHilfeContextId = 488;
-    daten.mVariableFontGroesse = false;
-    daten.Hilfedatei = HilfeDatei();
-    Dienste().UpdateWebStarten(daten);
+    Dienste().UpdateWebStarten(UpdateWebDatenErmitteln());
 }
 
 void Main(const QStringList& argumente)
@@ -289,6 +320,13 @@ void Main(const QStringList& argumente)
                    vbOKOnly, gAnwendungsTitel);
         }
     }
+
+    // What an update installed when the program last ended: finished, or taken back when the
+    // installer was stopped half-way.
+    if (UpdateResteAufraeumen(gProgrammPfad) > 0)
+        MsgBox(QStringLiteral("Das zuletzt heruntergeladene Update konnte nicht vollst\u00e4ndig installiert werden.\r"
+                              "Das Programm wurde auf den vorherigen Stand zur\u00fcckgesetzt."),
+               vbOKOnly + vbExclamation, gAnwendungsTitel);
 
     // 9: fonts.
     gFensterSchrift = schriftLesen(QStringLiteral("Schriftart"), QStringLiteral("Arial"), QStringLiteral("Schriftpoint"));

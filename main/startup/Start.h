@@ -58,3 +58,7 @@ int DatenbankTypAusEndung(const QString& pfad);
 QDate DatumAusText(const QString& text);
 // The automatic update check of the last start-up step.
 void UpdatePruefungAnbieten();
+// The context the web update gets from the program (start-up and the main window's command).
+UpdateWebDaten UpdateWebDatenErmitteln();
+// Opens the library's web update window with it, modally.
+void WebUpdateZeigen(const UpdateWebDaten& daten);

@@ -330,7 +330,7 @@ private slots:
         QCOMPARE(d.mAppName, QStringLiteral("Datora"));
         QCOMPARE(d.mAppMajor, 7);
         QCOMPARE(d.mAppRevision, 8);
-        QCOMPARE(d.mUrlPruefDatei, QStringLiteral("Datora7.Txt"));
+        QCOMPARE(d.mUrlPruefDatei, QStringLiteral("Datora7-Linux.Txt"));
         QCOMPARE(d.mIniDatei, ProgrammIniPfad());
         QCOMPARE(d.mIniAnwendung, QStringLiteral("Datora f\u00fcr Windows"));
         QCOMPARE(d.mAppVerzeichnis, gProgrammPfad);
