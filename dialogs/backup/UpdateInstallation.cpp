@@ -2,9 +2,7 @@
 
 #include "Signatur.h"
 #include "UpdateAnwenden.h"
-#ifdef DATORA_ZIP_DA
 #include "ZipLayer.h"
-#endif
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -40,7 +38,7 @@ QList<int>& uebergebeneSperren()
     return liste;
 }
 
-[[maybe_unused]] QByteArray dateiHash(const QString& pfad, bool* ok)
+QByteArray dateiHash(const QString& pfad, bool* ok)
 {
     QFile f(pfad);
     *ok = f.open(QIODevice::ReadOnly);
@@ -50,7 +48,7 @@ QList<int>& uebergebeneSperren()
     return h.result();
 }
 
-[[maybe_unused]] QByteArray dateiLesen(const QString& pfad)
+QByteArray dateiLesen(const QString& pfad)
 {
     QFile f(pfad);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -63,9 +61,7 @@ bool nein(QString* fehler, const QString& grund)
     return false;
 }
 
-#ifdef DATORA_ZIP_DA
 QString zipText(int code) { return datora::zip::ZipLayer::ExtractErrorText(code); }
-#endif
 } // namespace
 
 // --- work folder -------------------------------------------------------------------------
@@ -107,6 +103,13 @@ void UpdateArbeitsordner::Uebergeben()
     m_pfad.clear();
 }
 
+void UebergebeneArbeitsordnerFreigeben()
+{
+    for (const int fd : uebergebeneSperren())
+        ::close(fd);
+    uebergebeneSperren().clear();
+}
+
 bool ProgrammordnerBeschreibbar(const QString& programmordner)
 {
     UpdateArbeitsordner probe;
@@ -118,10 +121,6 @@ bool ProgrammordnerBeschreibbar(const QString& programmordner)
 bool PaketPruefenUndBereitstellen(const QString& paket, const QString& arbeitsordner, const PaketErwartung& erwartung,
                                   UpdateManifest* manifestAus, QString* fehler, datora::zip::ZipListener* hoerer)
 {
-#ifndef DATORA_ZIP_DA
-    (void)paket; (void)arbeitsordner; (void)erwartung; (void)manifestAus; (void)hoerer;
-    return nein(fehler, QStringLiteral("ZIP fehlt"));
-#else
     using datora::zip::ZipLayer;
     const QString kontrolle = QDir(arbeitsordner).filePath(QStringLiteral("kontrolle"));
     const QString neu = QDir(arbeitsordner).filePath(QStringLiteral("neu"));
@@ -156,8 +155,13 @@ bool PaketPruefenUndBereitstellen(const QString& paket, const QString& arbeitsor
     QDir().mkpath(kontrolle);
     const QString manifestDatei = QDir(kontrolle).filePath(QStringLiteral("manifest"));
     const QString signaturDatei = QDir(kontrolle).filePath(QStringLiteral("signatur"));
-    if (zip.ExtractEntryTo(kManifestEintrag, manifestDatei) != 0 || zip.ExtractEntryTo(kSignaturEintrag, signaturDatei) != 0)
-        return abweisen(QStringLiteral("Das Update-Paket ist nicht signiert."));
+    for (const auto& [eintrag, datei] : {std::pair{kManifestEintrag, manifestDatei}, std::pair{kSignaturEintrag, signaturDatei}}) {
+        code = zip.ExtractEntryTo(eintrag, datei);
+        if (code == 11)
+            return abweisen(QStringLiteral("Das Update-Paket ist nicht signiert."));
+        if (code != 0)
+            return abweisen(QStringLiteral("Das Update-Paket ist besch\u00e4digt:\r") + zipText(code));
+    }
     const QByteArray manifestText = dateiLesen(manifestDatei);
     const QList<QByteArray> schluessel = signatur::VertrauteSchluessel();
     if (schluessel.isEmpty())
@@ -218,7 +222,6 @@ bool PaketPruefenUndBereitstellen(const QString& paket, const QString& arbeitsor
     if (manifestAus)
         *manifestAus = *manifest;
     return true;
-#endif
 }
 
 // --- the installer -----------------------------------------------------------------------

@@ -57,6 +57,10 @@ void InstallationsprogrammSetzen(const QString& pfad); // tests; empty: the defa
 qint64 WarteProzess();
 void WarteProzessSetzen(qint64 pid);                  // tests; 0: this process
 
+// Releases the locks of the work folders handed to the installer, which waits for them: the
+// program's end does it; tests call it where the program would end.
+void UebergebeneArbeitsordnerFreigeben();
+
 // At start: finishes or takes back what an earlier installation left in the program folder.
 // The number of installations taken back (to tell the user).
 int UpdateResteAufraeumen(const QString& programmordner);

@@ -6,9 +6,7 @@
 #include "Uhr.h"
 #include "Versionsdatei.h"
 #include "ZTXPButton.h"
-#ifdef DATORA_ZIP_DA
 #include "ZipLayer.h"
-#endif
 #include "clsDownload.h"
 #include "clsTooltip.h"
 
@@ -54,7 +52,6 @@ QLabel* wertfeld(QWidget* eltern, const QString& name, const QString& tipp)
     return l;
 }
 
-#ifdef DATORA_ZIP_DA
 // The progress of the unpacking, shown in the window's progress line.
 class EntpackAnzeige : public datora::zip::ZipListener {
 public:
@@ -74,7 +71,6 @@ public:
 private:
     QProgressBar* m_balken;
 };
-#endif
 } // namespace
 
 WebUpdate::WebUpdate(QWidget* parent) : QDialog(parent)
@@ -583,12 +579,8 @@ void WebUpdate::installieren()
     UpdateManifest manifest;
     QString fehler;
     const PaketErwartung erwartung{m.mAppName, m.mAppMajor, m.mAppRevision};
-#ifdef DATORA_ZIP_DA
     EntpackAnzeige anzeige(m_fortschritt);
     bool ok = PaketPruefenUndBereitstellen(paket, m_arbeitsordner.Pfad(), erwartung, &manifest, &fehler, &anzeige);
-#else
-    bool ok = PaketPruefenUndBereitstellen(paket, m_arbeitsordner.Pfad(), erwartung, &manifest, &fehler, nullptr);
-#endif
     if (ok) {
         QFile::remove(paket);
         ok = InstallationsprogrammStarten(m_arbeitsordner.Pfad(), QDir(m.mAppVerzeichnis).absolutePath(), manifest, &fehler);
