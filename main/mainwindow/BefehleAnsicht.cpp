@@ -170,19 +170,6 @@ void symboleAnordnen()
 
 void infoZeigen() { InfoUeberZeigen(); }
 
-// A window that comes with another part of the program: until it is there, the command says so.
-Befehl spaeter(int slot, bool andereSchliessen, Fokus fokus = Fokus::NachAusfuehren)
-{
-    return {[](ABTool& tool) {
-                QString titel = tool.plainCaption();
-                if (titel.isEmpty())
-                    titel = tool.name();
-                MsgBox(QStringLiteral("Die Funktion \u201e") + titel.remove(QStringLiteral("..."))
-                           + QStringLiteral("\u201c ist in dieser Version noch nicht verf\u00fcgbar."),
-                       vbOKOnly + vbInformation);
-            },
-            slot, andereSchliessen, fokus};
-}
 } // namespace
 
 void AnsichtBefehleEinrichten(Befehlsverteiler& v)

@@ -115,10 +115,17 @@ private slots:
     {
         starten();
         {
-            // A command of the table that is not built yet says so.
+            // The name reaches its command: the web update opens its window.
             Antwortskript s;
-            s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("noch nicht verf\u00fcgbar"));
+            QString gesehen;
+            QTimer::singleShot(200, [&] {
+                if (QWidget* w = QApplication::activeModalWidget()) {
+                    gesehen = w->objectName();
+                    w->close();
+                }
+            });
             klicken(kBandHilfe, QStringLiteral("Webupdate"));
+            QCOMPARE(gesehen, QStringLiteral("WebUpdate"));
             QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
         }
         // A name in another case matches nothing: no box, no effect.
