@@ -2,6 +2,7 @@
 
 #include "Signatur.h"
 #include "UpdateAnwenden.h"
+#include "ZipFehlertext.h"
 #include "ZipLayer.h"
 
 #include <QCoreApplication>
@@ -61,7 +62,8 @@ bool nein(QString* fehler, const QString& grund)
     return false;
 }
 
-QString zipText(int code) { return datora::zip::ZipLayer::ExtractErrorText(code); }
+// The web update's texts of the ZIP codes: the extraction table, without the archive's path.
+QString zipText(int code) { return ZipFehlertext(ZipFehlertextVariante::WebUpdate, code, false, QString()); }
 } // namespace
 
 // --- work folder -------------------------------------------------------------------------

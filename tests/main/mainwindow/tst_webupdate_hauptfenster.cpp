@@ -6,12 +6,14 @@
 
 #include "mainwindow/HauptfensterLayout.h"
 
+#include "Hilfefenster.h"
 #include "IniDatei.h"
 #include "TDBNumber.h"
 #include "WebUpdate.h"
 #include "ZTXPButton.h"
 
 #include <QLabel>
+#include <QTextBrowser>
 #include <QTimer>
 
 using namespace umgebung;
@@ -57,7 +59,7 @@ private slots:
         starten();
         PrivateProfileSchreiben(ProgrammIniPfad(), QStringLiteral("WebUpdate"), QStringLiteral("UpdateServer"), server.basis());
         bool gesehen = false;
-        QString status, programm;
+        QString status, programm, hilfeseite;
         imUpdatefenster(
             [&](WebUpdate* w) {
                 QTest::mouseClick(w->Knopf(1), Qt::LeftButton);
@@ -65,11 +67,15 @@ private slots:
                 status = w->Statuszeile();
                 programm = w->findChild<QLabel*>(QStringLiteral("ProgName_0"))->text();
                 w->AutoPruefung()->setValue(7);
+                QTest::keyClick(w->Knopf(0), Qt::Key_F1);
+                hilfeseite = Hilfefenster::Instanz()->Browser()->source().fileName();
+                Hilfefenster::Instanz()->close();
             },
             &gesehen);
         klicken(kBandHilfe, QStringLiteral("Webupdate"));
         QVERIFY(gesehen);
         QCOMPARE(programm, QStringLiteral("Programm: Datora"));
+        QCOMPARE(hilfeseite, QStringLiteral("webupdate.html"));
         QCOMPARE(status, QStringLiteral("Pr\u00fcfung durchgef\u00fchrt! Ein neues Update ist verf\u00fcgbar und kann jetzt heruntergeladen werden."));
         QCOMPARE(iniWert(QStringLiteral("LetztesRelease")), QStringLiteral("9"));
         QCOMPARE(iniWert(QStringLiteral("Zuletztgepr\u00fcftam")), QStringLiteral("26.12.2026"));
