@@ -8,6 +8,8 @@
 //   export_dbase_1m        the same rows from a Datora database into a new dBASE IV table
 //   shell_import_csv_1m    the shell's CSV import
 //   import_ratio, export_ratio  the window's time over the shell's
+//   *_cpu                  the same in processor time (this process for the window, the
+//                          shell's process for the shell), steadier on a busy machine
 // Prints "name value unit" lines.
 #include "Meldungen.h"
 #include "startup/Programmzustand.h"
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -47,6 +50,15 @@ void print(const char* name, double value, const char* unit)
     std::printf("%s %.3f %s\n", name, value, unit);
     std::fflush(stdout);
 }
+
+// Processor time (ms) of this process or of its ended children.
+double cpu(int wer)
+{
+    rusage r{};
+    getrusage(wer, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+}
+double gCpu = 0;  // processor time of the last run
 
 double median(std::vector<double> v)
 {
@@ -144,9 +156,11 @@ double fensterLauf(bool import, const QString& andere, int art, const QString& q
     s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Die Automatik hat diesen SQL-Befehl generiert"));
     s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Es wurden %1 Datens\u00e4tze hinzugef\u00fcgt!").arg(kZeilen));
     QElapsedTimer t;
+    const double cpuVorher = cpu(RUSAGE_SELF);
     t.start();
     w.Command1_Click(1);
     const double ms = double(t.nsecsElapsed()) / 1e6;
+    gCpu = cpu(RUSAGE_SELF) - cpuVorher;
     if (!s.erfuellt())
         std::fprintf(stderr, "%s\n", qPrintable(s.bericht()));
     return ms;
@@ -189,6 +203,7 @@ double shellLauf(const Vorlage& v)
     QProcess p;
     p.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer t;
+    const double cpuVorher = cpu(RUSAGE_CHILDREN);
     t.start();
     p.start(QStringLiteral("sqlite3"), {ziel});
     p.waitForStarted();
@@ -199,6 +214,7 @@ double shellLauf(const Vorlage& v)
     p.closeWriteChannel();
     p.waitForFinished(-1);
     const double ms = double(t.nsecsElapsed()) / 1e6;
+    gCpu = cpu(RUSAGE_CHILDREN) - cpuVorher;
     if (zaehlen(ziel, QStringLiteral("Kunden")) != kZeilen)
         std::fprintf(stderr, "shell: wrong row count\n");
     QFile::remove(ziel);
@@ -215,16 +231,24 @@ int main(int argc, char** argv)
                   QStringLiteral("Paradox 5.x;"), QStringLiteral("Excel 3.0;"), QStringLiteral("Excel 4.0;"),
                   QStringLiteral("Excel 5.0;")};
     const Vorlage v = vorlage();
-    std::vector<double> importe, exporte, shell;
+    std::vector<double> importe, exporte, shell, importeCpu, exporteCpu, shellCpu;
     for (int i = 0; i < 3; ++i) {
         importe.push_back(importLauf(v));
+        importeCpu.push_back(gCpu);
         exporte.push_back(exportLauf(v));
+        exporteCpu.push_back(gCpu);
         shell.push_back(shellLauf(v));
+        shellCpu.push_back(gCpu);
     }
     print("import_dbase_1m", median(importe), "ms");
     print("export_dbase_1m", median(exporte), "ms");
     print("shell_import_csv_1m", median(shell), "ms");
     print("import_ratio", median(importe) / median(shell), "x");
     print("export_ratio", median(exporte) / median(shell), "x");
+    print("import_dbase_1m_cpu", median(importeCpu), "ms");
+    print("export_dbase_1m_cpu", median(exporteCpu), "ms");
+    print("shell_import_csv_1m_cpu", median(shellCpu), "ms");
+    print("import_ratio_cpu", median(importeCpu) / median(shellCpu), "x");
+    print("export_ratio_cpu", median(exporteCpu) / median(shellCpu), "x");
     return 0;
 }
