@@ -477,11 +477,14 @@ private slots:
         f->Data1()->MoveNext();
         const auto vorher = f->Recordset();
         for (Qt::Key k : {Qt::Key_F8, Qt::Key_F5}) {
+            // Esc closes the dialog, not the mask behind it.
             QTimer::singleShot(0, [] {
                 if (QWidget* d = QApplication::activeModalWidget())
-                    d->close();
+                    QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape);
             });
             QTest::keyClick(ort->Zeile(), k);
+            QVERIFY(m_fenster);
+            QVERIFY(!QApplication::activeModalWidget());
             QCOMPARE(f->Recordset(), vorher);
             QCOMPARE(feld(f, "Name"), QStringLiteral("Berger"));
         }
