@@ -476,17 +476,32 @@ private slots:
         // F8 and F5 left without a choice keep the records and the current one.
         f->Data1()->MoveNext();
         const auto vorher = f->Recordset();
-        for (Qt::Key k : {Qt::Key_F8, Qt::Key_F5}) {
+        for (Qt::Key k : {Qt::Key_F8, Qt::Key_F5, Qt::Key_F6}) {
             // Esc closes the dialog, not the mask behind it.
-            QTimer::singleShot(0, [] {
-                if (QWidget* d = QApplication::activeModalWidget())
-                    QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape);
+            bool gezeigt = false;
+            QTimer warten;
+            warten.setInterval(10);
+            connect(&warten, &QTimer::timeout, this, [&] {
+                QPointer<QWidget> d = QApplication::activeModalWidget();
+                if (!d || !d->isVisible())
+                    return;
+                gezeigt = true;
+                warten.stop();
+                QTest::keyClick(d->focusWidget() ? d->focusWidget() : d.data(), Qt::Key_Escape);
+                // The F5 list takes Esc in its own search line first.
+                if (d && d->isVisible())
+                    d->close();
             });
+            warten.start();
+            QApplication::setActiveWindow(f);
+            ort->Zeile()->setFocus();
             QTest::keyClick(ort->Zeile(), k);
+            QVERIFY2(gezeigt, qPrintable(QString::number(int(k), 16)));
             QVERIFY(m_fenster);
             QVERIFY(!QApplication::activeModalWidget());
             QCOMPARE(f->Recordset(), vorher);
             QCOMPARE(feld(f, "Name"), QStringLiteral("Berger"));
+            QCOMPARE(ort->Text(), QString::fromUtf8("Köln"));
         }
         QApplication::setActiveWindow(f);
         // Enter moves on from a check box.
