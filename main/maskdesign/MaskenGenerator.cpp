@@ -101,6 +101,8 @@ MaskenGenerator::MaskenGenerator(QWidget* parent) : QWidget(parent)
 
     m_kartei = new C1Tab(m_seite);
     m_kartei->setObjectName(QStringLiteral("VideoSoftIndexTab1"));
+    // Where a new tab strip appears until it is moved (a file gives its own place).
+    ElementBewegen(m_kartei, 120, 120, 7200, 3600);
     m_kartei->hide();
     auto* erste = new C1Elastic;
     erste->setObjectName(QStringLiteral("VideoSoftElastic2_0"));
@@ -334,7 +336,8 @@ void MaskenGenerator::kopfzeilenAnwenden(const MaskenDefinition& d)
 void MaskenGenerator::karteikarteEinrichten(const QString& titel)
 {
     m_kartei->show();
-    m_kartei->raise();
+    // Under the main page's boxes, so none of them is hidden behind it.
+    m_kartei->lower();
     m_kartei->setAppearance(gXPStil ? 3 : 1);
     m_kartei->setCaption(titel);
     for (int k = 2; k <= m_kartei->NumTabs(); ++k) {

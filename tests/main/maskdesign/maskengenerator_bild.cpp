@@ -3,6 +3,7 @@
 // (maskengenerator_bild <Grafik folder> <Demo folder> <output folder>).
 #include "C1Tab.h"
 #include "Dao.h"
+#include "Meldungen.h"
 #include "maskdesign/MaskenGenerator.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmZentrale.h"
@@ -66,6 +67,17 @@ int main(int argc, char** argv)
     for (int k = 0; k < 20; ++k)
         QApplication::processEvents();
     haupt.grab().save(ziel + QStringLiteral("/maskengenerator_standard.png"));
+    // A tab strip of two pages set up in it, with the tab strip selected.
+    {
+        Antwortskript skript;
+        skript.erwarte(QStringLiteral("InputBox"), QStringLiteral("2"));
+        s->ActiveBar21_ToolClick(QStringLiteral("KarteiNeu"));
+    }
+    s->Form_Activate();
+    s->VideoSoftIndexTab1_DblClick();
+    for (int k = 0; k < 20; ++k)
+        QApplication::processEvents();
+    haupt.grab().save(ziel + QStringLiteral("/maskengenerator_kartei.png"));
     for (QMdiSubWindow* w : haupt.findChildren<QMdiSubWindow*>())
         delete w;
     gDatenbank->Close();
