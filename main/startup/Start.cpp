@@ -1,3 +1,4 @@
+#include "reports/MaskenfensterDruck.h"
 #include "Start.h"
 
 #include "Aktionspasswoerter.h"
@@ -271,6 +272,7 @@ void Main(const QStringList& argumente)
 {
     StartDienste& dienste = Dienste();
     AnwendungsTitelSetzen(gAnwendungsTitel);
+    DruckdiensteAnmelden();
     GebietsschemaEinrichten();
     schriftersatzEinrichten();
 
