@@ -37,7 +37,7 @@ bool istZahl(const QString& text)
 DruckVorschau* DruckVorschau::Instanz()
 {
     if (!s_instanz)
-        s_instanz = new DruckVorschau(QApplication::activeWindow());
+        s_instanz = new DruckVorschau(nullptr);
     return s_instanz;
 }
 

@@ -225,6 +225,7 @@ private slots:
         DruckVorschau* v = DruckVorschau::Instanz();
         QCOMPARE(v->Artwort(), T("Masken"));
         v->deleteLater();
+        QTRY_VERIFY(!DruckVorschau::Geladen());
     }
 };
 
