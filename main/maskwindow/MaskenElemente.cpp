@@ -41,9 +41,3 @@ QList<MaskenElementInfo> MaskenElementeAufzaehlen(frmMaske& maske)
     }
     return liste;
 }
-
-MaskenDruckDienste& MaskenDruck()
-{
-    static MaskenDruckDienste dienste;
-    return dienste;
-}

@@ -17,6 +17,8 @@
 #include "VSViewPort.h"
 #include "maskwindow/MaskenElemente.h"
 #include "maskwindow/frmMaske.h"
+#include "reports/DruckVorschau.h"
+#include "PreviewWindow.h"
 #include "startup/Symbolleiste.h"
 
 #include <QApplication>
@@ -332,6 +334,30 @@ private slots:
         QVERIFY(!f->Werkzeug(QString::fromUtf8("Löschen"))->enabled());
         QVERIFY(f->Werkzeug(QStringLiteral("Neu"))->enabled());
         QCOMPARE(element<TDBText>(f, "Name")->Text(), QString());
+    }
+
+    // The mask print saves the record first, then shows the mask in the print preview.
+    void maskendruck()
+    {
+        frmMaske* f = oeffnen(QString(), kMaske);
+        tippen(element<TDBText>(f, "Ort"), QStringLiteral("Euskirchen"));
+        int seiten = -1;
+        QTimer warten;
+        warten.setInterval(10);
+        connect(&warten, &QTimer::timeout, this, [&] {
+            auto* d = qobject_cast<DruckVorschau*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible())
+                return;
+            warten.stop();
+            QTRY_VERIFY(d->Vorschau()->PageCount() > 0);
+            seiten = d->Vorschau()->PageCount();
+            d->close();
+        });
+        warten.start();
+        f->ActiveBar21_ToolClick(QStringLiteral("DruckenMaske"));
+        QCOMPARE(seiten, 1);
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Ort FROM Mitglieder WHERE Nr = 1")), QStringLiteral("Euskirchen"));
+        QVERIFY(m_fenster);
     }
 
     void lesezeichen()
