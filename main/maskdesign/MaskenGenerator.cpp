@@ -393,7 +393,7 @@ void MaskenGenerator::fenstergroesseAnwenden()
 
 void MaskenGenerator::datenquelleOeffnen()
 {
-    m_datenquelle.reset();
+    // A source that does not open keeps the recordset there was.
     dao::DBEngine::ClearErrors();
     try {
         if (!gDatenbank)

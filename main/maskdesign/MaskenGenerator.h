@@ -22,6 +22,7 @@ class ActiveBar2;
 class C1Elastic;
 class C1Tab;
 class Mh3dLabel;
+class MaskenAllgemein;
 class MhStretch;
 class VSViewPort;
 namespace dao { class Recordset; }
@@ -127,6 +128,12 @@ private:
     void FeldNeu();
     void FeldLoeschen();
     void Reihenfolge();
+    void MaskeBearbeiten();
+    void maskendatenFuellen(MaskenAllgemein& d);
+    void maskendatenLesen(const MaskenAllgemein& d);
+    void maskendatenAnwenden(bool virtuellVorher);
+    void seitentitelAnwenden();
+    void virtuellUmschalten();
     void KarteiNeu();
     void KarteiLoeschen();
     void ElementEntfernen();
@@ -140,6 +147,7 @@ private:
 
     QString m_maskentext, m_tabelle, m_dateiname;
     bool m_neueMaske = false, m_standard = false;
+    bool m_neuerName = false;  // the settings gave the mask another file: ask before replacing one
     MaskenKopf m_kopf;
     QList<MaskenElement> m_elemente;  // slot n is index n - 1
     int m_aktuellesElement = 0, m_aktuellerImageIndex = 0;

@@ -60,7 +60,7 @@ void MaskenGenerator::ActiveBar21_ToolClick(const QString& name)
     else if (name == QStringLiteral("Reihenfolge"))
         Reihenfolge();
     else if (name == QStringLiteral("Maske"))
-        nichtVerfuegbar(QStringLiteral("Der Dialog der Maskeneigenschaften"));
+        MaskeBearbeiten();
     else if (name == QStringLiteral("KarteiNeu"))
         KarteiNeu();
     else if (name == QStringLiteral("KarteiLöschen"))

@@ -41,6 +41,16 @@ QString MaskenGenerator::zielpfad(bool* abbrechen)
     // Only the suffix counts: a folder named "alt.msk-kopie" is no mask file.
     if (!name.endsWith(kEndung, Qt::CaseInsensitive))
         name += kEndung;
+    if (m_neuerName && !m_neueMaske && QFileInfo::exists(name)) {
+        // The settings named another mask's file: replaced only when the user says so.
+        if (MsgBox(QStringLiteral("Die Maskendatei ist bereits vorhanden:\r\r") + name +
+                       QStringLiteral("\r\rMöchten Sie sie durch diese Maske ersetzen?"),
+                   vbYesNo | vbQuestion | vbDefaultButton2, gAnwendungsTitel) != vbYes) {
+            *abbrechen = true;
+            return QString();
+        }
+        return name;
+    }
     if (!m_neueMaske || name == m_dateiname)
         return name;
     const QFileInfo info(name);
@@ -114,6 +124,7 @@ bool MaskenGenerator::MaskendateiSchreiben()
         return false;
     }
     m_geaendert = false;
+    m_neuerName = false;
     // From now on the mask is this file: later saves replace it.
     m_dateiname = pfad;
     m_neueMaske = false;
