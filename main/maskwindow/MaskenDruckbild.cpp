@@ -34,7 +34,7 @@ public:
         C1Tab* kartei = m_maske.Karteikarte();
         bild.mitReitern = kartei && !kartei->isHidden() && kartei->NumTabs() > 0;
         if (bild.mitReitern) {
-            bild.aktuellerReiter = kartei->CurrTab();
+            bild.aktuellerReiter = kartei->CurrTab() + 1;  // the tab page shown, numbered as the elements' pages
             bild.reiterLinks = ElementLinks(kartei);
             bild.reiterOben = ElementOben(kartei);
             bild.reiterHoehe = ElementHoehe(kartei);

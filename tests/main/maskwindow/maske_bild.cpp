@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 void warten()
@@ -79,6 +80,20 @@ int main(int argc, char** argv)
             }
         warten();
         haupt.grab().save(ziel + QStringLiteral("/maske_kunden_seite2.png"));
+        QTimer warten;
+        warten.setInterval(50);
+        QObject::connect(&warten, &QTimer::timeout, [&] {
+            QWidget* d = QApplication::activeModalWidget();
+            if (!d || !d->isVisible())
+                return;
+            warten.stop();
+            for (int i = 0; i < 40; ++i)
+                QApplication::processEvents();
+            d->grab().save(ziel + QStringLiteral("/maske_kunden_druck.png"));
+            d->close();
+        });
+        warten.start();
+        f->ActiveBar21_ToolClick(QStringLiteral("DruckenMaske"));
     }
     if (oeffnen(haupt, QStringLiteral("Standard-Maske"), QStringLiteral("Artikel"))) {
         warten();
