@@ -41,3 +41,9 @@ QList<MaskenElementInfo> MaskenElementeAufzaehlen(frmMaske& maske)
     }
     return liste;
 }
+
+MaskenDruckDienste& MaskenDruck()
+{
+    static MaskenDruckDienste dienste;
+    return dienste;
+}

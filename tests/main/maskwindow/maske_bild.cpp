@@ -7,6 +7,7 @@
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmZentrale.h"
 #include "maskwindow/frmMaske.h"
+#include "reports/MaskenfensterDruck.h"
 #include "startup/Programmzustand.h"
 
 #include <QApplication>
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     gDatenbank = engine.Workspaces(0).OpenDatabase(pfad);
     gDatenbankPfad = pfad;
 
+    DruckdiensteAnmelden();
     frmMain haupt;
     haupt.resize(1100, 760);
     haupt.show();

@@ -18,6 +18,7 @@
 #include "maskwindow/MaskenElemente.h"
 #include "maskwindow/frmMaske.h"
 #include "reports/DruckVorschau.h"
+#include "reports/MaskenfensterDruck.h"
 #include "PreviewWindow.h"
 #include "startup/Symbolleiste.h"
 
@@ -339,6 +340,7 @@ private slots:
     // The mask print saves the record first, then shows the mask in the print preview.
     void maskendruck()
     {
+        DruckdiensteAnmelden();
         frmMaske* f = oeffnen(QString(), kMaske);
         tippen(element<TDBText>(f, "Ort"), QStringLiteral("Euskirchen"));
         int seiten = -1;
