@@ -1,0 +1,79 @@
+#pragma once
+// The list settings of the element dialog, each kept in one part of the element line and edited
+// in a grid: the rows of an option box ("Ja@1/Nein@0"), the columns and fixed values of a combo
+// box ("Name@0@Text@1440/Ort@-1@Text@900", "Meier@Bonn/Schulz@Köln"), and the hidden and summed
+// columns and the column widths of a sub-table ("Nr/Betrag", "Betrag", "900/1440"). The loaders
+// take the part texts, the readers give them back; the handlers keep the column grid, the
+// two column-choice lists and the value grid of the combo box in step.
+//
+// The component owns its grids and lists and places them nowhere: the element dialog lays them
+// out on its pages; tests use them as they are.
+#include <QObject>
+#include <QStringList>
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+class TDBGrid;
+class XArrayDB;
+
+class MaskenFeldlisten : public QObject {
+    Q_OBJECT
+public:
+    // The controls are created as children of `seite`.
+    explicit MaskenFeldlisten(QWidget* seite);
+    ~MaskenFeldlisten() override;
+
+    // 0 option rows, 1 combo columns, 2 combo fixed values, 3 sub-table settings.
+    TDBGrid* TDBGrid1[4] = {};
+    QComboBox* Datenfeld = nullptr;          // Combo1(1): "(ohne)", then the data source's fields
+    QComboBox* Verknuepfungsfeld = nullptr;  // Combo1(16): the combo's bound column
+    QComboBox* Anzeigespalte = nullptr;      // Combo1(17): the combo's displayed column
+    QComboBox* FeldHaupttabelle = nullptr;   // Combo1(18)
+    QComboBox* FeldUntertabelle = nullptr;   // Combo1(19)
+    QLineEdit* KombiSql = nullptr;           // Text1(11): the combo's list SQL
+    QLineEdit* TabellenSql = nullptr;        // Text1(12): the sub-table's SQL
+
+    // Set at the dialog's first activation: width changes and SQL edits act only from then on.
+    bool DialogAktiviert = false;
+
+    // Option box.
+    void OptionBoxDaten(const QString& werte);
+    // Commits a pending row first; false (and nothing read) when that row was refused.
+    bool OptionBoxEinstellungLesen(QString* text);
+
+    // Combo box: the fixed values and the column rows.
+    void ComboBoxDaten(const QString& werte, const QString& spalten);
+    QString ComboDatenAuslesenSpalten() const;
+    QString ComboDatenAuslesenWerte() const;
+
+    // Sub-table: the field columns of a SQL (described, no rows read), then their settings.
+    void TabelleSQL(const QString& sql);
+    void TabelleSpaltenEinstellungen(const QString& unsichtbar, const QString& summen, const QString& breiten);
+    QString TabelleAuslesenSpaltenBreite() const;
+    QString TabelleAuslesenSpaltenUnsichtbar() const;
+    QString TabelleAuslesenSpaltenSummen() const;
+
+    // Commits the pending rows of the grids; false when one was refused (the dialog stays).
+    bool GridsUebernehmen();
+
+    // Grid events.
+    void BeforeUpdate(int index, bool& abbrechen);
+    void BeforeDelete(int index, bool& abbrechen);
+    void ColResize(int index, int spalte);
+    void KombiSql_Change();
+
+private:
+    XArrayDB* tabelle(int index);
+    void gridBinden(int index);
+    void werteGridErlauben(bool an);
+    void wertespalteAnfuegen(const QString& titel);
+    QString tabellenSpalten(int zeile) const;
+    bool zelleAblehnen(int index, int spalte, const QString& text);
+
+    XArrayDB* m_daten[4] = {};
+    QList<double> m_tabellenBreiten;  // the sub-table's field columns, in twips
+};
+
+// The "Typ" choices of a combo column: stored value and shown text ("Zahl" shows "Numerisch").
+QList<QPair<QString, QString>> KombiSpaltentypen();
