@@ -202,7 +202,12 @@ private slots:
     {
         Maskendatenbank db;
         DruckdiensteAnmelden();
-        frmMaske* f = MaskeOeffnen(QStringLiteral("Mitglieder"), QString());
+        // Name on the main page, Ort on the first tab page (shown), Punkte on the second.
+        frmMaske* f = MaskeOeffnen(QString(), QStringLiteral("SQL: SELECT * FROM Mitglieder ORDER BY Nr\r\n"
+                                                             "Karteikarte: 100;1000;5000;3000;Adresse|Punkte\r\n"
+                                                             "EingabeText: 0;Name;Name;1500;100;2000;300\r\n"
+                                                             "EingabeText: 1;Ort;Ort;1500;100;2000;300\r\n"
+                                                             "EingabeZahl: 2;Punkte;Punkte;1500;100;2000;300\r\n"));
         QVERIFY(f);
         QApplication::setActiveWindow(f);
         f->Form_Activate();
@@ -218,6 +223,8 @@ private slots:
             QCOMPARE(v.Vorschau()->Dokument()->DocName(), gAnwendungsTitel + QStringLiteral(" Maskendruck"));
             const QStringList texte = v.Vorschau()->Dokument()->SeitenTexte(0);
             QVERIFY2(texte.contains(QStringLiteral("Adler")), qPrintable(texte.join(QLatin1Char('/'))));
+            QVERIFY2(texte.contains(QStringLiteral("Bonn")), qPrintable(texte.join(QLatin1Char('/'))));
+            QVERIFY(!texte.contains(QStringLiteral("10")));
             v.Vorschau()->Aktion(QStringLiteral("Schliessen"))->trigger();
         });
         f->ActiveBar21_ToolClick(QStringLiteral("DruckenMaske"));
