@@ -5,6 +5,7 @@
 #include "C1Tab.h"
 #include "Oberflaeche.h"
 #include "Mh3dCheck.h"
+#include "SicherungGemeinsam.h"
 #include "ZTXPButton.h"
 
 #include <QApplication>
@@ -80,7 +81,7 @@ ZipSicherung::~ZipSicherung()
 
 QString ZipSicherung::StandardSicherungsordner()
 {
-    return QDir::homePath() + QStringLiteral("/DatoraSicherung/");
+    return sicherung::StandardSicherungsordner();
 }
 
 void ZipSicherung::aufbauen()
@@ -315,14 +316,8 @@ void ZipSicherung::laden()
     mZusatzMitSpeicherort = wahrheitswert(
         IniWertLesen(mIniAbschnitt, QStringLiteral("ZusatzDateienMitSpeicherort"), QString(), mIniDatei).toString());
 
-    // The backup folder; the old defaults of floppy drive and root become the home folder's.
-    QString ordner = IniWertLesen(mIniAbschnitt, QStringLiteral("SicherungsLaufwerk"), QString(), mIniDatei).toString().trimmed();
-    if (ordner.isEmpty() || ordner.compare(QStringLiteral("A:\\"), Qt::CaseInsensitive) == 0 || ordner == u"\\"
-        || ordner == u"/")
-        ordner = StandardSicherungsordner();
-    ordner = PfadMitBackslash(ordner);
-    if (ordner.right(5).toUpper() == u".ZIP/")
-        ordner = PfadMitBackslash(VerzeichnisVonDatei(ordner.left(ordner.size() - 1), QString()));
+    const QString ordner = sicherung::SicherungsordnerAusWert(
+        IniWertLesen(mIniAbschnitt, QStringLiteral("SicherungsLaufwerk"), QString(), mIniDatei).toString());
     mSicherungsLaufwerk = ordner;
     mSicherungslaufwerkText->setText(mSicherungsLaufwerk);
 

@@ -7,9 +7,9 @@
 #include "Meldungen.h"
 #include "Mh3dCheck.h"
 #include "Ordner.h"
+#include "SicherungGemeinsam.h"
 #include "ZTXPButton.h"
 #include "ZipFehlertext.h"
-#include "mBrowseDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -136,11 +136,7 @@ void ZipSicherung::lauf()
     if (mLaeuft)
         return;
     if (mTab->CurrTab() == 1) {
-        const QString frage = QStringLiteral("Bei einer Rücksicherung werden grundsätzlich vorhandene Daten") + CR
-                              + QStringLiteral("mit den gesicherten Daten im Sicherungssatz überschrieben.") + CR + CR
-                              + QStringLiteral("Falls Sie die Rücksicherung irrtümlich gewählt haben sollten,") + CR
-                              + QStringLiteral("können Sie jetzt noch abbrechen.") + CR + CR
-                              + QStringLiteral("Rücksicherung jetzt durchführen?");
+        const QString frage = sicherung::RuecksicherungsFrage();
         if (MsgBox(frage, vbOKCancel + vbExclamation + vbDefaultButton2, windowTitle()) != vbOK)
             return;
     } else if (!sicherungsordnerBereit()) {
@@ -223,17 +219,9 @@ bool ZipSicherung::sicherheitskopie(const QString& ordner, const QString& name)
     const QString quelle = DateiOhneGrossKleinFinden(ordner, brantor::DateinameVonPfad(name));
     if (quelle.isEmpty())
         return true;   // nothing there yet: nothing to keep
-    const QString backup = mAktuellesDatenlaufwerk + QStringLiteral("Backup/");
-    const QString ziel = backup + QFileInfo(quelle).fileName();
-    const QString temp = backup + QStringLiteral(".~") + QFileInfo(quelle).fileName() + QStringLiteral(".kopie");
-    QFile::remove(temp);
-    if (!QFileInfo(backup).isDir() || !QFile::copy(quelle, temp)) {
-        QFile::remove(temp);
-        mFehler << QStringLiteral("%1: Sicherheitskopie nicht erzeugt, die Datei wurde nicht zurückgesichert").arg(name);
-        return false;
-    }
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(ziel).constData()) != 0) {
-        QFile::remove(temp);
+    QString grund;
+    if (!sicherung::SicherheitskopieAnlegen(quelle, mAktuellesDatenlaufwerk + QStringLiteral("Backup/"),
+                                            QFileInfo(quelle).fileName(), &grund)) {
         mFehler << QStringLiteral("%1: Sicherheitskopie nicht erzeugt, die Datei wurde nicht zurückgesichert").arg(name);
         return false;
     }
@@ -303,11 +291,7 @@ void ZipSicherung::pruefen(bool reparieren)
         return;
     ZipEinstellungenZuruecksetzen();
     if (reparieren) {
-        const QString frage = QStringLiteral("Der Reparatur-Versuch sollte nur dann erfolgen, wenn ein Zugriff ")
-                              + QStringLiteral("auf das Sicherungs-Archiv nicht mehr möglich ist.") + CR + CR
-                              + QStringLiteral("Da die Reparatur nicht garantiert werden kann, sollte sicherheitshalber vorher die ")
-                              + QStringLiteral("Zip-Datei umkopiert werden und erst dann der Reparatur-Versuch gestartet werden.")
-                              + CR + CR + QStringLiteral("Reparatur jetzt starten?");
+        const QString frage = sicherung::ReparaturFrage();
         if (MsgBox(frage, vbYesNo + vbExclamation + vbDefaultButton2) != vbYes)
             return;
     }
@@ -329,21 +313,9 @@ void ZipSicherung::pruefen(bool reparieren)
     mLaeuft = false;
     mPruefung = false;
 
-    QString text;
-    const bool abgebrochen = mAbbruch && ergebnis == datora::zip::AbbruchEntpacken;
-    if (ergebnis != 0 && !abgebrochen) {
-        text = (reparieren ? QStringLiteral("Beim Reparieren wurden Fehler festgestellt! ")
-                           : QStringLiteral("Beim Prüfen wurden Fehler festgestellt! "))
-               + CR + CR + fehlertext(ergebnis) + CR + CR + QStringLiteral("Die Sicherung sollte erneut erstellt werden.");
-    } else if (mAbbruch) {
-        text = reparieren ? QStringLiteral("Die Reparatur wurde abgebrochen.") : QStringLiteral("Die Prüfung wurde abgebrochen.");
-    } else {
-        text = reparieren ? QStringLiteral("Das Zip-Archiv wurde erfolgreich repariert und sollte wieder benutzbar sein.")
-                          : QStringLiteral("Das Zip-Archiv wurde erfolgreich geprüft, Fehler wurden nicht festgestellt.");
-    }
-    if (reparieren && !mZip.repairedOriginal().isEmpty())
-        text += CR + CR + QStringLiteral("Das ursprüngliche Archiv wurde unverändert als \"")
-                + QFileInfo(mZip.repairedOriginal()).fileName() + QStringLiteral("\" aufbewahrt.");
+    const bool abgebrochen = mAbbruch && (ergebnis == 0 || ergebnis == datora::zip::AbbruchEntpacken);
+    const QString text = sicherung::PruefungsText(reparieren, ergebnis, abgebrochen, ergebnis ? fehlertext(ergebnis) : QString(),
+                                                  reparieren ? mZip.repairedOriginal() : QString());
 
     mKnopf[0]->setCaption(QStringLiteral("Schließen"));
     for (int i = 1; i <= 4; ++i)
@@ -358,20 +330,10 @@ void ZipSicherung::pruefen(bool reparieren)
 
 void ZipSicherung::ordnerWaehlen()
 {
-    mBrowseDialog dialog;
-    dialog.BrowseStartDir(mSicherungsLaufwerk);
-    dialog.BrowseMitNeu(true);
-    dialog.BrowseTitel(QStringLiteral("Bitte wählen Sie das Sicherungslaufwerk/Verzeichnis aus\r\nAlte Einstellung: ")
-                           + mSicherungsLaufwerk,
-                       mSicherungsLaufwerk, this);
-    if (!dialog.Show())
-        return;
-    QString ordner = dialog.ReturnPath();
+    const QString ordner = sicherung::SicherungsordnerWaehlen(mSicherungsLaufwerk, this);
     if (ordner.isEmpty())
         return;
-    if (ordner.right(4).toUpper() == u".ZIP")
-        ordner = brantor::VerzeichnisVonDatei(ordner, QString());
-    mSicherungsLaufwerk = PfadMitBackslash(ordner);
+    mSicherungsLaufwerk = ordner;
     mSicherungslaufwerkText->setText(mSicherungsLaufwerk);
     if (!mSichernFlag)
         SicherungssatzClick(0);
