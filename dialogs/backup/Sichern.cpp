@@ -3,6 +3,7 @@
 
 #include "BrantorAllgemein.h"
 #include "ZipSicherung.h"
+#include "ZipSicherungNeu.h"
 
 namespace {
 QString gBrantorHilfedatei;
@@ -46,8 +47,12 @@ void Sichern::Daten(const SichernArgumente& a, bool variableFontGroesse)
 {
     const SicherungsProdukt produkt = SicherungsProduktSuchen(a.mIniAnwendung);
     gBrantorHilfedatei = a.mHilfeDatei;
-    // The window with the append option is not built yet: both choices open ZipSicherung.
-    (void)SicherungsFensterWahl(a.mIniDatei, a.mIniAbschnitt);
+    if (SicherungsFensterWahl(a.mIniDatei, a.mIniAbschnitt) == SicherungsFenster::ZipSicherungNeu) {
+        ZipSicherungNeu fenster;
+        fenster.SicherungOptionen(a, produkt.mandanten);
+        fenster.exec();
+        return;
+    }
     ZipSicherung fenster;
     fenster.SicherungOptionen(a, produkt.mandanten, variableFontGroesse, produkt.code);
     fenster.exec();

@@ -89,7 +89,7 @@ bool passtZumFilter(const QString& name, const QString& art)
 
 void DateienAufnehmen(XArrayDB& liste, const Dateimuster& m)
 {
-    if (m.muster.isEmpty())
+    if (m.muster.isEmpty() || m.ordner.isEmpty())
         return;
     const QDir dir(m.ordner);
     if (!dir.exists())
@@ -156,7 +156,9 @@ Dateieintraege EintraegeAusMaske(const QString& hauptDatei, const QString& maske
             const QString teil = roh.trimmed();
             Dateimuster d;
             d.nummer = i;
-            d.ordner = brantor::PfadMitBackslash(brantor::VerzeichnisVonDatei(teil, reportVerzeichnis));
+            // A pattern without a folder and no folder to put in front lists nothing (not the root).
+            if (teil.contains(u'/') || !reportVerzeichnis.isEmpty())
+                d.ordner = brantor::PfadMitBackslash(brantor::VerzeichnisVonDatei(teil, reportVerzeichnis));
             const qsizetype p = teil.lastIndexOf(u'/');
             d.muster = p < 0 ? teil : teil.mid(p + 1);
             d.art = Kategorie(d.muster);

@@ -1,0 +1,346 @@
+// The backup window with the append option on real folders and archives: appending numbered
+// copies, restoring the newest copy under the original name, "Nur geänderte Dateien", the INI
+// keys of each mode, refused runs, Esc and errors during a restore, with message boxes answered
+// by their script.
+#include "BrantorAllgemein.h"
+#include "Meldungen.h"
+#include "Mh3dCheck.h"
+#include "SicherungssatzRegeln.h"
+#include "ZTXPButton.h"
+#include "ZipLayer.h"
+#include "ZipSicherungNeu.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using datora::zip::ZipLayer;
+using namespace sicherung;
+
+namespace {
+
+void schreibe(const QString& pfad, const QByteArray& inhalt)
+{
+    QFile f(pfad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(inhalt);
+}
+
+QByteArray lies(const QString& pfad)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+}
+
+QByteArray eintragLesen(const QString& archiv, const QString& eintrag)
+{
+    QTemporaryDir d;
+    ZipLayer z;
+    z.ArchivePath = archiv;
+    if (z.ExtractEntryTo(eintrag, d.filePath(QStringLiteral("x"))) != 0)
+        return "<fehlt>";
+    return lies(d.filePath(QStringLiteral("x")));
+}
+
+// An archive of (entry name, content, time).
+struct Eintrag {
+    QString name;
+    QByteArray inhalt;
+    QDateTime zeit;
+};
+void archivAnlegen(const QString& archiv, const QList<Eintrag>& eintraege)
+{
+    QTemporaryDir d;
+    ZipLayer z;
+    z.ArchivePath = archiv;
+    QCOMPARE(z.Open(), 0);
+    for (int i = 0; i < eintraege.size(); ++i) {
+        const QString quelle = d.filePath(QString::number(i));
+        schreibe(quelle, eintraege[i].inhalt);
+        QCOMPARE(z.AddFileAs(quelle, eintraege[i].name, eintraege[i].zeit), 0);
+    }
+    QCOMPARE(z.Close(), 0);
+}
+
+QStringList gewaehlteNamen(const XArrayDB& l)
+{
+    QStringList n;
+    for (int r = 0; r <= l.UpperBound(1); ++r)
+        if (l.Value(r, spAktion).toBool())
+            n << l.Value(r, spDatei).toString();
+    return n;
+}
+
+void klick(ZTXPButton* k)
+{
+    QVERIFY(k->Enabled());
+    emit k->Click();
+}
+
+}  // namespace
+
+class TestSicherungNeu : public QObject {
+    Q_OBJECT
+    QTemporaryDir mDir;
+    QString mDaten, mZusatz, mSicherung, mIni;
+    const QString ab = QStringLiteral("Datensicherung");
+
+    SichernArgumente argumente(bool sichern, const QString& maske) const
+    {
+        SichernArgumente a;
+        a.mAktuellesDatenlaufwerk = mDaten;
+        a.mReportVerzeichnis = mDaten;
+        a.mSichernFlag = sichern;
+        a.mHauptDatei = mDaten + QStringLiteral("DATEN.MDB");
+        a.mSicherungsMaske = maske;
+        a.mZipDateiname = QStringLiteral("DatoraSicherung");
+        a.mIniDatei = mIni;
+        a.mIniAnwendung = QStringLiteral("Datora für Windows");
+        a.mIniAbschnitt = ab;
+        a.mMDIHeight = 9000;
+        a.mMDIWidth = 12000;
+        return a;
+    }
+
+    std::unique_ptr<ZipSicherungNeu> fenster(bool sichern, const QString& maske = QString())
+    {
+        auto w = std::make_unique<ZipSicherungNeu>();
+        w->SicherungOptionen(argumente(sichern, maske.isEmpty() ? mDaten + QStringLiteral("*.MDB;") + mZusatz
+                                                                      + QStringLiteral("*.LST")
+                                                                : maske),
+                             false);
+        w->show();
+        return w;
+    }
+
+    QString archiv() const { return mSicherung + QStringLiteral("DatoraSicherungAlles.ZIP"); }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        mDaten = mDir.filePath(QStringLiteral("daten/"));
+        mZusatz = mDir.filePath(QStringLiteral("zusatz/"));
+        mSicherung = mDir.filePath(QStringLiteral("sicherung/"));
+        mIni = mDir.filePath(QStringLiteral("DATORA.INI"));
+    }
+
+    void init()
+    {
+        for (const QString& d : {mDaten, mZusatz, mSicherung}) {
+            QDir(d).removeRecursively();
+            QDir().mkpath(d);
+        }
+        QDir(Sicherungsstand::speicherort()).removeRecursively();
+        QFile::remove(mIni);
+        brantor::IniWertSchreiben(ab, QStringLiteral("SicherungsLaufwerk"), mSicherung, mIni);
+    }
+
+    void hinzufuegenLegtKopieNurImArchivAn()
+    {
+        schreibe(mDaten + "DATEN.MDB", "neu");
+        schreibe(mDaten + "DATEN_(Kopie_2).MDB", "vom Benutzer");
+        const QDateTime alt(QDate(2026, 2, 1), QTime(8, 0));
+        archivAnlegen(archiv(), {{"DATEN.MDB", "eins", alt}, {"DATEN_(Kopie_1).MDB", "zwei", alt.addDays(1)}});
+        auto w = fenster(true, mDaten + QStringLiteral("DATEN.MDB"));
+        QVERIFY(w->DateiGleich(1)->isChecked());
+        QCOMPARE(gewaehlteNamen(w->Dateiliste()), QStringList{"DATEN.MDB"});
+        const QDateTime vorher = QDateTime::currentDateTime().addSecs(-2);
+        Antwortskript s;
+        klick(w->commask(1));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QVERIFY2(w->letzteFehler().isEmpty(), qPrintable(w->letzteFehler().join(u'\n')));
+
+        ZipLayer z;
+        z.ArchivePath = archiv();
+        const QList<datora::zip::ZipEintrag> e = z.Entries();
+        QCOMPARE(e.size(), 3);
+        QCOMPARE(e[2].name, QStringLiteral("DATEN_(Kopie_2).MDB"));
+        QVERIFY(e[2].zeit >= vorher);
+        QCOMPARE(eintragLesen(archiv(), "DATEN_(Kopie_2).MDB"), QByteArray("neu"));
+        QCOMPARE(eintragLesen(archiv(), "DATEN.MDB"), QByteArray("eins"));
+        QCOMPARE(eintragLesen(archiv(), "DATEN_(Kopie_1).MDB"), QByteArray("zwei"));
+        // Nothing was written into the data folder.
+        QCOMPARE(QDir(mDaten).entryList(QDir::Files | QDir::Hidden), (QStringList{"DATEN.MDB", "DATEN_(Kopie_2).MDB"}));
+        QCOMPARE(lies(mDaten + "DATEN_(Kopie_2).MDB"), QByteArray("vom Benutzer"));
+        QVERIFY(w->StatusAnzeige()->text().contains(QStringLiteral("Gesamt-Archivgröße [DatoraSicherungAlles.ZIP]")));
+    }
+
+    void ueberschreibenErsetztDenEintrag()
+    {
+        schreibe(mDaten + "DATEN.MDB", "neu");
+        archivAnlegen(archiv(), {{"daten.mdb", "alt", QDateTime::currentDateTime()}});
+        auto w = fenster(true);
+        w->DateiGleich(0)->click();
+        klick(w->commask(1));
+        ZipLayer z;
+        z.ArchivePath = archiv();
+        QCOMPARE(z.EntryNames().size(), 1);
+        QCOMPARE(eintragLesen(archiv(), z.EntryNames().first()), QByteArray("neu"));
+    }
+
+    void nurGeaenderteDateien()
+    {
+        schreibe(mDaten + "DATEN.MDB", "eins");
+        schreibe(mZusatz + "A.LST", "liste");
+        const auto rechte = QFile::permissions(mDaten + "DATEN.MDB");
+        auto w = fenster(true);
+        QCOMPARE(w->NurGeaenderteDateien()->Value(), 1);
+        QCOMPARE(gewaehlteNamen(w->Dateiliste()), (QStringList{"DATEN.MDB", "A.LST"}));
+        klick(w->commask(1));
+        QVERIFY(w->letzteFehler().isEmpty());
+        // After the backup nothing is preselected until a file changes.
+        QVERIFY(gewaehlteNamen(w->Dateiliste()).isEmpty());
+        QVERIFY(!w->commask(1)->Enabled());
+        QCOMPARE(QFile::permissions(mDaten + "DATEN.MDB"), rechte);
+        schreibe(mZusatz + "A.LST", "liste, geändert");
+        w->SicherungssatzClick(satzAlles);
+        QCOMPARE(gewaehlteNamen(w->Dateiliste()), QStringList{"A.LST"});
+
+        // A failed backup (the archive's place is taken by a folder) leaves the files preselected.
+        QVERIFY(QFile::remove(archiv()));
+        QVERIFY(QDir().mkpath(archiv() + QStringLiteral("/x")));
+        Antwortskript s;
+        s.erwarte(QStringLiteral("MsgBox"), vbNo, QStringLiteral("Soll die Aktion abgebrochen werden?"));
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("mit Fehlern beendet"));
+        klick(w->commask(1));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht() + w->StatusAnzeige()->text() + QDir(mSicherung).entryList().join(u' ')));
+        QVERIFY(!w->letzteFehler().isEmpty());
+        QCOMPARE(gewaehlteNamen(w->Dateiliste()), QStringList{"A.LST"});
+    }
+
+    void gleicheNamenAusZweiOrdnernWerdenAbgelehnt()
+    {
+        schreibe(mDaten + "A.LST", "daten");
+        schreibe(mZusatz + "A.LST", "zusatz");
+        auto w = fenster(true, mDaten + QStringLiteral("*.MDB;") + mDaten + QStringLiteral("*.LST;") + mZusatz
+                                   + QStringLiteral("*.LST"));
+        QCOMPARE(gewaehlteNamen(w->Dateiliste()).size(), 2);
+        Antwortskript s;
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("A.LST"));
+        klick(w->commask(1));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QVERIFY(!QFileInfo::exists(archiv()));
+    }
+
+    void iniSchluesselJeModus()
+    {
+        {
+            auto w = fenster(true);
+            klick(w->commask(0));
+        }
+        const auto wert = [&](const char* k) { return brantor::IniWertLesen(ab, QString::fromUtf8(k), "-", mIni).toString(); };
+        for (const char* k : {"SichernOptionen", "SichernArchivierung", "SichernNurGeänderteDateien", "SichernGleicheDateiNamen"})
+            QVERIFY2(wert(k) != u"-", k);
+        for (const char* k : {"RückSichernOptionen", "RückSichernArchivierung"})
+            QCOMPARE(wert(k), QStringLiteral("-"));
+        QFile::remove(mIni);
+        brantor::IniWertSchreiben(ab, QStringLiteral("SichernGleicheDateiNamen"), QStringLiteral("True"), mIni);
+        {
+            auto w = fenster(true);
+            QVERIFY(w->DateiGleich(0)->isChecked());   // stored true: "Überschreiben"
+            klick(w->commask(0));
+        }
+        QFile::remove(mIni);
+        {
+            auto w = fenster(false);
+            QVERIFY(w->Sicherungssatz(satzKeiner)->isChecked());
+            QVERIFY(w->Vorbelegung(vbKeine)->isChecked());
+            QCOMPARE(w->commask(1)->Caption(), QStringLiteral("Rücksichern"));
+            QCOMPARE(w->DiskAufteilungSicherungskopie()->Value(), 1);
+            QVERIFY(w->StatusAnzeige()->text().contains(QStringLiteral("Bitte wählen Sie zuerst oben einen Sicherungssatz aus")));
+            klick(w->commask(0));
+        }
+        QCOMPARE(wert("RückSichernOptionen"), QStringLiteral("1"));
+        QCOMPARE(wert("RückSichernArchivierung"), QStringLiteral("1"));
+        for (const char* k : {"SichernOptionen", "SichernArchivierung", "SichernNurGeänderteDateien", "SichernGleicheDateiNamen"})
+            QCOMPARE(wert(k), QStringLiteral("-"));
+    }
+
+    void ruecksicherungDerNeuestenKopie()
+    {
+        schreibe(mDaten + "DATEN.MDB", "jetzt");
+        const QDateTime t(QDate(2026, 2, 1), QTime(8, 0));
+        archivAnlegen(archiv(), {{"DATEN.MDB", "eins", t}, {"DATEN_(Kopie_1).MDB", "zwei", t.addDays(1)},
+                                 {"DATEN_(Kopie_2).MDB", "drei", t.addDays(2)}, {"A.LST", "liste", t}});
+        auto w = fenster(false);
+        w->SicherungssatzClick(satzAlles);
+        QCOMPARE(w->Dateiliste().Count(1), 4);
+        w->VorbelegungClick(vbAlleMandanten);
+        QCOMPARE(gewaehlteNamen(w->Dateiliste()), QStringList{"DATEN_(Kopie_2).MDB"});
+        Antwortskript s;
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Rücksicherung jetzt durchführen?"));
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Die Rücksicherung wurde ordnungsgemäß beendet."));
+        klick(w->commask(1));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QCOMPARE(lies(mDaten + "DATEN.MDB"), QByteArray("drei"));
+        QCOMPARE(lies(mDaten + "Backup/DATEN.MDB"), QByteArray("jetzt"));
+        QCOMPARE(QDir(mDaten).entryList(QDir::Files | QDir::Hidden), QStringList{"DATEN.MDB"});
+        QVERIFY(w->Sicherungssatz(satzKeiner)->isChecked());
+        QCOMPARE(w->Dateiliste().Count(1), 0);
+    }
+
+    void ruecksicherungAbgebrochenOderVerneint()
+    {
+        schreibe(mDaten + "DATEN.MDB", "jetzt");
+        archivAnlegen(archiv(), {{"DATEN.MDB", "alt", QDateTime::currentDateTime()}, {"A.LST", "liste", QDateTime::currentDateTime()}});
+        auto w = fenster(false);
+        // Cancel at the question changes nothing.
+        w->SicherungssatzClick(satzAlles);
+        w->VorbelegungClick(vbAlle);
+        {
+            Antwortskript s;
+            s.erwarte(QStringLiteral("MsgBox"), vbCancel, QStringLiteral("Rücksicherung jetzt durchführen?"));
+            klick(w->commask(1));
+            QVERIFY(s.erfuellt());
+        }
+        // Esc during the run: the run stops, the files stay as they were.
+        {
+            Antwortskript s;
+            s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Rücksicherung jetzt durchführen?"));
+            s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Die Rücksicherung wurde nicht ordnungsgemäß beendet."));
+            QTimer::singleShot(0, w.get(), [&] { QTest::keyClick(w.get(), Qt::Key_Escape); });
+            klick(w->commask(1));
+            QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        }
+        QCOMPARE(lies(mDaten + "DATEN.MDB"), QByteArray("jetzt"));
+        QVERIFY(!QFileInfo::exists(mZusatz + "A.LST"));
+        QVERIFY(w->isVisible());
+        // An error answered No: the run goes on, the closing message lists the error.
+        QDir(mZusatz).removeRecursively();
+        w->SicherungssatzClick(satzAlles);
+        w->VorbelegungClick(vbAlle);
+        Antwortskript s;
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Rücksicherung jetzt durchführen?"));
+        s.erwarte(QStringLiteral("MsgBox"), vbNo, QStringLiteral("Soll die Aktion abgebrochen werden?"));
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("mit Fehlern beendet"));
+        klick(w->commask(1));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QCOMPARE(lies(mDaten + "DATEN.MDB"), QByteArray("alt"));
+    }
+
+    void fortschrittGehtNieZurueck()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QByteArray b(3 * 1024 * 1024, Qt::Uninitialized);
+            QRandomGenerator(i).fillRange(reinterpret_cast<quint32*>(b.data()), b.size() / 4);
+            schreibe(mDaten + QStringLiteral("D%1.MDB").arg(i), b);
+        }
+        auto w = fenster(true);
+        klick(w->commask(1));
+        const QList<int> werte = w->fortschrittsWerte();
+        QVERIFY(!werte.isEmpty());
+        QVERIFY(std::is_sorted(werte.begin(), werte.end()));
+        QVERIFY(werte.last() <= 100);
+    }
+};
+
+QTEST_MAIN(TestSicherungNeu)
+#include "tst_sicherungneu.moc"
