@@ -59,6 +59,71 @@ bool wahr(const QVariant& v)
 
 } // namespace
 
+QString KombiSpaltenAusFeldern(const QList<QPair<QString, int>>& felder)
+{
+    QStringList zeilen;
+    for (const auto& [name, typ] : felder) {
+        QString art;
+        switch (typ) {
+        case dao::dbText:
+        case dao::dbMemo: art = QStringLiteral("Text"); break;
+        case dao::dbDate: art = QStringLiteral("Datum"); break;
+        case dao::dbBoolean: art = QStringLiteral("Boolean"); break;
+        case dao::dbCurrency: art = QStringLiteral("Währung"); break;
+        case dao::dbInteger:
+        case dao::dbLong:
+        case dao::dbSingle:
+        case dao::dbDouble: art = QStringLiteral("Zahl"); break;
+        default: break;
+        }
+        zeilen.append(name + (art.isEmpty() ? QStringLiteral("@-1@n.v.") : QStringLiteral("@@") + art));
+    }
+    return zeilen.join(QLatin1Char('/'));
+}
+
+QList<QPair<QString, int>> SqlFelder(const QString& sql)
+{
+    QList<QPair<QString, int>> felder;
+    if (sql.trimmed().isEmpty() || !gDatenbank)
+        return felder;
+    try {
+        auto abfrage = gDatenbank->CreateQueryDef(QString(), sql);
+        dao::Fields& f = abfrage->GetFields();
+        for (int i = 0; i < f.Count(); ++i)
+            felder.append({f[i].Name(), f[i].Type()});
+    } catch (const DaoError&) {
+        felder.clear();
+    }
+    return felder;
+}
+
+bool TypUndFeldtypPassen(int typ, int feldtyp)
+{
+    switch (typ) {
+    case 2: return feldtyp == dao::dbMemo;
+    case 3:
+    case 4: return feldtyp >= dao::dbInteger && feldtyp <= dao::dbDouble;
+    case 5: return feldtyp == dao::dbDate;
+    case 6: return feldtyp == dao::dbBoolean;
+    case 9:
+    case 11: return feldtyp == dao::dbLongBinary;
+    default: return true;
+    }
+}
+
+QString ElementSqlBereinigen(const QString& sql, QString* fehler)
+{
+    QString t = KopftextEinzeilig(sql).trimmed();
+    while (t.endsWith(QLatin1Char(';')))
+        t = t.left(t.size() - 1).trimmed();
+    if (fehler)
+        *fehler = t.contains(QLatin1Char(';'))
+                      ? QStringLiteral("Der SQL-Befehl darf kein Semikolon enthalten (nur eine Anweisung ist möglich)!\r\r"
+                                       "Bitte korrigieren Sie die Eingabe!")
+                      : QString();
+    return t;
+}
+
 QList<QPair<QString, QString>> KombiSpaltentypen()
 {
     return {{QStringLiteral("Text"), QStringLiteral("Text")},       {QStringLiteral("Datum"), QStringLiteral("Datum")},
@@ -276,21 +341,14 @@ void MaskenFeldlisten::TabelleSQL(const QString& sql)
     Column* namen = g->columns().Add(0);
     namen->setCaption(QString());
     namen->setLocked(true);
-    if (sql.trimmed().isEmpty() || !gDatenbank)
-        return;
-    try {
-        auto abfrage = gDatenbank->CreateQueryDef(QString(), sql);
-        dao::Fields& felder = abfrage->GetFields();
-        for (int i = 0; i < felder.Count(); ++i) {
-            const QString name = felder[i].Name();
-            FeldUntertabelle->addItem(name);
-            Column* c = g->columns().Add(i + 1);
-            c->setCaption(name);
-            c->setVisible(true);
-            c->valueItems().Presentation = dbgCheckBox;
-        }
-    } catch (const DaoError&) {
-        // A SQL that does not describe leaves the row names only.
+    // A SQL that does not describe leaves the row names only.
+    const QList<QPair<QString, int>> felder = SqlFelder(sql);
+    for (int i = 0; i < felder.size(); ++i) {
+        FeldUntertabelle->addItem(felder[i].first);
+        Column* c = g->columns().Add(i + 1);
+        c->setCaption(felder[i].first);
+        c->setVisible(true);
+        c->valueItems().Presentation = dbgCheckBox;
     }
 }
 
@@ -354,6 +412,29 @@ QString MaskenFeldlisten::TabelleAuslesenSpaltenSummen() const
         if (wahr(t->Value(1, j)))
             namen.append(TDBGrid1[3]->columns()[j]->Caption());
     return namen.join(QLatin1Char('/'));
+}
+
+void MaskenFeldlisten::KombiSqlUebernehmen(const QString& sql)
+{
+    if (sql.isEmpty())
+        return;
+    KombiSql->setText(sql);
+    const QList<QPair<QString, int>> felder = SqlFelder(sql);
+    const QString verknuepft = felder.isEmpty() ? QString() : Verknuepfungsfeld->currentText();
+    const QString angezeigt = felder.isEmpty() ? QString() : Anzeigespalte->currentText();
+    ComboBoxDaten(QString(), KombiSpaltenAusFeldern(felder));
+    Verknuepfungsfeld->setCurrentIndex(Verknuepfungsfeld->findText(verknuepft));
+    Anzeigespalte->setCurrentIndex(Anzeigespalte->findText(angezeigt));
+}
+
+void MaskenFeldlisten::TabellenSqlUebernehmen(const QString& sql)
+{
+    if (sql.isEmpty())
+        return;
+    const QString verknuepft = FeldUntertabelle->currentText();
+    TabelleSQL(sql);
+    FeldUntertabelle->setCurrentIndex(FeldUntertabelle->findText(verknuepft));
+    TabelleSpaltenEinstellungen(QString(), QString(), QString());
 }
 
 // ---- events ----------------------------------------------------------------------------------

@@ -54,6 +54,12 @@ public:
     QString TabelleAuslesenSpaltenUnsichtbar() const;
     QString TabelleAuslesenSpaltenSummen() const;
 
+    // A SQL from the SELECT wizard. Combo box: the list SQL, its columns rebuilt from the
+    // result's fields, the fixed values dropped, the bound and displayed column kept by name.
+    // Sub-table: its fields, no hidden or summed column, default widths, the link field kept.
+    void KombiSqlUebernehmen(const QString& sql);
+    void TabellenSqlUebernehmen(const QString& sql);
+
     // Commits the pending rows of the grids; false when one was refused (the dialog stays).
     bool GridsUebernehmen();
 
@@ -74,6 +80,19 @@ private:
     XArrayDB* m_daten[4] = {};
     QList<double> m_tabellenBreiten;  // the sub-table's field columns, in twips
 };
+
+// The column rows of a combo box built from a SQL's fields (name, DAO type):
+// "Name@@Text/Betrag@@Währung/Bild@-1@n.v."; a field without a type name is hidden.
+QString KombiSpaltenAusFeldern(const QList<QPair<QString, int>>& felder);
+// The fields (name, DAO type) of a SQL's result, described by the engine without reading rows;
+// nothing when it does not describe.
+QList<QPair<QString, int>> SqlFelder(const QString& sql);
+// Whether an element type suits the DAO type of its data field without asking the user
+// (0: no field chosen).
+bool TypUndFeldtypPassen(int typ, int feldtyp);
+// An element's SQL as one part of the line: line breaks and tabs made blanks, a trailing ";"
+// dropped. A ";" left inside gives `fehler` (the dialog's OK refuses it).
+QString ElementSqlBereinigen(const QString& sql, QString* fehler);
 
 // The "Typ" choices of a combo column: stored value and shown text ("Zahl" shows "Numerisch").
 QList<QPair<QString, QString>> KombiSpaltentypen();

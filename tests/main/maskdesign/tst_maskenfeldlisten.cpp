@@ -59,6 +59,11 @@ private slots:
         td->GetFields().Append(td->CreateField(QStringLiteral("Text"), dao::dbText, 40));
         td->GetFields().Append(td->CreateField(QStringLiteral("Betrag"), dao::dbCurrency));
         db->GetTableDefs().Append(td);
+        auto bilder = db->CreateTableDef(QStringLiteral("Artikel"));
+        bilder->GetFields().Append(bilder->CreateField(QStringLiteral("Name"), dao::dbText, 40));
+        bilder->GetFields().Append(bilder->CreateField(QStringLiteral("Betrag"), dao::dbCurrency));
+        bilder->GetFields().Append(bilder->CreateField(QStringLiteral("Bild"), dao::dbLongBinary));
+        db->GetTableDefs().Append(bilder);
         db->Close();
         gDatenbank = m_engine.Workspaces(0).OpenDatabase(pfad);
     }
@@ -262,6 +267,89 @@ private slots:
         m_l->TDBGrid1[3]->Array()->setValue(0, 2, QStringLiteral("-1"));
         QCOMPARE(m_l->TabelleAuslesenSpaltenSummen(), QStringLiteral("Betrag"));
         QCOMPARE(m_l->TabelleAuslesenSpaltenUnsichtbar(), QStringLiteral("Text"));
+    }
+
+    // A SQL from the wizard: the combo's columns come from its fields, the fixed values go, the
+    // bound and shown columns stay when the new list has them.
+    void kombiSqlAusDemAssistenten()
+    {
+        m_l->ComboBoxDaten(QStringLiteral("a@1"), QStringLiteral("Name@0@Text@1000/Nr@0@Zahl@500"));
+        m_l->Verknuepfungsfeld->setCurrentIndex(1);
+        m_l->Anzeigespalte->setCurrentIndex(0);
+        m_l->KombiSqlUebernehmen(QStringLiteral("SELECT Name, Betrag, Bild FROM Artikel"));
+        TDBGrid probe;
+        const QString b = QString::number(probe.columns().Add(0)->Width());
+        QCOMPARE(m_l->ComboDatenAuslesenSpalten(),
+                 QStringLiteral("Name@@Text@%1/Betrag@@Währung@%1/Bild@-1@n.v.@%1").arg(b));
+        QCOMPARE(m_l->ComboDatenAuslesenWerte(), QString());
+        QCOMPARE(m_l->Anzeigespalte->currentText(), QStringLiteral("Name"));
+        QCOMPARE(m_l->Verknuepfungsfeld->currentIndex(), -1);  // "Nr" is gone
+        QCOMPARE(m_l->KombiSql->text(), QStringLiteral("SELECT Name, Betrag, Bild FROM Artikel"));
+        QCOMPARE(KombiSpaltenAusFeldern({{"Name", dao::dbText}, {"Betrag", dao::dbCurrency}, {"Bild", dao::dbLongBinary}}),
+                 QStringLiteral("Name@@Text/Betrag@@Währung/Bild@-1@n.v."));
+        QCOMPARE(KombiSpaltenAusFeldern({{"Tag", dao::dbDate}, {"Ja", dao::dbBoolean}, {"B", dao::dbByte}, {"D", dao::dbDouble}}),
+                 QStringLiteral("Tag@@Datum/Ja@@Boolean/B@-1@n.v./D@@Zahl"));
+    }
+
+    void untertabellenSqlAusDemAssistenten()
+    {
+        m_l->TabelleSQL(QStringLiteral("SELECT Nr, Text, Betrag FROM Posten"));
+        m_l->TabelleSpaltenEinstellungen(QStringLiteral("Nr"), QStringLiteral("Betrag"), QStringLiteral("900/900/900"));
+        m_l->FeldUntertabelle->setCurrentIndex(m_l->FeldUntertabelle->findText(QStringLiteral("Text")));
+        m_l->TabellenSqlUebernehmen(QStringLiteral("SELECT Text, Betrag FROM Posten"));
+        QCOMPARE(m_l->FeldUntertabelle->currentText(), QStringLiteral("Text"));
+        QCOMPARE(m_l->TabelleAuslesenSpaltenUnsichtbar(), QString());
+        QCOMPARE(m_l->TabelleAuslesenSpaltenSummen(), QString());
+        TDBGrid probe;
+        const QString b = QString::number(probe.columns().Add(0)->Width());
+        QCOMPARE(m_l->TabelleAuslesenSpaltenBreite(), b + QLatin1Char('/') + b);
+        // A cancelled wizard changes nothing.
+        m_l->TabellenSqlUebernehmen(QString());
+        QCOMPARE(m_l->TabellenSql->text(), QStringLiteral("SELECT Text, Betrag FROM Posten"));
+    }
+
+    void typUndFeldtyp_data()
+    {
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<int>("feldtyp");
+        QTest::addColumn<bool>("passt");
+        QTest::newRow("Datum on Text asks") << 5 << int(dao::dbText) << false;
+        QTest::newRow("Datum on Date") << 5 << int(dao::dbDate) << true;
+        QTest::newRow("Ganzzahl on Byte asks") << 3 << int(dao::dbByte) << false;
+        QTest::newRow("Ganzzahl on Currency") << 3 << int(dao::dbCurrency) << true;
+        QTest::newRow("Zahl on Double") << 4 << int(dao::dbDouble) << true;
+        QTest::newRow("Memo on Text asks") << 2 << int(dao::dbText) << false;
+        QTest::newRow("Checkbox without field asks") << 6 << 0 << false;
+        QTest::newRow("Bild on Long Binary") << 9 << int(dao::dbLongBinary) << true;
+        QTest::newRow("OLE on Text asks") << 11 << int(dao::dbText) << false;
+        QTest::newRow("Text takes anything") << 1 << int(dao::dbDate) << true;
+        QTest::newRow("Combobox takes anything") << 12 << 0 << true;
+    }
+    void typUndFeldtyp()
+    {
+        QFETCH(int, typ);
+        QFETCH(int, feldtyp);
+        QFETCH(bool, passt);
+        QCOMPARE(TypUndFeldtypPassen(typ, feldtyp), passt);
+    }
+
+    void elementSql_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("bereinigt");
+        QTest::addColumn<bool>("abgelehnt");
+        QTest::newRow("line breaks and tabs") << "SELECT Nr\r\nFROM\tPosten" << "SELECT Nr FROM Posten" << false;
+        QTest::newRow("trailing semicolon") << "SELECT Nr FROM Posten ; " << "SELECT Nr FROM Posten" << false;
+        QTest::newRow("second statement") << "SELECT Nr FROM Posten; DROP TABLE Posten" << "SELECT Nr FROM Posten; DROP TABLE Posten" << true;
+    }
+    void elementSql()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, bereinigt);
+        QFETCH(bool, abgelehnt);
+        QString fehler;
+        QCOMPARE(ElementSqlBereinigen(sql, &fehler), bereinigt);
+        QCOMPARE(!fehler.isEmpty(), abgelehnt);
     }
 };
 
