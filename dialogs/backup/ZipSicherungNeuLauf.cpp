@@ -44,6 +44,8 @@ void ZipSicherungNeu::commaskClick(int index)
     switch (index) {
     case 0: close(); break;
     case 1:
+        if (!mKnopf[1]->Enabled())
+            break;
         if (mSichern)
             sichern();
         else

@@ -9,7 +9,9 @@
 #include "BrantorAllgemein.h"
 #include "C1Tab.h"
 #include "ZTXPButton.h"
+#include "ZipLayer.h"
 #include "ZipSicherung.h"
+#include "ZipSicherungNeu.h"
 
 #include <QListWidget>
 #include <QRadioButton>
@@ -101,6 +103,52 @@ private slots:
         QCOMPARE(zahlAusDatei(daten + QStringLiteral("/Backup/Kunden.mdb"), QStringLiteral("SELECT COUNT(*) FROM Kunden")), 4);
         QVERIFY(gDatenbank);
         QCOMPARE(gDatenbank->OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Kunden"))->GetFields()[0].Value().toInt(), 3);
+        beenden();
+    }
+
+    void fensterMitAnfuegeOptionUeberDasHauptfenster()
+    {
+        vorbereiten(mDir.path());
+        qputenv("XDG_DATA_HOME", mDir.filePath(QStringLiteral("data")).toUtf8());   // the change records
+        const QString daten = mDir.filePath(QStringLiteral("daten2"));
+        const QString sicherung = mDir.filePath(QStringLiteral("sicherung2/"));
+        QDir().mkpath(daten);
+        QDir().mkpath(sicherung);
+        const QString pfad = daten + QStringLiteral("/Kunden.mdb");
+        datenbankAnlegen(pfad, 3);
+        const QString ab = QStringLiteral("Datensicherung");
+        brantor::IniWertSchreiben(ab, QStringLiteral("SicherungsLaufwerk"), sicherung, ProgrammIniPfad());
+        brantor::IniWertSchreiben(ab, QStringLiteral("SicherungmitAnfügeOption"), QStringLiteral("-1"), ProgrammIniPfad());
+        starten({QStringLiteral("MDB:") + pfad});
+        QVERIFY(gDatenbank);
+        AktionPasswortKodieren(16, QString());
+
+        // Twice with "Hinzufügen" and a change between: the second backup keeps the first as
+        // the original entry.
+        for (int lauf = 0; lauf < 2; ++lauf) {
+            if (lauf == 1)
+                gDatenbank->Execute(QStringLiteral("INSERT INTO Kunden (Nr, Name) VALUES (4, 'Neu')"));
+            bool gesehen = false;
+            auto* uhr = new QTimer;
+            uhr->setInterval(20);
+            QObject::connect(uhr, &QTimer::timeout, [&gesehen, uhr] {
+                auto* w = qobject_cast<ZipSicherungNeu*>(QApplication::activeModalWidget());
+                if (!w)
+                    return;
+                uhr->stop();
+                uhr->deleteLater();
+                gesehen = true;
+                emit w->commask(1)->Click();
+                emit w->commask(0)->Click();
+            });
+            uhr->start();
+            klicken(kBandHauptleiste, QStringLiteral("dateisichern"));
+            QVERIFY(gesehen);
+            QVERIFY(gDatenbank);
+        }
+        datora::zip::ZipLayer z;
+        z.ArchivePath = sicherung + QStringLiteral("DatoraSicherungAlles.ZIP");
+        QCOMPARE(z.EntryNames(), (QStringList{"Kunden.mdb", "Kunden_(Kopie_1).mdb"}));
         beenden();
     }
 };
