@@ -22,6 +22,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using brantor::IniWertLesen;
 using brantor::IniWertSchreiben;
 using namespace sicherung;
@@ -86,6 +88,17 @@ ZipSicherungNeu::ZipSicherungNeu(QWidget* parent) : QDialog(parent)
     aufbauen();
 }
 
+void ZipSicherungNeu::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    if (mBereit && !mLaeuft) {
+        const double anteile[6] = {0.06, 0.25, mSichern ? 0.07 : 0.16, 0.12, 0.14, 0.36};
+        const double breite = std::max(mGrid->width() - 20, 400) * 15.0;
+        for (int i = 0; i < 6; ++i)
+            mGrid->columns()[i]->setWidth(anteile[i] * breite);
+    }
+}
+
 ZipSicherungNeu::~ZipSicherungNeu()
 {
     mZip.setListener(nullptr);
@@ -100,7 +113,7 @@ void ZipSicherungNeu::aufbauen()
     // 1: where, 2: what, 3: how.
     for (int i = 1; i <= 3; ++i) {
         mPanel[i] = new QGroupBox(this);
-        oben->addWidget(mPanel[i], i == 2 ? 2 : 1);
+        oben->addWidget(mPanel[i], i == 2 ? 3 : 2);
     }
     auto* wo = new QVBoxLayout(mPanel[1]);
     mLaufwerkText = new QLabel(mPanel[1]);
@@ -215,7 +228,6 @@ void ZipSicherungNeu::gridAufbauen()
     mGrid->setRecordSelectors(false);
     mGrid->setAllowAddNew(false);
     mGrid->setAllowDelete(false);
-    mGrid->setProportionaleSpaltenbreiten(true);
     const char* titel[6] = {"Aktion", "Datei", "vom", "Größe in Byte", "Art", "Speicherort"};
     for (int i = 0; i < 6; ++i) {
         Column* c = mGrid->columns().Add(i);
@@ -605,10 +617,14 @@ void ZipSicherungNeu::listeFuellen()
     mGrid->setCaption(QStringLiteral("Liste der Dateien, die ") + (mSichern ? QString() : QStringLiteral("zurück"))
                       + QStringLiteral("gesichert werden können (") + QString::number(mDateiliste.Count(1))
                       + QStringLiteral(" Dateien mit ") + groesse(mGesamtBytes) + QStringLiteral(" Bytes)"));
-    const double anteile[6] = {0.08, 0.25, mSichern ? 0.07 : 0.16, 0.1, 0.14, 0.36};
+    const double anteile[6] = {0.06, 0.25, mSichern ? 0.07 : 0.16, 0.12, 0.14, 0.36};
+    const double breite = std::max(mGrid->width(), 900) * 15.0;   // twips
     for (int i = 0; i < 6; ++i)
-        mGrid->columns()[i]->setWidth(anteile[i] * 10000);
+        mGrid->columns()[i]->setWidth(anteile[i] * breite);
     mGrid->ReBind();
+    // Only the six columns of the list are shown (the entry number stays in the array).
+    for (int i = 6; i < mGrid->columns().Count(); ++i)
+        mGrid->columns()[i]->setVisible(false);
 }
 
 void ZipSicherungNeu::VorbelegungClick(int index)

@@ -434,9 +434,8 @@ void ZipSicherungNeu::fileInfo(const datora::zip::ZipEintrag& eintrag)
     const int r = mDateiliste.AppendRow();
     mDateiliste.setValue(r, spAktion, false);
     mDateiliste.setValue(r, spDatei, eintrag.name);
-    QDateTime zeit = eintrag.zeit;
-    zeit.setTime(QTime(zeit.time().hour(), zeit.time().minute()));
-    mDateiliste.setValue(r, spVom, zeit);
+    // Kept to the second (shown to the minute), so that versions of one minute stay apart.
+    mDateiliste.setValue(r, spVom, eintrag.zeit);
     mDateiliste.setValue(r, spGroesse, eintrag.groesse);
     const int m = MusterFuerEintrag(mEintraege, eintrag.name);
     if (m >= 0) {

@@ -2,7 +2,9 @@
 // with an archive listed (sicherung_bild <output folder>), for looking at them.
 #include "Sichern.h"
 #include "ZipLayer.h"
+#include "ZTXPButton.h"
 #include "ZipSicherung.h"
+#include "ZipSicherungNeu.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,6 +86,35 @@ int main(int argc, char** argv)
         w.MandantAuswahl(1)->click();
         warten();
         w.grab().save(aus + QStringLiteral("/ruecksicherung.png"));
+    }
+
+    // The window with the append option: two backups with "Hinzufügen" (a file changed between
+    // them), then the restore list with the copies.
+    for (int i = 0; i < 2; ++i) {
+        a.mSichernFlag = true;
+        ZipSicherungNeu w;
+        w.SicherungOptionen(a, false);
+        w.resize(1000, 640);
+        w.show();
+        warten();
+        if (i == 1)
+            w.grab().save(aus + QStringLiteral("/sicherung_anfuegen.png"));
+        emit w.commask(1)->Click();
+        warten();
+        if (i == 1)
+            w.grab().save(aus + QStringLiteral("/sicherung_anfuegen_danach.png"));
+        schreibe(daten + QStringLiteral("Adressen.mdb"), 1843300 + i);
+    }
+    {
+        a.mSichernFlag = false;
+        ZipSicherungNeu w;
+        w.SicherungOptionen(a, false);
+        w.resize(1000, 640);
+        w.show();
+        w.SicherungssatzClick(0);
+        w.VorbelegungClick(0);
+        warten();
+        w.grab().save(aus + QStringLiteral("/ruecksicherung_anfuegen.png"));
     }
     return 0;
 }
