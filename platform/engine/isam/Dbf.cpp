@@ -31,6 +31,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace isam {
 
@@ -293,6 +294,7 @@ private:
     void pack();
     QByteArray encodeText(const QString& s, const NativeField& f);
     QString decodeText(const unsigned char* p, int n);
+    QByteArray decodeTextUtf8(const unsigned char* p, int n);
 
     QString m_name;
     QString m_finalPath, m_path;         // m_path differs while a new file lives under its temporary name
@@ -315,6 +317,15 @@ private:
     QByteArray m_codePage;
     std::optional<QStringDecoder> m_decoder;
     std::optional<QStringEncoder> m_encoder;
+    // the bytes 0x80-0xFF that stand for one character of their own, straight through a table
+    struct ByteTable {
+        bool built = false;
+        char16_t high[128] = {};         // 0: not a character alone, ask the converter
+        QByteArray utf8[128];
+        std::vector<quint8> back;        // character -> byte, 0: ask the converter
+    };
+    ByteTable m_table;
+    void buildTable();
 
     // read cache: a block of consecutive records
     QByteArray m_block;
@@ -735,11 +746,63 @@ bool DbfTable::hasRow(qint64 rowid) {
     return !m_dead && rowid >= 1 && rowid <= m_count && *record(rowid) != '*';
 }
 
+// Each byte 0x80-0xFF asked of the converter once: the ones it reads as a single character
+// alone go through the table, and a character goes back through it only when exactly one byte
+// stands for it and the converter writes it as that byte. Texts with any other byte or
+// character take the converter's way, so both ways give the same bytes and characters.
+void DbfTable::buildTable() {
+    ByteTable& t = m_table;
+    t.built = true;
+    const QByteArray name = QStringDecoder(m_codePage.constData()).isValid() ? m_codePage : QByteArray("IBM850");
+    QHash<char16_t, int> uses;
+    for (int b = 0x80; b <= 0xff; ++b) {
+        QStringDecoder dec(name.constData(), QStringConverter::Flag::Stateless);
+        const char byte = char(b);
+        const QString s = dec.decode(QByteArrayView(&byte, 1));
+        if (dec.hasError() || s.size() != 1 || s[0].isSurrogate() || s[0] == QChar::ReplacementCharacter || s[0].unicode() == 0)
+            continue;
+        t.high[b - 0x80] = s[0].unicode();
+        t.utf8[b - 0x80] = s.toUtf8();
+        ++uses[s[0].unicode()];
+    }
+    QStringEncoder enc(m_codePage.constData(), QStringConverter::Flag::Stateless);
+    if (!enc.isValid()) return;
+    t.back.assign(0x10000, 0);
+    for (int b = 0x80; b <= 0xff; ++b) {
+        const char16_t c = t.high[b - 0x80];
+        if (c == 0 || c < 0x80 || uses.value(c) != 1) continue;
+        QStringEncoder one(m_codePage.constData(), QStringConverter::Flag::Stateless);
+        const QByteArray got = one.encode(QStringView(&c, 1));
+        if (!one.hasError() && got.size() == 1 && quint8(got[0]) == b) t.back[c] = quint8(b);
+    }
+}
+
 QString DbfTable::decodeText(const unsigned char* p, int n) {
     bool ascii = true;
     for (int i = 0; i < n; ++i) if (p[i] >= 0x80) { ascii = false; break; }
     if (ascii) return QString::fromLatin1(reinterpret_cast<const char*>(p), n);
+    if (!m_table.built) buildTable();
+    QString s(n, Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(s.data());
+    int i = 0;
+    for (; i < n; ++i) {
+        if (p[i] < 0x80) d[i] = p[i];
+        else if (!(d[i] = m_table.high[p[i] - 0x80])) break;
+    }
+    if (i == n) return s;
     return m_decoder->decode(QByteArrayView(reinterpret_cast<const char*>(p), n));
+}
+
+QByteArray DbfTable::decodeTextUtf8(const unsigned char* p, int n) {
+    if (!m_table.built) buildTable();
+    QByteArray out;
+    out.reserve(n * 2);
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < 0x80) out += char(p[i]);
+        else if (m_table.high[p[i] - 0x80]) out += m_table.utf8[p[i] - 0x80];
+        else return decodeText(p, n).toUtf8();
+    }
+    return out;
 }
 
 QByteArray DbfTable::readMemo(quint32 block, bool* ok) {
@@ -808,7 +871,7 @@ void DbfTable::read(qint64 rowid, int col, Cell& out) {
         bool ascii = true;
         for (int i = 0; i < end; ++i) if (p[i] >= 0x80) { ascii = false; break; }
         if (ascii) out.bytes = QByteArray(reinterpret_cast<const char*>(p), end);  // already UTF-8
-        else out.bytes = decodeText(p, end).toUtf8();
+        else out.bytes = decodeTextUtf8(p, end);
         return;
     }
     case 'N': case 'F': {
@@ -860,7 +923,8 @@ void DbfTable::read(qint64 rowid, int col, Cell& out) {
         m = (p[4] - '0') * 10 + (p[5] - '0');
         d = (p[6] - '0') * 10 + (p[7] - '0');
         if (!QDate::isValid(y, m, d)) return;
-        out = Cell::text(bytesf("%04d-%02d-%02d", y, m, d));
+        const char iso[10] = {char(p[0]), char(p[1]), char(p[2]), char(p[3]), '-', char(p[4]), char(p[5]), '-', char(p[6]), char(p[7])};
+        out = Cell::text(QByteArray(iso, 10));
         return;
     }
     case 'L': {
@@ -945,6 +1009,18 @@ QByteArray DbfTable::encodeText(const QString& s, const NativeField& f) {
     for (QChar c : s)
         if (c.unicode() >= 0x80 || c.unicode() == 0) { ascii = false; break; }
     if (ascii) return s.toLatin1();
+    if (!m_table.built) buildTable();
+    if (!m_table.back.empty()) {
+        QByteArray out(s.size(), Qt::Uninitialized);
+        qsizetype i = 0;
+        for (; i < s.size(); ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < 0x80 && c != 0) out[i] = char(c);
+            else if (quint8 b = m_table.back[c]) out[i] = char(b);
+            else break;
+        }
+        if (i == s.size()) return out;
+    }
     if (!m_encoder) m_encoder.emplace(m_codePage.constData(), QStringConverter::Flag::Stateless);
     QStringEncoder& enc = *m_encoder;
     if (!enc.isValid())
@@ -1060,6 +1136,21 @@ void DbfTable::encodeField(const NativeField& f, int type, const Cell& v, unsign
         QByteArray t;
         if (v.kind == CellKind::Text) t = v.bytes.trimmed();
         else throw conversion(QStringLiteral("kein Datum"));
+        if (f.type == 'D' && t.size() == 10 && t[4] == '-' && t[7] == '-') {
+            // the common "yyyy-MM-dd": the digits go over as they are
+            const char* c = t.constData();
+            bool digits = true;
+            for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) digits = digits && c[i] >= '0' && c[i] <= '9';
+            if (digits) {
+                const int y = (c[0] - '0') * 1000 + (c[1] - '0') * 100 + (c[2] - '0') * 10 + (c[3] - '0');
+                const int m = (c[5] - '0') * 10 + (c[6] - '0'), d = (c[8] - '0') * 10 + (c[9] - '0');
+                if (y >= 1 && QDate::isValid(y, m, d)) {
+                    const char s[8] = {c[0], c[1], c[2], c[3], c[5], c[6], c[8], c[9]};
+                    memcpy(dst, s, 8);
+                    return;
+                }
+            }
+        }
         QDateTime dt = QDateTime::fromString(QString::fromLatin1(t), Qt::ISODate);
         if (!dt.isValid()) dt = QDateTime::fromString(QString::fromLatin1(t), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (!dt.isValid()) {

@@ -2,6 +2,7 @@
 #include "Dbf.h"
 #include "IsamTestUtil.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -62,6 +63,7 @@ private slots:
     void newTableAppearsOnCommitOnly();
     void failedAppendLeavesFileAsItWas();
     void codePageOfDriverByte();
+    void textThroughCodePagesAsConverter();
     void foreignFiles_data();
     void foreignFiles();
     void structuralIndexIsReadOnly();
@@ -359,6 +361,62 @@ void TstDbf::codePageOfDriverByte() {
     t->read(1, 0, c);
     QCOMPARE(QString::fromUtf8(c.bytes), QStringLiteral("Grüße"));
     QVERIFY(compareJson(ourJson(*t), dbfreadJson(path)).isEmpty());
+}
+
+// Every byte 0x80-0xFF of the code pages, read and written, gives what the converter gives:
+// the same characters, the same bytes, and a refusal where the converter has no byte.
+void TstDbf::textThroughCodePagesAsConverter() {
+    for (const unsigned char ldid : {0x57, 0x02, 0x01, 0xc8, 0x26, 0x04, 0x7d, 0x13, 0x4d}) {
+        const QByteArray cp = codePageOfLanguageDriver(ldid);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("CP.dbf"));
+        {
+            auto db = openDbfFolder(3, dir.path(), false);
+            auto t = db->createTable(QStringLiteral("CP"), {{QStringLiteral("T"), kText, 10}});
+            for (int b = 0x80; b <= 0xff; ++b) t->append({Cell::text(QStringLiteral("x"))});
+        }
+        QByteArray bytes = readAll(path);
+        bytes[29] = char(ldid);
+        const int headerLen = uchar(bytes[8]) | (uchar(bytes[9]) << 8);
+        const int recLen = uchar(bytes[10]) | (uchar(bytes[11]) << 8);
+        QList<QByteArray> raw;
+        for (int b = 0x80; b <= 0xff; ++b) {
+            raw << (QByteArray("a") + char(b) + (b % 2 ? "\xe4z" : "z"));  // and one more high byte in every other row
+            bytes.replace(headerLen + (b - 0x80) * recLen + 1, raw.last().size(), raw.last());
+        }
+        writeAll(path, bytes);
+
+        auto t = openDbfFile(path, 3, false);
+        QList<QString> texts;
+        for (int i = 0; i < raw.size(); ++i) {
+            Cell c;
+            t->read(i + 1, 0, c);
+            const QString want = QStringDecoder(cp.constData(), QStringConverter::Flag::Stateless).decode(raw[i]);
+            QVERIFY2(QString::fromUtf8(c.bytes) == want, qPrintable(cp + " byte " + QByteArray::number(0x80 + i, 16)));
+            texts << want;
+        }
+        texts << QStringLiteral("Grüße €") << QStringLiteral("中文") << QStringLiteral("üß\u00a0x");
+        for (const QString& s : texts) {
+            // ASCII goes over as it is in every code page (the converter's Shift_JIS swaps some controls)
+            if (std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; })) continue;
+            QStringEncoder enc(cp.constData(), QStringConverter::Flag::Stateless);
+            const QByteArray want = enc.encode(s);
+            const bool fits = !enc.hasError() && !want.contains('\0') && (!want.contains('?') || s.contains(u'?')) && want.size() <= 10;
+            bool threw = false;
+            qint64 row = 0;
+            try { row = t->append({Cell::text(s)}); } catch (const DaoError&) { threw = true; }
+            if (threw) {
+                // the old way's refusal: some character has no byte alone
+                QVERIFY2(!fits, qPrintable(cp + ": " + s));
+                continue;
+            }
+            QVERIFY2(fits, qPrintable(cp + ": " + s));
+            const QByteArray file = readAll(path);
+            QByteArray got = file.mid(headerLen + (row - 1) * recLen + 1, 10);
+            while (got.endsWith(' ')) got.chop(1);
+            QVERIFY2(got == want, qPrintable(cp + ": " + s + " " + got.toHex() + " " + want.toHex()));
+        }
+    }
 }
 
 void TstDbf::foreignFiles_data() {
