@@ -242,6 +242,11 @@ void ZipSicherungNeu::gridAufbauen()
     mGrid->columns()[spGroesse]->setAlignment(1);
     QFont schrift(QStringLiteral("Tahoma"), 10);
     mGrid->setFont(schrift);
+    // Chosen rows are drawn in bold.
+    mGrid->setFetteZeilen([this](const QVariant& zeile) {
+        const QVariant v = mDateiliste.Value(zeile.toInt(), spAktion);
+        return v.isValid() && !v.isNull() && v.toBool();
+    });
 }
 
 void ZipSicherungNeu::hilfetexteSetzen()

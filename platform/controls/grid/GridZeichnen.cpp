@@ -311,7 +311,16 @@ struct TDBGrid::Maler {
             p.setPen(zFg);
             const bool zahl = wert.typeId() == QMetaType::Int || wert.typeId() == QMetaType::LongLong
                 || wert.typeId() == QMetaType::Double || wert.typeId() == QMetaType::Float;
+            const bool fett = g.m_fetteZeilen && !zeile.neu && g.m_fetteZeilen(g.LesezeichenVonPosition(zeile.pos));
+            const QFont vorher = p.font();
+            if (fett) {
+                QFont dick = vorher;
+                dick.setBold(true);
+                p.setFont(dick);
+            }
             textZeichnen(innen, s->m_passwort ? QString(text.size(), QChar(0x25CF)) : text, s->m_alignment, zahl, s->m_wrapText);
+            if (fett)
+                p.setFont(vorher);
         }
         if (s->m_button && aktuelleZelle) {
             QStyleOptionButton knopf;

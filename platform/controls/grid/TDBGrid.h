@@ -366,6 +366,10 @@ public:
     bool FilterActive() const { return m_filterActive; }
     void setFilterActive(bool an);
 
+    // Rows whose text is drawn in bold: asked with the row's bookmark while the rows are drawn
+    // (an empty function: none).
+    void setFetteZeilen(std::function<bool(const QVariant&)> frage) { m_fetteZeilen = std::move(frage); update(); }
+
     // Posts a message to the grid; it comes back as PostEvent once the event loop runs.
     void PostMsg(int nachricht);
 
@@ -490,6 +494,7 @@ private:
     Columns m_columnsObjekt;
     std::vector<std::unique_ptr<Column>> m_spalten;
     SelBookmarks m_selBookmarks;
+    std::function<bool(const QVariant&)> m_fetteZeilen;
     Zeilenquelle* m_quelle = nullptr;
     std::unique_ptr<Zeilenquelle> m_arrayQuelle;
     std::shared_ptr<Zeilenquelle> m_geteilteQuelle;
