@@ -326,6 +326,39 @@ private slots:
         QCOMPARE(lies(mDaten + "DATEN.MDB"), QByteArray("alt"));
     }
 
+    void satzUndVorbelegungGekoppelt()
+    {
+        schreibe(mDaten + "DATEN.MDB", "d");
+        schreibe(mZusatz + "A.LST", "a");
+        brantor::IniWertSchreiben(ab, QStringLiteral("SichernNurGeänderteDateien"), QStringLiteral("0"), mIni);
+        auto w = fenster(true);
+        QCOMPARE(w->NurGeaenderteDateien()->Value(), 0);
+        w->VorbelegungClick(vbZusatzdaten);
+        QCOMPARE(gewaehlteNamen(w->Dateiliste()), QStringList{"A.LST"});
+        w->SicherungssatzClick(satzHaupt);
+        QVERIFY(w->Vorbelegung(vbAlle)->isChecked());
+        QVERIFY(!w->Vorbelegung(vbZusatzdaten)->isEnabled());
+        QCOMPARE(gewaehlteNamen(w->Dateiliste()), QStringList{"DATEN.MDB"});
+        w->SicherungssatzClick(satzZusatz);
+        QVERIFY(!w->Vorbelegung(vbAktuellerMandant)->isEnabled() && !w->Vorbelegung(vbAlleMandanten)->isEnabled());
+        QVERIFY(w->Vorbelegung(vbZusatzdaten)->isEnabled());
+    }
+
+    void eintragOhneSpeicherortWirdGemeldet()
+    {
+        archivAnlegen(archiv(), {{"FREMD.TXT", "x", QDateTime::currentDateTime()}, {"DATEN.MDB", "alt", QDateTime::currentDateTime()}});
+        auto w = fenster(false);
+        w->SicherungssatzClick(satzAlles);
+        w->VorbelegungClick(vbAlle);
+        Antwortskript s;
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Rücksicherung jetzt durchführen?"));
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("FREMD.TXT: kein Speicherort"));
+        klick(w->commask(1));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QCOMPARE(lies(mDaten + "DATEN.MDB"), QByteArray("alt"));
+        QVERIFY(s.gezeigt().last().text.contains(QStringLiteral("mit Fehlern beendet")));
+    }
+
     void fortschrittGehtNieZurueck()
     {
         for (int i = 0; i < 3; ++i) {
