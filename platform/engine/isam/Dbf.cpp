@@ -49,6 +49,34 @@ QByteArray bytesf(const char* format, ...) {
     return QByteArray(buf, qBound(0, n, int(sizeof buf) - 1));
 }
 
+// "-123.45" and the like with at most 15 digits: the digits as a whole number and the power of
+// ten are both exact doubles, so one division rounds as strtod does. Anything else (more
+// digits, an exponent, other characters) is left to strtod.
+bool exactDecimal(const char* s, int n, double* out) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    int i = 0;
+    const bool neg = n > 0 && s[0] == '-';
+    if (neg) ++i;
+    qint64 mant = 0;
+    int digits = 0, decimals = -1;
+    for (; i < n; ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 15) return false;
+            mant = mant * 10 + (c - '0');
+            if (decimals >= 0) ++decimals;
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0) return false;
+    const double v = decimals > 0 ? double(mant) / kPow10[decimals] : double(mant);
+    *out = neg ? -v : v;
+    return true;
+}
+
 quint16 le16(const unsigned char* p) { return quint16(p[0] | (p[1] << 8)); }
 quint32 le32(const unsigned char* p) { return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24); }
 quint32 be32(const unsigned char* p) { return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]); }
@@ -795,13 +823,17 @@ QString DbfTable::decodeText(const unsigned char* p, int n) {
 
 QByteArray DbfTable::decodeTextUtf8(const unsigned char* p, int n) {
     if (!m_table.built) buildTable();
-    QByteArray out;
-    out.reserve(n * 2);
+    QByteArray out(qsizetype(n) * 3, Qt::Uninitialized);
+    char* d = out.data();
     for (int i = 0; i < n; ++i) {
-        if (p[i] < 0x80) out += char(p[i]);
-        else if (m_table.high[p[i] - 0x80]) out += m_table.utf8[p[i] - 0x80];
-        else return decodeText(p, n).toUtf8();
+        if (p[i] < 0x80) *d++ = char(p[i]);
+        else if (m_table.high[p[i] - 0x80]) {
+            const QByteArray& u = m_table.utf8[p[i] - 0x80];
+            memcpy(d, u.constData(), size_t(u.size()));
+            d += u.size();
+        } else return decodeText(p, n).toUtf8();
     }
+    out.truncate(d - out.constData());
     return out;
 }
 
@@ -887,9 +919,12 @@ void DbfTable::read(qint64 rowid, int col, Cell& out) {
             }
             buf[len] = 0;
             if (len == 0 || buf[0] == '*') return;
-            char* endp = nullptr;
-            const double v = strtod(buf, &endp);
-            if (endp == buf || !std::isfinite(v)) return;
+            double v;
+            if (!exactDecimal(buf, len, &v)) {
+                char* endp = nullptr;
+                v = strtod(buf, &endp);
+                if (endp == buf || !std::isfinite(v)) return;
+            }
             out = (type == kBoolean) ? Cell::integer(v != 0 ? -1 : 0) : Cell::real(type == kSingle ? double(float(v)) : v);
             return;
         }

@@ -64,6 +64,7 @@ private slots:
     void failedAppendLeavesFileAsItWas();
     void codePageOfDriverByte();
     void textThroughCodePagesAsConverter();
+    void numbersReadAsStrtod();
     void foreignFiles_data();
     void foreignFiles();
     void structuralIndexIsReadOnly();
@@ -416,6 +417,44 @@ void TstDbf::textThroughCodePagesAsConverter() {
             while (got.endsWith(' ')) got.chop(1);
             QVERIFY2(got == want, qPrintable(cp + ": " + s + " " + got.toHex() + " " + want.toHex()));
         }
+    }
+}
+
+// Numbers in N fields read to the very double strtod gives, the sign of zero included.
+void TstDbf::numbersReadAsStrtod() {
+    const QList<QByteArray> texts = {
+        "0", "-0", "-0.000000", "0.1", "0.3", "2.675", "123456789012345", "-123456789012345",
+        "1234567890123456", "9007199254740993", "0.000001", "99999999.999999", "12.3456789012345",
+        "1.7976931348623157", "1e5", "-2.5E-3", ".5", "5.", "-.25", "1,25", "007.50", "-", ".", "+3",
+        "1.2.3", "*****"};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("N.dbf"));
+    {
+        auto db = openDbfFolder(3, dir.path(), false);
+        auto t = db->createTable(QStringLiteral("N"), {{QStringLiteral("D"), kDouble, 8}});
+        for (qsizetype i = 0; i < texts.size(); ++i) t->append({Cell::real(1)});
+    }
+    QByteArray bytes = readAll(path);
+    const int headerLen = uchar(bytes[8]) | (uchar(bytes[9]) << 8);
+    const int recLen = uchar(bytes[10]) | (uchar(bytes[11]) << 8);
+    const int width = recLen - 1;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        bytes.replace(headerLen + i * recLen + 1, width, texts[i].rightJustified(width, ' '));
+    writeAll(path, bytes);
+    auto t = openDbfFile(path, 3, true);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        QByteArray c = texts[i];
+        c.replace(',', '.');
+        char* end = nullptr;
+        const double want = strtod(c.constData(), &end);
+        Cell got;
+        t->read(i + 1, 0, got);
+        if (end == c.constData() || c.startsWith('*')) {
+            QVERIFY2(got.isNull(), texts[i].constData());
+            continue;
+        }
+        QVERIFY2(got.kind == CellKind::Real, texts[i].constData());
+        QVERIFY2(memcmp(&got.d, &want, sizeof want) == 0, texts[i].constData());
     }
 }
 
