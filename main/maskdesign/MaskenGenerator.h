@@ -129,6 +129,7 @@ private:
     void FeldLoeschen();
     void Reihenfolge();
     void MaskeBearbeiten();
+    void FeldBearbeiten();
     void maskendatenFuellen(MaskenAllgemein& d);
     void maskendatenLesen(const MaskenAllgemein& d);
     void maskendatenAnwenden(bool virtuellVorher);
@@ -138,7 +139,6 @@ private:
     void KarteiLoeschen();
     void ElementEntfernen();
     void FunktionenAktualisieren();
-    void nichtVerfuegbar(const QString& was);
     void Form_Unload();
     // Saving.
     MaskenKopf kopfZumSchreiben() const;

@@ -51,8 +51,7 @@ void MaskenGenerator::ActiveBar21_ToolClick(const QString& name)
     else if (name == QStringLiteral("Speichern"))
         MaskendateiSchreiben();
     else if (name == QStringLiteral("Feld")) {
-        if (m_aktuellesElement >= 1 && m_aktuellesElement <= ElementAnzahl())
-            nichtVerfuegbar(QStringLiteral("Der Dialog der Feldeigenschaften"));
+        FeldBearbeiten();
     } else if (name == QStringLiteral("FeldNeu"))
         FeldNeu();
     else if (name == QStringLiteral("FeldLöschen"))
@@ -65,11 +64,6 @@ void MaskenGenerator::ActiveBar21_ToolClick(const QString& name)
         KarteiNeu();
     else if (name == QStringLiteral("KarteiLöschen"))
         KarteiLoeschen();
-}
-
-void MaskenGenerator::nichtVerfuegbar(const QString& was)
-{
-    MsgBox(was + QStringLiteral(" ist in dieser Version noch nicht verfügbar."), vbOKOnly | vbInformation, gAnwendungsTitel);
 }
 
 void MaskenGenerator::FeldNeu()

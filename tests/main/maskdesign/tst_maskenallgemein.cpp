@@ -1,6 +1,7 @@
 // "Maskendaten": the texts its grids edit and the short-name rule, the dialog on its own (grids
 // loaded once, a refused row keeps the dialog, colours, input help), and the tool "Maske" of a
-// designer opened from the data centre: cancel, apply, the data source, the file saved.
+// designer opened from the data centre: cancel, apply, the data source, the file saved; and the
+// common properties of an element through the tool "Feld".
 #include "ActiveBar2.h"
 #include "C1Elastic.h"
 #include "C1Tab.h"
@@ -13,6 +14,8 @@
 #include "XArrayDB.h"
 #include "maskdesign/MaskenAllgemein.h"
 #include "maskdesign/MaskenAllgemeinTexte.h"
+#include "maskdesign/MaskenFelddaten.h"
+#include "Mh3dLabel.h"
 #include "maskdesign/MaskenGenerator.h"
 #include "mainwindow/ZentraleBefehle.h"
 #include "mainwindow/frmMain.h"
@@ -433,6 +436,93 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("FensterMitStatuszeile: 1\r\n")));
         QVERIFY(text.contains(QStringLiteral("EingabeText: 1;Name;Name:;")));
         QVERIFY(lesen(pfad).startsWith(QStringLiteral("ZT-Maske: Kunden\r\n")));
+    }
+
+    void feldAusDerZentrale()
+    {
+        QString fehler;
+        QVERIFY(MaskendateiSpeichern(datei(QStringLiteral("Firma_DATORA_Felder.MSK")),
+                                     QStringLiteral("ZT-Maske: Felder\r\nSQL: SELECT * FROM Kunden\r\n"
+                                                    "EingabeText: 0;Name;Name:|Hilfe|mehr;10;20;1500;300;0;Tipp;1;x;;;\r\n"
+                                                    "AnzeigeStatikbild: 0;/bilder/logo.png;;10;400;1500;300;0;;\r\n"),
+                                     &fehler));
+        MaskenGenerator* g = bearbeiten(QStringLiteral("Felder"));
+        QVERIFY(g);
+        g->Image1_Click(g->Elemente()[0].ImageIndex);
+        const auto feld = [g](std::function<void(MaskenFelddaten&)> schritte) {
+            QTimer::singleShot(0, g, [g, schritte] {
+                if (auto* d = g->findChild<MaskenFelddaten*>())
+                    schritte(*d);
+            });
+            g->ActiveBar21_ToolClick(QStringLiteral("Feld"));
+        };
+        // Abbruch changes nothing; the label splits at the first "|".
+        feld([](MaskenFelddaten& d) {
+            QCOMPARE(d.Combo1[0]->currentText(), QStringLiteral("EingabeText"));
+            QCOMPARE(d.Combo1[1]->currentText(), QStringLiteral("Name"));
+            QCOMPARE(d.Text1[0]->text(), QStringLiteral("Name:"));
+            QCOMPARE(d.Text1[1]->text(), QStringLiteral("Hilfe|mehr"));
+            QCOMPARE(d.Text1[2]->text(), QStringLiteral("Tipp"));
+            d.Text1[0]->setText(QStringLiteral("Weg"));
+            d.Command1_Click(0);
+        });
+        QVERIFY(!g->Geaendert());
+        QCOMPARE(g->Elemente()[0].Beschriftung, QStringLiteral("Name:|Hilfe|mehr"));
+        // Datum on a Text field asks: No keeps the dialog, Yes takes it; the parts 10 on stay.
+        {
+            Antwortskript s;
+            s.erwarte(QStringLiteral("MsgBox"), vbNo, QStringLiteral("scheint nicht zu passen"));
+            s.erwarte(QStringLiteral("MsgBox"), vbYes, QStringLiteral("scheint nicht zu passen"));
+            feld([](MaskenFelddaten& d) {
+                d.Combo1[0]->setCurrentIndex(EingabeDatum - 1);
+                d.Text1[0]->setText(QStringLiteral("Datum:"));
+                d.Text1[1]->clear();
+                d.Text1[2]->insert(QStringLiteral("; mehr"));  // refused by the box
+                d.Command1_Click(1);
+                QVERIFY(d.isVisible());
+                d.Command1_Click(1);
+            });
+            QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        }
+        const MaskenElement e = g->Elemente()[0];
+        QVERIFY(g->Geaendert());
+        QCOMPARE(e.Elementart, QStringLiteral("EingabeDatum"));
+        QCOMPARE(e.Beschriftung, QStringLiteral("Datum:|"));
+        QCOMPARE(e.Tooltip, QStringLiteral("Tipp"));
+        QCOMPARE(e.Zusatz[10], QStringLiteral("1"));
+        QCOMPARE(e.Zusatz[11], QStringLiteral("x"));
+        // "(ohne)" stores no field (a date element without a field asks too).
+        {
+            Antwortskript s;
+            s.erwarte(QStringLiteral("MsgBox"), vbYes, QStringLiteral("scheint nicht zu passen"));
+            feld([](MaskenFelddaten& d) {
+                d.Combo1[1]->setCurrentIndex(0);
+                d.Check1_5->setChecked(true);
+                d.Command1_Click(1);
+            });
+            QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        }
+        QVERIFY(g->Elemente()[0].Datenfeld.isEmpty());
+        QCOMPARE(g->Elemente()[0].Sperre, qint16(1));
+        QCOMPARE(g->Box(g->Elemente()[0].ImageIndex)->toolTip(), QStringLiteral("Tipp"));
+        // A static picture keeps its file name in part 2.
+        g->Image1_Click(g->Elemente()[1].ImageIndex);
+        feld([](MaskenFelddaten& d) {
+            QCOMPARE(d.Text1[3]->text(), QStringLiteral("/bilder/logo.png"));
+            QCOMPARE(d.Combo1[1]->currentIndex(), 0);
+            d.Command1_Click(1);
+        });
+        QCOMPARE(g->Elemente()[1].Datenfeld, QStringLiteral("/bilder/logo.png"));
+        // Saved and read again: the same parts.
+        QVERIFY(g->MaskendateiSchreiben());
+        const MaskenDefinition m = MaskentextLesen(lesen(datei(QStringLiteral("Firma_DATORA_Felder.MSK"))), MaskenLeseoptionen::Designer());
+        QCOMPARE(m.Elemente.size(), 2);
+        QCOMPARE(m.Elemente[0].Elementart, QStringLiteral("EingabeDatum"));
+        QCOMPARE(m.Elemente[0].Datenfeld, QString());
+        QCOMPARE(m.Elemente[0].Beschriftung, QStringLiteral("Datum:|"));
+        QCOMPARE(m.Elemente[0].Sperre, qint16(1));
+        QCOMPARE(m.Elemente[0].Zusatz[11], QStringLiteral("x"));
+        QCOMPARE(m.Elemente[1].Datenfeld, QStringLiteral("/bilder/logo.png"));
     }
 };
 
