@@ -62,6 +62,7 @@ MaskenFelddaten::MaskenFelddaten(QWidget* parent) : QDialog(parent)
     v->addStretch(1);
     v->addLayout(unten);
     connect(Combo1[0], &QComboBox::currentIndexChanged, this, &MaskenFelddaten::typGewechselt);
+    typGewechselt();
     resize(520, 300);
     FensterPosition(this, false);
     SchriftartenZuweisen(this);

@@ -1,8 +1,9 @@
 // Not a test: opens "Maskendaten" from the designer on the demo customer mask and saves a
-// picture of each of its four pages (maskenallgemein_bild <Grafik folder> <Demo folder> <output folder>).
+// picture of each of its four pages, then "Maskenelement" on the box "Ort" (maskenallgemein_bild <Grafik folder> <Demo folder> <output folder>).
 #include "C1Tab.h"
 #include "Dao.h"
 #include "maskdesign/MaskenAllgemein.h"
+#include "maskdesign/MaskenFelddaten.h"
 #include "maskdesign/MaskenGenerator.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmZentrale.h"
@@ -71,6 +72,19 @@ int main(int argc, char** argv)
         d->Command1_Click(0);
     });
     g->ActiveBar21_ToolClick(QStringLiteral("Maske"));
+    for (int i = 0; i < g->ElementAnzahl(); ++i)
+        if (g->Elemente()[i].Datenfeld == QStringLiteral("Ort"))
+            g->Image1_Click(g->Elemente()[i].ImageIndex);
+    QTimer::singleShot(0, g, [g, ziel] {
+        auto* d = g->findChild<MaskenFelddaten*>();
+        if (!d)
+            return;
+        for (int k = 0; k < 10; ++k)
+            QApplication::processEvents();
+        d->grab().save(ziel + QStringLiteral("/maskenelement.png"));
+        d->Command1_Click(0);
+    });
+    g->ActiveBar21_ToolClick(QStringLiteral("Feld"));
     for (QMdiSubWindow* w : haupt.findChildren<QMdiSubWindow*>())
         delete w;
     gDatenbank->Close();

@@ -463,6 +463,7 @@ private slots:
             QCOMPARE(d.Text1[0]->text(), QStringLiteral("Name:"));
             QCOMPARE(d.Text1[1]->text(), QStringLiteral("Hilfe|mehr"));
             QCOMPARE(d.Text1[2]->text(), QStringLiteral("Tipp"));
+            QVERIFY(!d.Text1[3]->isEnabled());  // a file name only for a static picture
             d.Text1[0]->setText(QStringLiteral("Weg"));
             d.Command1_Click(0);
         });
