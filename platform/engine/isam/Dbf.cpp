@@ -77,6 +77,30 @@ bool exactDecimal(const char* s, int n, double* out) {
     return true;
 }
 
+// The fixed-point text of d with `decimals` places, when d times the power of ten is a whole
+// number of at most 15 digits that divides back to d: then it is the text printf would give
+// and reads back as d. Otherwise false.
+bool fixedDigits(double d, int decimals, QByteArray* out) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals < 0 || decimals > 15 || !std::isfinite(d) || (d == 0 && std::signbit(d))) return false;
+    const double m = std::fabs(d) * kPow10[decimals];
+    if (!(m < 1e15) || m != std::floor(m) || m / kPow10[decimals] != std::fabs(d)) return false;
+    char digits[24];
+    int len = 0;
+    quint64 v = quint64(m);
+    do { digits[len++] = char('0' + v % 10); v /= 10; } while (v);
+    while (len <= decimals) digits[len++] = '0';  // at least one digit before the point
+    char buf[32];
+    int k = 0;
+    if (d < 0) buf[k++] = '-';
+    for (int i = len - 1; i >= 0; --i) {
+        buf[k++] = digits[i];
+        if (i == decimals && decimals > 0) buf[k++] = '.';
+    }
+    *out = QByteArray(buf, k);
+    return true;
+}
+
 quint16 le16(const unsigned char* p) { return quint16(p[0] | (p[1] << 8)); }
 quint32 le32(const unsigned char* p) { return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24); }
 quint32 be32(const unsigned char* p) { return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]); }
@@ -1156,6 +1180,10 @@ void DbfTable::encodeField(const NativeField& f, int type, const Cell& v, unsign
             if (!cellAsDouble(v, type, &d)) throw conversion(QStringLiteral("keine Zahl"));
             if (type == kSingle) d = double(float(d));
             // exact fixed-point text when it fits, else the shortest exact text
+            if (fixedDigits(d, f.decimals, &t) && t.size() <= n) {
+                memcpy(dst + (n - t.size()), t.constData(), t.size());
+                return;
+            }
             t = QByteArray::number(d, 'f', f.decimals);
             if (strtod(t.constData(), nullptr) != d || t.size() > n) {
                 t = QString::number(d, 'f', QLocale::FloatingPointShortest).toLatin1();

@@ -65,6 +65,7 @@ private slots:
     void codePageOfDriverByte();
     void textThroughCodePagesAsConverter();
     void numbersReadAsStrtod();
+    void numbersWrittenAsPrintf();
     void foreignFiles_data();
     void foreignFiles();
     void structuralIndexIsReadOnly();
@@ -455,6 +456,33 @@ void TstDbf::numbersReadAsStrtod() {
         }
         QVERIFY2(got.kind == CellKind::Real, texts[i].constData());
         QVERIFY2(memcmp(&got.d, &want, sizeof want) == 0, texts[i].constData());
+    }
+}
+
+// Doubles written to an N(20,6) field: the fixed-point text printf gives when it reads back as
+// the same double, else the shortest exact one.
+void TstDbf::numbersWrittenAsPrintf() {
+    const QList<double> values = {0.0, -0.0, 1.0, -1.0, 0.25, -3086.75, 0.1, 0.3, 2.675, 1e-6, 5e-7, 1.5e-6,
+                                  123456789.123456, 999999999.999999, 1234567890.5, 1e13, 99999999999999.5,
+                                  1e14, 123456789012345.0, 1.0 / 3, 24999.75, 4503599627370497.0, 1e19};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("N.dbf"));
+    {
+        auto db = openDbfFolder(3, dir.path(), false);
+        auto t = db->createTable(QStringLiteral("N"), {{QStringLiteral("D"), kDouble, 8}});
+        for (double d : values) t->append({Cell::real(d)});
+    }
+    const QByteArray bytes = readAll(path);
+    const int headerLen = uchar(bytes[8]) | (uchar(bytes[9]) << 8);
+    const int recLen = uchar(bytes[10]) | (uchar(bytes[11]) << 8);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const double d = values[i];
+        QByteArray want = QByteArray::number(d, 'f', 6);
+        if (strtod(want.constData(), nullptr) != d || want.size() > 20) {
+            want = QString::number(d, 'f', QLocale::FloatingPointShortest).toLatin1();
+            if (want.size() > 20) want = QString::number(d, 'g', QLocale::FloatingPointShortest).toLatin1();
+        }
+        QCOMPARE(bytes.mid(headerLen + i * recLen + 1, recLen - 1).trimmed(), want);
     }
 }
 
