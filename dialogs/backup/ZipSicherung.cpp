@@ -67,7 +67,7 @@ int fuehrendeZahl(const QString& text)
 
 }  // namespace
 
-ZipSicherung::ZipSicherung(QWidget* parent) : QDialog(parent)
+ZipSicherung::ZipSicherung(QWidget* parent) : Sicherungsfenster(parent)
 {
     setObjectName(QStringLiteral("ZipSicherung"));
     mZip.setListener(this);
@@ -380,47 +380,6 @@ void ZipSicherung::ersteAktivierung()
         if (mSicherungssatz[0]->isEnabled())
             mSicherungssatz[0]->setFocus();
     }
-}
-
-void ZipSicherung::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        if (mLaeuft)
-            mAbbruch = true;
-        else
-            close();
-        return;
-    }
-    if (e->key() == Qt::Key_F1) {
-        HilfeThemaZeigen(mHilfeContextId, objectName());
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
-void ZipSicherung::closeEvent(QCloseEvent* e)
-{
-    // During a run the close box only asks for the abort; the window closes afterwards.
-    if (mLaeuft) {
-        mAbbruch = true;
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
-}
-
-void ZipSicherung::done(int r)
-{
-    if (mLaeuft) {
-        mAbbruch = true;
-        return;
-    }
-    entladen();
-    QDialog::done(r);
 }
 
 void ZipSicherung::entladen()

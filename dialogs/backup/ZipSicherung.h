@@ -5,6 +5,7 @@
 // is listed, tested, repaired and restored, optionally keeping safety copies of the replaced
 // files in the folder "Backup" beside the data.
 #include "Sichern.h"
+#include "Sicherungsfenster.h"
 #include "ZipLayer.h"
 
 #include <QDialog>
@@ -21,7 +22,7 @@ class QRadioButton;
 class QSpinBox;
 class ZTXPButton;
 
-class ZipSicherung : public QDialog, private datora::zip::ZipListener {
+class ZipSicherung : public Sicherungsfenster, private datora::zip::ZipListener {
     Q_OBJECT
 public:
     explicit ZipSicherung(QWidget* parent = nullptr);
@@ -68,17 +69,14 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* objekt, QEvent* e) override;
-    void done(int r) override;
 
 private:
     // set-up
     void aufbauen();
     void laden();
     void ersteAktivierung();
-    void entladen();
+    void entladen() override;
     void hilfetexteSetzen();
     // sets and lists
     void ListeMarkieren(QListWidget* liste, bool status);
@@ -124,7 +122,6 @@ private:
     QString mIniDatei, mIniAnwendung, mIniAbschnitt;
     double mMDIHeight = 0, mMDIWidth = 0, mMDILeft = 0, mMDITop = 0;
     bool mModaleFensterPositionen = true;
-    int mHilfeContextId = 0;
     bool mMandantNrAnzeigen = false;
     bool mVariableFontGroesse = false;
     QString mMandantMaske;
@@ -133,8 +130,6 @@ private:
     QString mSicherungsLaufwerk;
     bool mZusatzMitSpeicherort = false;
     bool mAktiviert = false;
-    bool mAbbruch = false;
-    bool mLaeuft = false;
     bool mPruefung = false;       // a test or repair runs: it reports its result itself
     bool mAufteilungGemeldet = false;
     QString mSicherungssatzText;

@@ -81,7 +81,7 @@ QString zeilen(std::initializer_list<const char*> teile)
 
 }  // namespace
 
-ZipSicherungNeu::ZipSicherungNeu(QWidget* parent) : QDialog(parent)
+ZipSicherungNeu::ZipSicherungNeu(QWidget* parent) : Sicherungsfenster(parent)
 {
     setObjectName(QStringLiteral("ZipSicherungNeu"));
     mZip.setListener(this);
@@ -466,47 +466,6 @@ void ZipSicherungNeu::ersteAktivierung()
         SicherungssatzClick(satzKeiner);
         mSicherungssatz[satzKeiner]->setFocus();
     }
-}
-
-void ZipSicherungNeu::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        // During a run Esc only asks for the abort; afterwards it closes the window.
-        if (mLaeuft)
-            mAbbruch = true;
-        else
-            close();
-        return;
-    }
-    if (e->key() == Qt::Key_F1) {
-        HilfeThemaZeigen(mHilfeContextId, objectName());
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
-void ZipSicherungNeu::closeEvent(QCloseEvent* e)
-{
-    if (mLaeuft) {
-        mAbbruch = true;
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
-}
-
-void ZipSicherungNeu::done(int r)
-{
-    if (mLaeuft) {
-        mAbbruch = true;
-        return;
-    }
-    entladen();
-    QDialog::done(r);
 }
 
 void ZipSicherungNeu::entladen()

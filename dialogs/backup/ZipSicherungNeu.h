@@ -5,6 +5,7 @@
 // numbered copies ("_(Kopie_1)" ...). A restore lists an archive, chooses the newest version of
 // each file and puts it back under the original name.
 #include "Sichern.h"
+#include "Sicherungsfenster.h"
 #include "SicherungssatzRegeln.h"
 #include "XArrayDB.h"
 #include "ZipLayer.h"
@@ -21,7 +22,7 @@ class QRadioButton;
 class TDBGrid;
 class ZTXPButton;
 
-class ZipSicherungNeu : public QDialog, private datora::zip::ZipListener {
+class ZipSicherungNeu : public Sicherungsfenster, private datora::zip::ZipListener {
     Q_OBJECT
 public:
     explicit ZipSicherungNeu(QWidget* parent = nullptr);
@@ -66,10 +67,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* objekt, QEvent* e) override;
-    void done(int r) override;
 
 private:
     // set-up (ZipSicherungNeu.cpp)
@@ -79,7 +77,7 @@ private:
     void tooltipsSetzen();
     void hilfetexteSetzen();
     void ersteAktivierung();
-    void entladen();
+    void entladen() override;
     void listeFuellen();
     void VorbelegungAnwenden();
     void AuswahlAnzeigen();
@@ -118,12 +116,9 @@ private:
     QString mIniDatei, mIniAbschnitt, mIniAnwendung;
     double mMDIHeight = 0, mMDIWidth = 0, mMDILeft = 0, mMDITop = 0;
     bool mModaleFensterPositionen = true;
-    int mHilfeContextId = 0;
     bool mMandantNrAnzeigen = false;
     // state
     bool mBereit = false;
-    bool mAbbruch = false;
-    bool mLaeuft = false;
     bool mPruefung = false;
     bool mGeladen = false;
     QString mSicherungslaufwerk;
