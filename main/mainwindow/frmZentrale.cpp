@@ -292,6 +292,12 @@ void frmZentrale::ObjekteAnzeigen(int zeile)
         }
     }
     m_liste.ReDim(0, -1, 0, 2);
+    // The first list is made before the window shows: its columns must exist before the groups
+    // give the first one their pictures.
+    if (m_grid->columns().Count() < 3) {
+        m_grid->setArray(&m_liste);
+        m_grid->ReBind();
+    }
     const bool masken = m_filter[0]->isChecked(), tabellen = m_filter[1]->isChecked();
     const bool standard = m_filter[3]->isChecked(), benutzer = m_filter[4]->isChecked();
     standardGruppe(QStringLiteral("Maske"), standard && masken);

@@ -83,6 +83,8 @@ private slots:
         QVERIFY(z->TabellenVorhanden());
         QCOMPARE(z->Grid()->Caption(), QStringLiteral("Datenbankobjekte aus: Kunden.mdb  \u00c4nderbar: Ja  Format: Access 7.0/8.0"));
         QCOMPARE(z->AktuelleZeile(), 0);
+        // Each group's rows carry its picture from the first list on (one style per group).
+        QCOMPARE(z->Grid()->columns()[0]->CellStyleCount(), 5);
     }
 
     void leereDatenbankUndNurAktionsabfragen()
