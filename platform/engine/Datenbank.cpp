@@ -439,7 +439,7 @@ void QueryDef::SetName(const QString& name)
 Fields& QueryDef::GetFields()
 {
     guarded([&] {
-        if (m_fields.m_items.empty() && !m_sql.isEmpty() && m_type == dbQSelect) {
+        if (m_fields.m_items.empty() && !m_sql.isEmpty() && (m_type == dbQSelect || m_type == dbQSetOperation)) {
             auto db = database();
             auto schema = Internal::schema(*db);
             const jetsql::Translation t = jetsql::translate(m_sql, *schema);

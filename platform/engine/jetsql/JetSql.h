@@ -102,9 +102,10 @@ struct Translation {
     QString joinedRowsSql;
     int joinedKeys = 0;
     bool hasOrderBy = false;
+    bool setOperation = false;     // a Select whose parts are joined by UNION
 
     bool isAction() const { return kind != StatementKind::Select; }
-    // QueryDef.Type: 0 select, 32 delete, 48 update, 64 append, 80 make-table.
+    // QueryDef.Type: 0 select, 32 delete, 48 update, 64 append, 80 make-table, 128 union.
     int queryDefType() const;
 };
 

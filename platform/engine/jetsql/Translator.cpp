@@ -1443,6 +1443,7 @@ Translation Translator::run(const QString& sql, const QString* criteria)
         tr.columns = r.columns;
         tr.snapshotOnly = r.snapshot;
         tr.hasOrderBy = r.orderBy;
+        tr.setOperation = st.select->unionNext != nullptr;
         if (st.kind == StatementKind::SelectInto) {
             tr.targetTable = st.select->intoTable;
             tr.targetExternal = st.select->intoExternal;
@@ -1462,7 +1463,7 @@ Translation Translator::run(const QString& sql, const QString* criteria)
 int Translation::queryDefType() const
 {
     switch (kind) {
-    case StatementKind::Select: return 0;
+    case StatementKind::Select: return setOperation ? 128 : 0;
     case StatementKind::Delete: return 32;
     case StatementKind::Update: return 48;
     case StatementKind::Insert: return 64;

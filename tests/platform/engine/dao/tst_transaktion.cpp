@@ -220,17 +220,19 @@ void TstTransaktion::queryKinds()
         {QStringLiteral("DELETE FROM T WHERE Nr = 2"), dbQDelete},
         {QStringLiteral("INSERT INTO T (Nr) VALUES (99)"), dbQAppend},
         {QStringLiteral("SELECT * INTO T2 FROM T"), dbQMakeTable},
+        {QStringLiteral("SELECT Nr FROM T UNION SELECT Nr FROM T ORDER BY Nr"), dbQSetOperation},
     };
     int n = 0;
     for (const auto& [sql, type] : cases)
         QCOMPARE(t->db->CreateQueryDef(QStringLiteral("Q%1").arg(++n), sql)->Type(), type);
+    QCOMPARE(t->db->GetQueryDefs()["Q6"].GetFields().Count(), 1);  // a union query describes its columns too
     auto q = t->db->GetQueryDefs().Item(QStringLiteral("Q3"));
     q->Execute(dbFailOnError);
     QCOMPARE(q->RecordsAffected(), 1LL);
     // Setting the SQL of a stored query rewrites it at once, with its new kind.
     t->db->GetQueryDefs()["Q1"].SetSQL(QStringLiteral("DELETE FROM T"));
     t->reopen();
-    QCOMPARE(t->db->GetQueryDefs().Count(), 5);
+    QCOMPARE(t->db->GetQueryDefs().Count(), 6);
     QCOMPARE(t->db->GetQueryDefs()["Q1"].Type(), int(dbQDelete));
     QCOMPARE(t->db->GetQueryDefs()["Q1"].SQL(), QStringLiteral("DELETE FROM T"));
     QCOMPARE(errorOf([&] { t->db->CreateQueryDef(QStringLiteral("q1"), QStringLiteral("SELECT * FROM T")); }), 3012);
@@ -238,7 +240,7 @@ void TstTransaktion::queryKinds()
     QVERIFY(!t->db->GetQueryDefs().Contains(QStringLiteral("Kaputt")));
     // A temporary query is not stored.
     t->db->CreateQueryDef(QString(), QStringLiteral("SELECT * FROM T"));
-    QCOMPARE(t->db->GetQueryDefs().Count(), 5);
+    QCOMPARE(t->db->GetQueryDefs().Count(), 6);
 }
 
 // Export to and import from a dBASE folder and another database file through IN clauses.
