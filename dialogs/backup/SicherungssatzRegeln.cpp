@@ -26,33 +26,9 @@ bool wahr(const QVariant& v)
     return v.isValid() && !v.isNull() && v.toBool();
 }
 
-// Wildcard comparison of a whole name: "*" any text, "?" one character, "#" one digit; case ignored.
 bool passt(QStringView name, QStringView muster)
 {
-    qsizetype n = 0, m = 0, sternM = -1, sternN = 0;
-    while (n < name.size()) {
-        if (m < muster.size()) {
-            const QChar c = muster[m];
-            if (c == u'*') {
-                sternM = m++;
-                sternN = n;
-                continue;
-            }
-            const QChar z = name[n];
-            if ((c == u'?') || (c == u'#' && z.isDigit()) || (c != u'#' && c.toCaseFolded() == z.toCaseFolded())) {
-                ++n;
-                ++m;
-                continue;
-            }
-        }
-        if (sternM < 0)
-            return false;
-        m = sternM + 1;
-        n = ++sternN;
-    }
-    while (m < muster.size() && muster[m] == u'*')
-        ++m;
-    return m == muster.size();
+    return brantor::PlatzhalterPasst(name, muster);
 }
 
 QString endung(const QString& name)

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QWidget>
 
 #include <fcntl.h>
@@ -180,6 +179,78 @@ void FensterPositionIni(QWidget* fenster, bool speichern, bool nachTitel, int pr
     fenster->setWindowState(ok && art == 2 ? Qt::WindowMaximized : ok && art == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
 }
 
+namespace {
+
+// Length of the pattern element at m and whether it takes the character z.
+qsizetype elementPasst(QStringView muster, qsizetype m, QChar z, bool* passt)
+{
+    const QChar c = muster[m];
+    if (c == u'?') {
+        *passt = true;
+        return 1;
+    }
+    if (c == u'#') {
+        *passt = z.isDigit();
+        return 1;
+    }
+    if (c == u'[') {
+        qsizetype e = m + 1;
+        const bool nicht = e < muster.size() && muster[e] == u'!';
+        if (nicht)
+            ++e;
+        const qsizetype anfang = e;
+        while (e < muster.size() && (muster[e] != u']' || e == anfang))
+            ++e;
+        if (e < muster.size()) {
+            const QChar zf = z.toCaseFolded();
+            bool drin = false;
+            for (qsizetype i = anfang; i < e; ++i) {
+                if (i + 2 < e && muster[i + 1] == u'-') {
+                    drin = drin || (zf >= muster[i].toCaseFolded() && zf <= muster[i + 2].toCaseFolded());
+                    i += 2;
+                } else {
+                    drin = drin || zf == muster[i].toCaseFolded();
+                }
+            }
+            *passt = drin != nicht;
+            return e - m + 1;
+        }
+        // An unclosed "[" stands for itself.
+    }
+    *passt = c.toCaseFolded() == z.toCaseFolded();
+    return 1;
+}
+
+}  // namespace
+
+bool PlatzhalterPasst(QStringView name, QStringView muster)
+{
+    qsizetype n = 0, m = 0, sternM = -1, sternN = 0;
+    while (n < name.size()) {
+        if (m < muster.size()) {
+            if (muster[m] == u'*') {
+                sternM = m++;
+                sternN = n;
+                continue;
+            }
+            bool passt = false;
+            const qsizetype laenge = elementPasst(muster, m, name[n], &passt);
+            if (passt) {
+                ++n;
+                m += laenge;
+                continue;
+            }
+        }
+        if (sternM < 0)
+            return false;
+        m = sternM + 1;
+        n = ++sternN;
+    }
+    while (m < muster.size() && muster[m] == u'*')
+        ++m;
+    return m == muster.size();
+}
+
 void DateienInListeAufnehmen(const QString& ordner, const QString& muster, XArrayDB& liste, const QString& gruppe, int kennung)
 {
     QString gruppenText = gruppe;
@@ -191,14 +262,11 @@ void DateienInListeAufnehmen(const QString& ordner, const QString& muster, XArra
     QDir dir(ordner);
     dir.setNameFilters({muster});
     dir.setFilter(QDir::Files | QDir::Hidden | QDir::System);
-    const QRegularExpression endMuster(
-        endung.isEmpty() ? QString() : QRegularExpression::wildcardToRegularExpression(endung, QRegularExpression::UnanchoredWildcardConversion) + QStringLiteral("$"),
-        QRegularExpression::CaseInsensitiveOption);
     for (const QFileInfo& info : dir.entryInfoList()) {
         const QString name = info.fileName();
         if (name.isEmpty())
             continue;
-        if (!endung.isEmpty() && !endMuster.match(name.right(endung.size())).hasMatch())
+        if (!endung.isEmpty() && !PlatzhalterPasst(QStringView(name).right(endung.size()), endung))
             continue;
         const int z = liste.AppendRow();
         liste.setValue(z, 1, name);

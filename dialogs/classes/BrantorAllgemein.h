@@ -43,9 +43,14 @@ int WertImBereich(int wert, int unten, int oben, int vorgabe);
 void FensterPositionIni(QWidget* fenster, bool speichern, bool nachTitel, int prozent, bool behalten,
                         const QString& iniDatei, double mdiHoehe, double mdiBreite, double mdiLinks, double mdiOben);
 
+// Whole-name wildcard comparison, letter case ignored: "*" any text, "?" one character, "#" one
+// digit, "[abc]", "[a-z]" and "[!abc]" one character of (or not of) the class.
+bool PlatzhalterPasst(QStringView name, QStringView muster);
+
 // Appends one row per file of `ordner` matching `muster` to the file list: column 1 name,
 // 2 whether the file changed since the last backup (empty: not known here), 3 size, 4 the group
-// text, 5 the folder, 6 the tag. "Gruppe|.MDB" takes only names ending in .MDB (any case).
+// text, 5 the folder, 6 the tag. "Gruppe|.MDB" takes only names whose last characters match the
+// pattern after the "|" (PlatzhalterPasst).
 void DateienInListeAufnehmen(const QString& ordner, const QString& muster, XArrayDB& liste, const QString& gruppe, int kennung);
 // Sets the last access and last write time (local times); a creation time cannot be set here
 // and is ignored. True when the times were set.

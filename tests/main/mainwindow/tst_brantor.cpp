@@ -216,6 +216,32 @@ private slots:
         QCOMPARE(KurzerPfadname(datei(QStringLiteral("fehlt"), false)), QString());
     }
 
+    void platzhalter_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("muster");
+        QTest::addColumn<bool>("passt");
+        const struct { const char* name; const char* muster; bool passt; } faelle[] = {
+            {"Kunden.MDB", "*.mdb", true},     {"Kunden.mdbx", "*.mdb", false},   {"A.B.LST", "*.lst", true},
+            {"ORVL001.MDB", "ORVL###*.MDB", true}, {"ORVLX01.MDB", "ORVL###*.MDB", false},
+            {"Bild7.JPG", "Bild?.jpg", true},  {"Bild.JPG", "Bild?.jpg", false},  {"", "*", true},
+            {"Brief3.doc", "Brief[1-5].DOC", true}, {"Brief7.doc", "Brief[1-5].doc", false},
+            {"Xa", "X[!b]", true},            {"Xb", "X[!B]", false},            {"a[b", "a[b", true},
+            {"Übersicht.txt", "üBER*", true},  {"abcabd", "*abd", true},          {"abc", "a*c*d", false},
+        };
+        for (const auto& f : faelle)
+            QTest::newRow(QString::fromUtf8(f.name).append(u'~').append(QString::fromUtf8(f.muster)).toUtf8().constData())
+                << QString::fromUtf8(f.name) << QString::fromUtf8(f.muster) << f.passt;
+    }
+
+    void platzhalter()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, muster);
+        QFETCH(bool, passt);
+        QCOMPARE(PlatzhalterPasst(name, muster), passt);
+    }
+
     void dateilisteUndDateizeit()
     {
         QTemporaryDir ordner;
@@ -231,6 +257,16 @@ private slots:
         }
         namen.sort();
         QCOMPARE(namen, (QStringList{"ALT.MDB", "Kunden.mdb"}));
+        // The filter after "|" is a wildcard pattern on the end of the name ("#" one digit).
+        for (const char* name : {"ORVL001.MDB", "orvl12x.mdb", "ORVL9999.mdb"})
+            QFile(ordner.filePath(QString::fromUtf8(name))).open(QIODevice::WriteOnly);
+        XArrayDB mandanten(0, -1, 0, 6);
+        DateienInListeAufnehmen(ordner.path() + QLatin1Char('/'), QStringLiteral("ORVL*.MDB"), mandanten, QStringLiteral("Mandant|ORVL###*.MDB"), 1);
+        QStringList gefunden;
+        for (int z = mandanten.LowerBound(1); z <= mandanten.UpperBound(1); ++z)
+            gefunden << mandanten.Value(z, 1).toString();
+        gefunden.sort();
+        QCOMPARE(gefunden, (QStringList{"ORVL001.MDB", "ORVL9999.mdb"}));
 
         const QString pfad = ordner.filePath(QStringLiteral("Kunden.mdb"));
         const QDateTime zeit(QDate(2003, 5, 17), QTime(14, 30));
