@@ -49,6 +49,7 @@ Mh3dCheck* kaestchen(const QString& text, QWidget* eltern)
     auto* c = new Mh3dCheck(eltern);
     c->setCaption(text);
     c->setFocusPolicy(Qt::StrongFocus);
+    c->setMinimumWidth(c->sizeHint().width());  // the panel layouts must not cut the caption
     return c;
 }
 
