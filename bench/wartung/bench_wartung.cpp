@@ -5,6 +5,8 @@
 //                           deleted
 //   shell_vacuum_into_200mb the shell writing the compacted copy only
 //   komprimieren_ratio      the first over the second
+//   komprimieren_cpu_ratio  the same for processor time (ours counts every thread, the
+//                           source's damage check that runs beside the copy included)
 // Prints "name value unit" lines.
 #include "mainwindow/DatenbankWartung.h"
 
@@ -19,6 +21,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <time.h>
 
 using namespace dao;
 
@@ -36,6 +40,20 @@ void print(const char* name, double value, const char* unit)
 {
     std::printf("%s %.3f %s\n", name, value, unit);
     std::fflush(stdout);
+}
+
+double eigeneCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double kinderCpuMs()
+{
+    rusage r{};
+    getrusage(RUSAGE_CHILDREN, &r);
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
 }
 
 double median(std::vector<double> v)
@@ -87,21 +105,25 @@ int main(int argc, char** argv)
     const QString vorlage = fixture();
     const QString arbeit = cacheDir() + QStringLiteral("/komprimieren_arbeit.mdb");
     const QString kopie = cacheDir() + QStringLiteral("/komprimieren_kopie.mdb");
-    std::vector<double> unsere, shell;
+    std::vector<double> unsere, shell, unsereCpu, shellCpu;
     for (int lauf = 0; lauf < 3; ++lauf) {
         QFile::remove(arbeit);
         QFile::copy(vorlage, arbeit);
         QFile::remove(kopie);
         QElapsedTimer uhr;
+        const double kinder = kinderCpuMs();
         uhr.start();
         QProcess::execute(QStringLiteral("sqlite3"), {arbeit, QStringLiteral("VACUUM INTO '%1'").arg(kopie)});
         shell.push_back(double(uhr.nsecsElapsed()) / 1e6);
+        shellCpu.push_back(kinderCpuMs() - kinder);
         QFile::remove(kopie);
 
         DBEngine engine;
+        const double eigene = eigeneCpuMs();
         uhr.restart();
         const KomprimierungsErgebnis e = DateiKomprimieren(engine, arbeit);
         unsere.push_back(double(uhr.nsecsElapsed()) / 1e6);
+        unsereCpu.push_back(eigeneCpuMs() - eigene);
         if (!e.ok) {
             std::fprintf(stderr, "komprimieren: %s\n", qPrintable(e.fehlerText));
             return 1;
@@ -111,6 +133,7 @@ int main(int argc, char** argv)
     print("komprimieren_200mb", median(unsere), "ms");
     print("shell_vacuum_into_200mb", median(shell), "ms");
     print("komprimieren_ratio", median(unsere) / median(shell), "x");
+    print("komprimieren_cpu_ratio", median(unsereCpu) / median(shellCpu), "x");
     print("komprimieren_datei_200mb", double(QFileInfo(vorlage).size()) / 1e6, "MB");
     return 0;
 }

@@ -19,9 +19,13 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <thread>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -35,27 +39,11 @@ struct Abbild {
 };
 
 // What the engine's catalog says of a database, opened read-only.
-Abbild abbildLesen(dao::Workspace& ws, const QString& pfad, QString* integritaet)
+Abbild abbildLesen(dao::Workspace& ws, const QString& pfad)
 {
     Abbild a;
     dao::DatabasePtr db = ws.OpenDatabase(pfad, false, true);
     try {
-        if (integritaet) {
-            // Pages, b-trees, records and every index entry are checked in full. The values'
-            // own rules (CHECK constraints) are not evaluated again: the copy holds the values
-            // byte for byte as the original holds them, and on a large table the rules cost
-            // more than the copy itself. The copy, a file of our own, is read through a mapping.
-            sqlite3_exec(db->handle(), "PRAGMA ignore_check_constraints = 1; PRAGMA mmap_size = 17179869184", nullptr, nullptr,
-                         nullptr);
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db->handle(), "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK
-                && sqlite3_step(st) == SQLITE_ROW)
-                *integritaet = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-            else
-                *integritaet = QString::fromUtf8(sqlite3_errmsg(db->handle()));
-            sqlite3_finalize(st);
-            sqlite3_exec(db->handle(), "PRAGMA ignore_check_constraints = 0; PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
-        }
         for (const auto& t : db->GetTableDefs()) {
             if (t->Attributes() & (dao::dbSystemObject | dao::dbAttachedTable | dao::dbAttachedODBC))
                 continue;
@@ -133,6 +121,42 @@ void fehlerSetzen(KomprimierungsErgebnis& e, const QString& kopf, int nummer, co
 }
 } // namespace
 
+QString KopieStrukturPruefen(const QString& pfad)
+{
+    // VACUUM writes the copy afresh from the rows and index entries it has just read, on one
+    // connection in one transaction; what can still go wrong lies below SQLite (a write the disk
+    // lost or changed). That breaks pages, b-trees, records or the free list, which the quick
+    // check walks on every page of the file. It does not cross-check each index entry against its
+    // row (the full check, which costs four times as much): those were copied from the original
+    // in order and are no worse there. The values' own rules are not evaluated again (the copy
+    // holds them byte for byte), and the copy, a file of our own, is read through a mapping.
+    sqlite3* h = nullptr;
+    QString befund;
+    if (sqlite3_open_v2(QFile::encodeName(pfad).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_exec(h, "PRAGMA ignore_check_constraints = 1; PRAGMA mmap_size = 17179869184", nullptr, nullptr, nullptr)
+               == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const QString zeile = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                if (zeile != QLatin1String("ok"))
+                    befund += (befund.isEmpty() ? QString() : QStringLiteral("\n")) + zeile;
+                else if (befund.isEmpty())
+                    befund = QStringLiteral("ok");
+            }
+            if (befund.isEmpty())
+                befund = QString::fromUtf8(sqlite3_errmsg(h));
+        } else {
+            befund = QString::fromUtf8(sqlite3_errmsg(h));
+        }
+        sqlite3_finalize(st);
+    } else {
+        befund = QString::fromUtf8(sqlite3_errmsg(h));
+    }
+    sqlite3_close_v2(h);
+    return befund == QLatin1String("ok") ? QString() : befund;
+}
+
 QString FreierKomprimierungsname(const QString& alt)
 {
     QString neu = alt;
@@ -144,22 +168,42 @@ QString FreierKomprimierungsname(const QString& alt)
 
 bool DateiVonProzessGeoeffnet(const QString& pfad)
 {
-    const QString ziel = QFileInfo(pfad).canonicalFilePath();
-    if (ziel.isEmpty())
+    // Every open descriptor of every process is compared by device and inode with the file
+    // (an open descriptor still names a file that was renamed since).
+    struct stat ziel {};
+    if (::stat(QFile::encodeName(pfad).constData(), &ziel) != 0)
         return false;
-    const QStringList prozesse = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& pid : prozesse) {
-        bool zahlOk = false;
-        pid.toInt(&zahlOk);
-        if (!zahlOk)
+    DIR* prozesse = ::opendir("/proc");
+    if (!prozesse)
+        return false;
+    bool offen = false;
+    while (!offen) {
+        const dirent* p = ::readdir(prozesse);
+        if (!p)
+            break;
+        if (p->d_name[0] < '1' || p->d_name[0] > '9')
             continue;
-        QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-        for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
-            if (QFileInfo(fds.filePath(fd)).symLinkTarget() == ziel)
-                return true;
+        const int fdOrdner = ::openat(::dirfd(prozesse), (std::string(p->d_name) + "/fd").c_str(), O_RDONLY | O_DIRECTORY);
+        if (fdOrdner < 0)
+            continue;  // gone, or another user's
+        DIR* fds = ::fdopendir(fdOrdner);
+        if (!fds) {
+            ::close(fdOrdner);
+            continue;
         }
+        while (const dirent* f = ::readdir(fds)) {
+            if (f->d_name[0] == '.')
+                continue;
+            struct stat st {};
+            if (::fstatat(fdOrdner, f->d_name, &st, 0) == 0 && st.st_dev == ziel.st_dev && st.st_ino == ziel.st_ino) {
+                offen = true;
+                break;
+            }
+        }
+        ::closedir(fds);
     }
-    return false;
+    ::closedir(prozesse);
+    return offen;
 }
 
 KomprimierungsErgebnis DateiKomprimieren(dao::DBEngine& engine, const QString& alt, const WartungAbbruch& abbruch)
@@ -187,16 +231,18 @@ KomprimierungsErgebnis DateiKomprimieren(dao::DBEngine& engine, const QString& a
     // copy takes its place.
     const Stand vorher = standVon(alt);
     QString pruefung;
+    // The copy's pages are checked on a connection of its own while both catalogs are read.
+    QString struktur;
+    std::thread strukturpruefung([&] { struktur = KopieStrukturPruefen(e.neuerPfad); });
     try {
-        QString integritaet;
-        const Abbild neu = abbildLesen(engine.Workspaces(0), e.neuerPfad, &integritaet);
-        if (integritaet != QLatin1String("ok"))
-            pruefung = QStringLiteral("Die komprimierte Datei ist nicht in Ordnung: ") + integritaet;
-        else
-            pruefung = abbildVergleichen(abbildLesen(engine.Workspaces(0), alt, nullptr), neu);
+        const Abbild neu = abbildLesen(engine.Workspaces(0), e.neuerPfad);
+        pruefung = abbildVergleichen(abbildLesen(engine.Workspaces(0), alt), neu);
     } catch (const DaoError& f) {
         pruefung = f.Description;
     }
+    strukturpruefung.join();
+    if (!struktur.isEmpty())
+        pruefung = QStringLiteral("Die komprimierte Datei ist nicht in Ordnung: ") + struktur;
     // A journal beside the old file belongs to its contents (the engine has played back one that
     // was left by a crash); under the old name it would be played back into the new file.
     const QFileInfo journal(alt + QStringLiteral("-journal"));

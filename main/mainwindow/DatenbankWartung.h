@@ -1,6 +1,6 @@
 #pragma once
 // Compaction and repair of a database file. The compacted copy is written under a free name
-// beside the old file, checked against it (integrity, catalog, tables and row counts) and only
+// beside the old file, checked against it (its pages and b-trees, catalog, tables and row counts) and only
 // then moved over the old name in one step; until then the old file is never touched. Repair
 // never rewrites the damaged original: it is kept under a new name beside the rebuilt file.
 #include <QString>
@@ -27,6 +27,10 @@ struct KomprimierungsErgebnis {
 // The free name for the compacted copy: the old name counted up (Kunden.mdb -> Kunden.mdc,
 // Kunden.mdd when that exists, ...).
 QString FreierKomprimierungsname(const QString& alt);
+
+// Empty when the pages, b-trees, records and free list of the database file are sound, else
+// what the check found.
+QString KopieStrukturPruefen(const QString& pfad);
 
 // Compacts the closed database file `alt` in place (see above).
 KomprimierungsErgebnis DateiKomprimieren(dao::DBEngine& engine, const QString& alt, const WartungAbbruch& abbruch = {});

@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <atomic>
+#include <fcntl.h>
 #include <thread>
+#include <unistd.h>
 
 #if __has_include("Isam.h")
 #include "Isam.h"
@@ -78,6 +80,17 @@ sqlite3* openHandle(const QString& path, int flags)
     sqlite3_extended_result_codes(h, 1);
     sqlite3_busy_timeout(h, 5000);
     return h;
+}
+
+// The file's bytes are on the disk.
+bool syncFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 int progressOf(void* p)
@@ -392,6 +405,9 @@ void DBEngine::CompactDatabase(const QString& source, const QString& target, con
         };
         try {
             try {
+                // The copy is a new file under a name of its own: it is written without a sync
+                // after every step and synced once, whole, before it takes the target's name.
+                exec(h, QStringLiteral("PRAGMA synchronous = OFF"));
                 exec(h, QStringLiteral("VACUUM INTO ") + qs(tmp));
             } catch (const DaoError&) {
                 pruefungBeenden();
@@ -426,7 +442,7 @@ void DBEngine::CompactDatabase(const QString& source, const QString& target, con
             }
             sqlite3_close_v2(t);
         }
-        if (!QFile::rename(tmp, target)) {
+        if (!syncFile(tmp) || !QFile::rename(tmp, target)) {
             QFile::remove(tmp);
             fail(3044, {target});
         }

@@ -140,6 +140,36 @@ private slots:
         QCOMPARE(KomprimierungsMeldung(pfad, zweite), QStringLiteral("Das Komprimieren wurde erfolgreich beendet!"));
     }
 
+    // The copy's check finds what a lost or changed write leaves in the file.
+    void strukturpruefungDerKopie_data()
+    {
+        QTest::addColumn<QString>("schaden");
+        QTest::addColumn<bool>("heil");
+        QTest::newRow("unversehrt") << "" << true;
+        QTest::newRow("Seiten in der Mitte ueberschrieben") << "ueberschrieben" << false;
+        QTest::newRow("Ende abgeschnitten") << "abgeschnitten" << false;
+        QTest::newRow("Seiten in der Mitte genullt") << "genullt" << false;
+    }
+    void strukturpruefungDerKopie()
+    {
+        QFETCH(QString, schaden);
+        QFETCH(bool, heil);
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(QStringLiteral("Kunden.mdb"));
+        datenbankAnlegen(pfad, 3000, false);
+        QFile f(pfad);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        if (schaden == QLatin1String("ueberschrieben") || schaden == QLatin1String("genullt")) {
+            f.seek(f.size() / 2 / 4096 * 4096);
+            f.write(QByteArray(8192, schaden == QLatin1String("genullt") ? '\0' : '\xA5'));
+        } else if (schaden == QLatin1String("abgeschnitten")) {
+            f.resize(f.size() - 3 * 4096);
+        }
+        f.close();
+        const QString befund = KopieStrukturPruefen(pfad);
+        QVERIFY2(befund.isEmpty() == heil, qPrintable(befund));
+    }
+
     // Every failure leaves the original byte for byte and no copy behind.
     void fehlschlagLaesstOriginal_data()
     {
