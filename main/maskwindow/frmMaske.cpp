@@ -523,6 +523,8 @@ void frmMaske::sperreAnwenden()
     for (const MaskenSteuerelement& e : std::as_const(m_elemente))
         if (GebundenesElement* b = Bindung(e.Steuerelement); b && !b->DataField().isEmpty())
             e.Steuerelement->setEnabled(false);
+    if (m_bilderVorhanden)
+        bilderSperren();
     for (int b : {int(SSDBData::ButtonAddNew), int(SSDBData::ButtonCancel), int(SSDBData::ButtonUpdate),
                   int(SSDBData::ButtonDelete), int(SSDBData::ButtonPreviousPage), int(SSDBData::ButtonNextPage),
                   int(SSDBData::ButtonBookmarkSet), int(SSDBData::ButtonBookmarkDelete), int(SSDBData::ButtonBookmarkGoto)})

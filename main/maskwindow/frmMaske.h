@@ -21,6 +21,8 @@
 
 class ABTool;
 class ActiveBar2;
+class Bildfeld;
+class Bildrahmen;
 class C1Elastic;
 class C1Tab;
 class DataControl;
@@ -73,6 +75,8 @@ public:
     QString AktuellesSql() const { return m_aktuellesSql; }
     bool Virtuell() const { return m_virtuell; }
     bool Editiersperre() const { return m_editiersperre; }
+    // Whether the mask has bound pictures (their frames follow the record).
+    bool BilderVorhanden() const { return m_bilderVorhanden; }
     bool MitStatuszeile() const { return m_mitStatuszeile; }
     bool DruckOhneBeschriftung() const { return m_druckOhneBeschriftung; }
     bool DruckMitFeldumrandung() const { return m_druckMitFeldumrandung; }
@@ -124,6 +128,14 @@ private:
     void fokusVerbinden(QWidget* w);
     void bereichsfehlerMelden(QWidget* w, bool datum);
     void HilfstextAnzeigen(const QString& beschriftung, const QString& datenfeld, bool nurAnzeige);
+
+    // pictures and OLE fields (MaskenBilder.cpp, MaskenObjekt.cpp)
+    void statikbildElement(const QStringList& teile, C1Elastic* behaelter);
+    void bildElement(const QStringList& teile, C1Elastic* behaelter);
+    void objektElement(const QStringList& teile, C1Elastic* behaelter);
+    void BilderAktualisieren();
+    void bilderSperren();
+    void bildMenue(int index);
     void FokusZurueckgeben();
 
     // record commands (frmMaskeBefehle.cpp)
@@ -200,6 +212,8 @@ private:
     QList<QPair<QByteArray, QString>> m_lesezeichen;
     bool m_entladen = false;
     int m_platzSeite = 0;  // the page of the element being placed
+    bool m_bilderVorhanden = false;
+    QList<QPair<Bildfeld*, Bildrahmen*>> m_bilder;  // Image1(i) and Bild1(i), children of the window
 };
 
 // Opens a mask as a child window of the main window (standalone when there is none).

@@ -149,6 +149,8 @@ void frmMaske::neuerDatensatz(bool alsKopie)
             }
         }
         m_data->UpdateControls();
+        if (m_bilderVorhanden)
+            BilderAktualisieren();
     }
     EingabeModusSetzen(false);
 }
@@ -318,8 +320,9 @@ void frmMaske::Data1_Reposition()
 {
     if (!m_aktiviert)
         return;
-    // Pictures, sub-tables and computed display texts follow the record here once the window
-    // has such elements; it has none of them yet.
+    // Pictures, sub-tables and computed display texts follow the record here, in this order.
+    if (m_bilderVorhanden)
+        BilderAktualisieren();
     navigatorBeschriften();
     // A new record dropped by a move (nothing typed into it) ends entry mode.
     if (ABTool* neu = Werkzeug(QStringLiteral("Neu")); neu && neu->caption() == QLatin1String("Speichern") &&

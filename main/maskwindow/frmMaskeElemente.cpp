@@ -98,11 +98,11 @@ void frmMaske::elementDurchlaeufe()
             switch (typ) {
             case EingabeText: case EingabeTextMemo: case EingabeZahl: case EingabeGanzzahl:
             case EingabeDatum: case EingabeCheckbox: case EingabeOptionbox:
+            case AnzeigeStatikbild: case AnzeigeBild: case AnzeigeOLE:
                 elementAnlegen(typ, teile, zeile.Seite);
                 break;
             default:
-                // Display texts, pictures, combos, sub-tables and OLE fields are not built by
-                // this window.
+                // Display texts, combos and sub-tables are not built by this window.
                 break;
             }
         }
@@ -121,6 +121,9 @@ void frmMaske::elementAnlegen(int art, const QStringList& teile, int seite)
     case EingabeDatum: datumElement(teile, behaelter); break;
     case EingabeCheckbox: checkboxElement(teile, behaelter); break;
     case EingabeOptionbox: optionboxElement(teile, behaelter); break;
+    case AnzeigeStatikbild: statikbildElement(teile, behaelter); break;
+    case AnzeigeBild: bildElement(teile, behaelter); break;
+    case AnzeigeOLE: objektElement(teile, behaelter); break;
     default: return;
     }
 }

@@ -142,8 +142,11 @@ void frmMaske::Form_KeyUp(int& taste, int umschalt)
         if (!(umschalt & kAlt))
             return;
         taste = 0;
-        if (bearbeitung == dao::dbEditNone)
+        if (bearbeitung == dao::dbEditNone) {
             m_data->UpdateControls();
+            if (m_bilderVorhanden)
+                BilderAktualisieren();
+        }
         return;
     default:
         return;

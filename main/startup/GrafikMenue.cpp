@@ -6,6 +6,9 @@
 #include "mainwindow/frmMain.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QClipboard>
 #include <QDialog>
 #include <QImage>
@@ -63,9 +66,15 @@ QStringList GrafikMenueEintraege(int modus, bool ausZwischenablage)
 
 void GrafikMenue(QPixmap& bild, C1Elastic& panel, const QString& titel)
 {
+    QByteArray daten;
+    GrafikMenue(daten, bild, panel, titel);
+}
+
+bool GrafikMenue(QByteArray& daten, QPixmap& bild, C1Elastic& panel, const QString& titel)
+{
     frmMain* haupt = frmMain::Instanz();
     if (!haupt)
-        return;
+        return false;
     const int wahl = haupt->PopupAuswahl(GrafikMenueEintraege(panel.PicturePos(), bildInZwischenablage()), true);
     switch (wahl) {
     case 1: {
@@ -73,38 +82,58 @@ void GrafikMenue(QPixmap& bild, C1Elastic& panel, const QString& titel)
         dialog.setFileName(QString());
         dialog.setDialogTitle(QString::fromUtf8("Grafikdatei einfügen"));
         dialog.setFileNameModus(1);
-        dialog.setFilter(QStringLiteral("Bilder") + QChar(0) + QStringLiteral("*.JPG;*.GIF;*.BMP;*.ICO;*.RLE;*.WMF;*.EMF"));
+        dialog.setFilter(QStringLiteral("Bilder") + QChar(0) +
+                         QStringLiteral("*.PNG;*.JPG;*.JPEG;*.GIF;*.BMP;*.ICO;*.RLE;*.WMF;*.EMF"));
         dialog.setOwner(panel.window());
         dialog.Show();
-        if (!dialog.ReturnPath().isEmpty()) {
-            QPixmap neu;
-            // A file that is no picture leaves both pictures as they were.
-            if (neu.load(dialog.ReturnPath())) {
-                bild = neu;
-                panel.setPicture(bild);
-            }
+        const QString pfad = dialog.ReturnPath();
+        if (pfad.isEmpty())
+            return false;
+        QFile datei(pfad);
+        QByteArray neueDaten;
+        if (datei.open(QIODevice::ReadOnly))
+            neueDaten = datei.readAll();
+        const QImage neu = QImage::fromData(neueDaten);
+        // A file that is no picture, or one the program cannot show (WMF, EMF), leaves both
+        // pictures as they were.
+        if (neu.isNull()) {
+            MsgBox(QString::fromUtf8("Die Datei \"%1\" enthält kein Bild, das angezeigt werden kann.")
+                       .arg(QFileInfo(pfad).fileName()),
+                   vbOKOnly | vbExclamation);
+            return false;
         }
-        break;
+        daten = neueDaten;
+        bild = QPixmap::fromImage(neu);
+        panel.setPicture(bild);
+        return true;
     }
     case 2: {
         const QImage ablage = QApplication::clipboard()->image();
-        if (!ablage.isNull()) {
-            bild = QPixmap::fromImage(ablage);
-            panel.setPicture(bild);
-        }
-        break;
+        if (ablage.isNull())
+            return false;
+        QByteArray png;
+        QBuffer puffer(&png);
+        puffer.open(QIODevice::WriteOnly);
+        ablage.save(&puffer, "PNG");
+        daten = png;
+        bild = QPixmap::fromImage(ablage);
+        panel.setPicture(bild);
+        return true;
     }
-    case 3:
+    case 3: {
+        const bool warDa = !daten.isEmpty() || !bild.isNull();
+        daten.clear();
         bild = QPixmap();
         panel.setPicture(QPixmap());
-        break;
+        return warDa;
+    }
     case 5: case 6: case 7: case 8:
         panel.setPicturePos(kModi[wahl - 5]);
-        break;
+        return false;
     case 10:
         grafikfensterZeigen(bild, panel.PicturePos(), titel);
-        break;
+        return false;
     default:
-        break;
+        return false;
     }
 }
