@@ -87,6 +87,10 @@ QString MeldungsText(int ergebnis)
                << QStringLiteral("eventuelle Fehler überprüfen. Eventuell enthält der")
                << QStringLiteral("Report Felder aus einer anderen Datenquelle oder ähnliches.");
         break;
+    case kExportFehler:
+        zeilen << QStringLiteral("Die Exportdatei konnte nicht geschrieben werden.")
+               << QStringLiteral("Bitte prüfen Sie den Ordner und den Dateinamen.");
+        break;
     default:
         zeilen << QStringLiteral("Der Fehler Nummer: %1 ist aufgetreten!").arg(ergebnis);
     }

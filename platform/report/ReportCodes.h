@@ -19,6 +19,9 @@ constexpr int kDateiDefekt = -24;          // the project file cannot be read
 constexpr int kDruckfehler = -12;          // the printer failed while printing
 constexpr int kDruckerNichtErreichbar = -11; // the printer could not be opened
 constexpr int kProjektfehler = -4;         // an expression names an unknown field or is wrong
+// Our own: a print call before the print start, and an export file that could not be written.
+constexpr int kNichtGestartet = -1;
+constexpr int kExportFehler = -10;
 
 // --- Field and variable types ----------------------------------------------------------------
 constexpr int kTypText = 0x10000000;      // 268435456
