@@ -258,6 +258,34 @@ private slots:
         QTRY_COMPARE(rahmen->Picture().size(), QSize(6, 4));
     }
 
+    void zweiBilderJedesAusSeinemFeld()
+    {
+        {
+            auto rs = gDatenbank->OpenRecordset(QStringLiteral("SELECT * FROM Teile WHERE Nr = 3"), dao::dbOpenDynaset);
+            rs->Edit();
+            (*rs)[QStringLiteral("Foto")].SetValue(pngMitText(Qt::red, QStringLiteral("a")));
+            QImage gross(9, 7, QImage::Format_RGB32);
+            gross.fill(Qt::yellow);
+            QByteArray daten;
+            QBuffer puffer(&daten);
+            puffer.open(QIODevice::WriteOnly);
+            gross.save(&puffer, "BMP");
+            (*rs)[QStringLiteral("Anlage")].SetValue(daten);
+            rs->Update();
+        }
+        frmMaske* f = oeffnen(maske(QStringLiteral("AnzeigeBild: 0;Anlage;Anlage;4000;500;2000;1500\r\n"
+                                                   "AnzeigeBild: 0;Foto;Foto;1500;500;2000;1500\r\n")));
+        const auto rahmen = elemente<Bildrahmen>(f, "Bild1");
+        QCOMPARE(rahmen.size(), 2);
+        QVERIFY(f->Data1()->MoveLast());
+        QCOMPARE(rahmen[0]->Picture().size(), QSize(9, 7));
+        QCOMPARE(rahmen[1]->Picture().size(), QSize(6, 4));
+        // A record without pictures empties both frames.
+        QVERIFY(f->Data1()->MoveFirst());
+        QVERIFY(rahmen[0]->Picture().isNull());
+        QVERIFY(rahmen[1]->Picture().isNull());
+    }
+
     void bildAusZwischenablageUndLoeschen()
     {
         frmMaske* f = oeffnen(maske(QStringLiteral("AnzeigeBild: 0;Foto;Foto;1500;500;2000;1500\r\n")));
