@@ -280,6 +280,14 @@ private slots:
         QVERIFY(f->Data1()->MoveLast());
         QCOMPARE(rahmen[0]->Picture().size(), QSize(9, 7));
         QCOMPARE(rahmen[1]->Picture().size(), QSize(6, 4));
+        // "Neukopie" shows the copied pictures at once and stores their bytes.
+        const QByteArray foto = m_db->blob(QStringLiteral("Foto"), 3);
+        f->ActiveBar21_ToolClick(QStringLiteral("Neukopie"));
+        QVERIFY(f->Eingabemodus());
+        QCOMPARE(rahmen[1]->Picture().size(), QSize(6, 4));
+        f->ActiveBar21_ToolClick(QStringLiteral("Neu"));
+        QVERIFY(!f->Eingabemodus());
+        QCOMPARE(m_db->blob(QStringLiteral("Foto"), 4), foto);
         // A record without pictures empties both frames.
         QVERIFY(f->Data1()->MoveFirst());
         QVERIFY(rahmen[0]->Picture().isNull());
