@@ -324,6 +324,25 @@ QString Formelwerk::zelle(int spalte)
     return s.ausdruck ? ergebnisText(*s.ausdruck, s.format, false) : QString();
 }
 
+QVariant Formelwerk::zellwert(int spalte)
+{
+    if (spalte < 0 || spalte >= m_spalten.size() || m_spalten[spalte].direkt.isEmpty())
+        return {};
+    const std::optional<Namenswert> n = m_nachschlagen(m_spalten[spalte].direkt);
+    if (!n)
+        return {};
+    if (n->typ == kTypZahl) {
+        if (const std::optional<double> z = zahlLesen(n->text))
+            return *z;
+    } else if (n->typ == kTypDatum) {
+        if (const std::optional<double> t = tageLesen(n->text)) {
+            const QDateTime d = OleZuDatum(*t);
+            return d.time() == QTime(0, 0) ? QVariant(d.date()) : QVariant(d);
+        }
+    }
+    return {};
+}
+
 QString Formelwerk::fuss(int spalte)
 {
     if (spalte < 0 || spalte >= m_spalten.size() || !m_spalten[spalte].fuss)

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +53,8 @@ public:
     QString vorlage(const QString& text);
     // A column's cell for the current row.
     QString zelle(int spalte);
+    // The value behind a column's cell when it shows a number or date field (else invalid).
+    QVariant zellwert(int spalte);
     // A column's footer cell.
     QString fuss(int spalte);
     // Adds the current row to the sums and counts.

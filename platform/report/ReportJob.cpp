@@ -151,6 +151,7 @@ int ReportJob::printWithBoxStart(int art, const QString& projekt, int, int, QWid
     m_fenster = fenster;
     m_boxTitel = boxTitel;
     m_ausgabe->art = art;
+    m_ausgabe->titel = QFileInfo(projekt).completeBaseName();
     auto p = std::make_unique<Reportprojekt>();
     QString grund;
     switch (p->laden(projekt, &grund)) {
@@ -171,6 +172,8 @@ int ReportJob::printWithBoxStart(int art, const QString& projekt, int, int, QWid
     for (const QString& text : p->ausdruecke())
         for (const QString& name : BenutzteNamen(text))
             m_benutzt.insert(name.toLower());
+    if (!p->beschreibung.isEmpty())
+        m_ausgabe->titel = p->beschreibung;
     m_ausgabe->papier = p->papier;
     m_ausgabe->seitenbreite = p->seitenbreite();
     m_ausgabe->seitenhoehe = p->seitenhoehe();

@@ -25,6 +25,7 @@
 #include <QSet>
 #include <memory>
 
+class MailTransport;
 class QPainter;
 class QPrinter;
 class QProgressDialog;
@@ -89,6 +90,8 @@ public:
     QProgressDialog* fortschrittsbox() const;
     // The printer of the running job once it has been opened.
     const QPrinter* drucker() const { return m_drucker.get(); }
+    // The mail hand-over of exports sent as mail (null: the desktop's mail program).
+    void setMailTransport(MailTransport* transport) { m_mailTransport = transport; }
     // The file the last export wrote.
     QString exportdatei() const { return m_exportdatei; }
 
@@ -111,10 +114,11 @@ private:
     void seitenobjekteSetzen(Report::Bereich nurBereich, bool alle);
     void objektSetzen(const Report::Projektobjekt& o, QPointF ursprung);
     double tabellenkopfSetzen();
-    int zeileSetzen(const QStringList& zellen, const QFont& schrift, bool fuss);
+    int zeileSetzen(const QStringList& zellen, const QFont& schrift, bool fuss, const QVariantList& werte = {});
     double zeilenhoehe(const QStringList& zellen, const QFont& schrift) const;
     int etikettSetzen();
     int karteSetzen();
+    void datensatzFesthalten();
     int wiederholen();
     void fortschritt() { m_wiederholungen = 0; }
     // ReportZiele.cpp
@@ -167,5 +171,6 @@ private:
     std::unique_ptr<QPainter> m_maler;
     int m_gedruckt = 0;              // pages sent to the printer
     QString m_exportdatei;
+    MailTransport* m_mailTransport = nullptr;
     QMap<QString, std::shared_ptr<Report::Reportausgabe>> m_vorschauen; // by project path
 };

@@ -65,7 +65,7 @@ void ReportJob::objektSetzen(const Projektobjekt& o, QPointF ursprung)
         s.schrift = o.schrift;
         s.code = textcode(o.ausrichtung);
         s.farbe = o.farbe;
-        m_ausgabe->zeilen.append({Ausgabezeile::Art::Text, m_seitennummer, {s.text}});
+        m_ausgabe->zeilen.append({Ausgabezeile::Art::Text, m_seitennummer, {s.text}, {}, {}});
         break;
     }
     case Objektart::Linie:
@@ -129,7 +129,7 @@ double ReportJob::zeilenhoehe(const QStringList& zellen, const QFont& schrift) c
     return hoehe + 2 * kRandV;
 }
 
-int ReportJob::zeileSetzen(const QStringList& zellen, const QFont& schrift, bool fuss)
+int ReportJob::zeileSetzen(const QStringList& zellen, const QFont& schrift, bool fuss, const QVariantList& werte)
 {
     const Projektobjekt* t = m_projekt->tabelle();
     const QRectF koerper = m_projekt->koerper();
@@ -172,7 +172,7 @@ int ReportJob::zeileSetzen(const QStringList& zellen, const QFont& schrift, bool
     m_tabelleY += hoehe;
     m_tabelleLeer = false;
     fortschritt();
-    m_ausgabe->zeilen.append({fuss ? Ausgabezeile::Art::Fuss : Ausgabezeile::Art::Zeile, m_seitennummer, zellen});
+    m_ausgabe->zeilen.append({fuss ? Ausgabezeile::Art::Fuss : Ausgabezeile::Art::Zeile, m_seitennummer, zellen, werte, {}});
     return kOk;
 }
 
@@ -204,7 +204,7 @@ double ReportJob::tabellenkopfSetzen()
     }
     m_tabelleY += hoehe;
     m_tabelleLeer = true;
-    m_ausgabe->zeilen.append({Ausgabezeile::Art::Kopf, m_seitennummer, kopf});
+    m_ausgabe->zeilen.append({Ausgabezeile::Art::Kopf, m_seitennummer, kopf, {}, {}});
     return hoehe;
 }
 
@@ -215,7 +215,7 @@ int ReportJob::seiteOeffnen()
     m_seiteOffen = true;
     m_etikett = 0;
     if (m_seitennummer > 1)
-        m_ausgabe->zeilen.append({Ausgabezeile::Art::Seitenwechsel, m_seitennummer, {}});
+        m_ausgabe->zeilen.append({Ausgabezeile::Art::Seitenwechsel, m_seitennummer, {}, {}, {}});
     if (m_seitennummer == 1) {
         const int ergebnis = druckerOeffnen();
         if (ergebnis != kOk)
@@ -255,14 +255,23 @@ int ReportJob::etikettSetzen()
     const qsizetype vorher = m_ausgabe->zeilen.size();
     for (const Projektobjekt& o : m_projekt->objekte)
         objektSetzen(o, ursprung);
-    // For an export the label is one row of its texts.
-    QStringList zellen;
-    while (m_ausgabe->zeilen.size() > vorher)
-        zellen << m_ausgabe->zeilen.takeAt(vorher).zellen.value(0);
-    m_ausgabe->zeilen.append({Ausgabezeile::Art::Zeile, m_seitennummer, zellen});
+    m_ausgabe->zeilen.resize(vorher);
+    datensatzFesthalten();
     ++m_etikett;
     fortschritt();
     return kOk;
+}
+
+// For an export a label or card is one record of the variables its project uses.
+void ReportJob::datensatzFesthalten()
+{
+    Ausgabezeile z{Ausgabezeile::Art::Zeile, m_seitennummer, {}, {}, {}};
+    for (const Eintrag& e : m_variablen)
+        if (e.typ != kTypBild && m_benutzt.contains(e.name.toLower())) {
+            z.namen << e.name;
+            z.zellen << Formelwerk::anzeige({e.text, e.typ}, {});
+        }
+    m_ausgabe->zeilen.append(z);
 }
 
 int ReportJob::karteSetzen()
@@ -277,13 +286,8 @@ int ReportJob::karteSetzen()
         return ergebnis;
     const qsizetype vorher = m_ausgabe->zeilen.size();
     seitenobjekteSetzen(Bereich::Seite, true);
-    QStringList zellen;
-    while (m_ausgabe->zeilen.size() > vorher) {
-        const Ausgabezeile z = m_ausgabe->zeilen.takeAt(vorher);
-        if (z.art == Ausgabezeile::Art::Text)
-            zellen << z.zellen.value(0);
-    }
-    m_ausgabe->zeilen.append({Ausgabezeile::Art::Zeile, m_seitennummer, zellen});
+    m_ausgabe->zeilen.resize(vorher);
+    datensatzFesthalten();
     fortschritt();
     return kOk;
 }
@@ -317,9 +321,12 @@ int ReportJob::printFields()
     }
     const Projektobjekt* t = m_projekt->tabelle();
     QStringList zellen;
-    for (int i = 0; i < t->spalten.size(); ++i)
+    QVariantList werte;
+    for (int i = 0; i < t->spalten.size(); ++i) {
         zellen << m_formeln->zelle(i);
-    ergebnis = zeileSetzen(zellen, t->zeilenSchrift, false);
+        werte << m_formeln->zellwert(i);
+    }
+    ergebnis = zeileSetzen(zellen, t->zeilenSchrift, false, werte);
     if (ergebnis == kOk)
         m_formeln->zeileZaehlen();
     return ergebnis;

@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 class PrintDocument;
 
@@ -39,10 +40,13 @@ struct Ausgabezeile {
     Art art = Art::Text;
     int seite = 0;
     QStringList zellen;    // a text: one cell
+    QVariantList werte;    // a row: the numbers and dates behind the cells where known
+    QStringList namen;     // a label or card: the names of the variables in `zellen`
 };
 
 struct Reportausgabe {
     int art = 2;
+    QString titel;
     QPageSize papier = QPageSize(QPageSize::A4);
     double seitenbreite = 11906, seitenhoehe = 16838; // in the orientation chosen
     bool querformat = false;

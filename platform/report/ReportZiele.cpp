@@ -3,6 +3,7 @@
 #include "ReportJob.h"
 
 #include "Meldungen.h"
+#include "ReportExport.h"
 
 #include <PrintDocument.h>
 #include <QDir>
@@ -196,24 +197,80 @@ int ReportJob::ausgabeBeenden()
     }
 }
 
+namespace {
+
+// The pages' content as the file exports read it.
+ReportExportDaten exportdaten(const Reportausgabe& a, const Reportprojekt& p, int von, int bis)
+{
+    ReportExportDaten d;
+    d.art = ReportExportDaten::Art(a.art);
+    d.titel = a.titel;
+    d.papier = QSize(int(a.seitenbreite), int(a.seitenhoehe));
+    d.randLinks = int(p.raender[0]);
+    d.randOben = int(p.raender[1]);
+    d.randRechts = int(p.raender[2]);
+    d.randUnten = int(p.raender[3]);
+    int tabelle = -1;
+    if (const Projektobjekt* t = p.tabelle()) {
+        QList<ExportSpalte> spalten;
+        for (const Tabellenspalte& s : t->spalten)
+            spalten << ExportSpalte{s.kopf, int(s.breite), ExportAusrichtung(std::clamp(s.ausrichtung, 0, 2))};
+        tabelle = d.neueTabelle(a.titel, spalten);
+    }
+    int seite = 0;
+    for (const Ausgabezeile& z : a.zeilen) {
+        while (seite < z.seite) {
+            d.neueSeite();
+            ++seite;
+        }
+        switch (z.art) {
+        case Ausgabezeile::Art::Text:
+            d.text(z.zellen.value(0));
+            break;
+        case Ausgabezeile::Art::Kopf:
+            if (tabelle >= 0)
+                d.kopf(tabelle);
+            break;
+        case Ausgabezeile::Art::Zeile:
+            if (!z.namen.isEmpty() || a.art != kArtListe)
+                d.datensatz(z.namen, z.zellen);
+            else if (tabelle >= 0)
+                d.zeile(tabelle, z.zellen, z.werte);
+            break;
+        case Ausgabezeile::Art::Fuss:
+            if (tabelle >= 0)
+                d.fuss(tabelle, z.zellen, z.werte);
+            break;
+        case Ausgabezeile::Art::Seitenwechsel:
+            break;
+        }
+    }
+    d.seitenBehalten(von, std::min(bis, int(d.seiten.size())));
+    return d;
+}
+
+} // namespace
+
 int ReportJob::exportieren()
 {
     const QString format = m_druckTexte.value(kOptExportformat, QStringLiteral("PDF")).trimmed().toUpper();
-    QString ordner = exportParameter(kExportPfad);
-    QString datei = exportParameter(kExportDatei);
-    QString pfad;
-    if (exportParameter(kExportStill) == u"1" && !datei.isEmpty()) {
-        pfad = QFileInfo(datei).isAbsolute() || ordner.isEmpty() ? datei : QDir(ordner).filePath(datei);
-    } else {
-        const QString vorschlag = QDir(ordner.isEmpty() ? QFileInfo(m_projektpfad).absolutePath() : ordner)
-                                      .filePath(datei.isEmpty() ? QFileInfo(m_projektpfad).completeBaseName() : datei);
+    QHash<QString, QString> parameter;
+    for (const auto& [schluessel, wert] : m_exportParameter)
+        parameter.insert(schluessel, wert);
+    const ExportEinstellungen e = ExportEinstellungen::aus(format, parameter);
+    QString pfad = e.zielDatei();
+    if (!e.leise || pfad.isEmpty()) {
+        const QString vorschlag = pfad.isEmpty()
+            ? QDir(e.pfad.isEmpty() ? QFileInfo(m_projektpfad).absolutePath() : e.pfad)
+                  .filePath(QFileInfo(m_projektpfad).completeBaseName())
+            : pfad;
         if (Antwortskript::aktiv())
             pfad = Antwortskript::beantworte({QStringLiteral("Speichern unter"), vorschlag, QStringLiteral("Speichern unter"), 0},
                                              QString())
                        .toString();
         else
             pfad = QFileDialog::getSaveFileName(m_fenster, QStringLiteral("Speichern unter"), vorschlag,
-                                                QStringLiteral("%1-Datei (*.%2)").arg(format, format.toLower()));
+                                                QStringLiteral("%1-Datei (*.%2)").arg(format, e.endung()));
         if (pfad.isEmpty())
             return kAbbruch;
     }
@@ -221,14 +278,26 @@ int ReportJob::exportieren()
         pfad += u'.' + format;
     const int von = printGetOption(kOptErsteSeite), bis = printGetOption(kOptLetzteSeite);
     bool ok = false;
+    QString fehler;
     if (format == u"PDF") {
         PrintDocument d;
         DokumentFuellen(d, *m_ausgabe, von, bis);
-        d.setDocName(QFileInfo(m_projektpfad).completeBaseName());
+        d.setDocName(m_ausgabe->titel);
         ok = d.AlsPdfSpeichern(pfad);
+    } else if (exportFormatGeschrieben(format)) {
+        ok = reportExportieren(exportdaten(*m_ausgabe, *m_projekt, von, bis), format, pfad, &fehler);
     }
     if (!ok)
         return kExportFehler;
     m_exportdatei = pfad;
+    if (e.alsMail) {
+        XdgEmailTransport desktop;
+        MailTransport& transport = m_mailTransport ? *m_mailTransport : desktop;
+        if (!mailSenden(e, pfad, transport, &fehler)) {
+            MsgBox(QStringLiteral("Die Reportausgabe konnte nicht als E-Mail verschickt werden.\r") + fehler,
+                   vbOKOnly | vbExclamation);
+            return kExportFehler;
+        }
+    }
     return kOk;
 }

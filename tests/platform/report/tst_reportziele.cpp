@@ -3,6 +3,7 @@
 #include "ReportTesthilfe.h"
 
 #include "Gebietsschema.h"
+#include "MailTransport.h"
 #include "Meldungen.h"
 
 #include <QDir>
@@ -105,6 +106,67 @@ private slots:
         const QString deutsch = QLocale().toString(summe.toDouble(), 'f', 2);
         QVERIFY2(text.contains(deutsch), qPrintable(deutsch));
         QVERIFY(text.contains(QStringLiteral("10000")));
+    }
+
+    // The file exports get the list's rows and footer; labels give one record a label; a
+    // file sent as mail goes to the transport with its settings.
+    void exporte()
+    {
+        struct Aufzeichnung : MailTransport {
+            QList<MailNachricht> gesendet;
+            bool senden(const MailNachricht& n, QString*) override
+            {
+                gesendet << n;
+                return true;
+            }
+        } post;
+        ReportJob job;
+        job.setMailTransport(&post);
+        definitionen(job);
+        job.printWithBoxStart(kArtListe, projekt(liste(3000), QStringLiteral("export.lst")), kDruckoptionen, 0, nullptr, "T");
+        exportNach(job, QStringLiteral("export.xml"));
+        job.printSetOptionString(kOptExportformat, QStringLiteral("XML"));
+        job.xSetParameter(kErweiterungExport, QStringLiteral("XML"), QLatin1String(kExportAlsMail), QStringLiteral("1"));
+        job.xSetParameter(kErweiterungExport, QStringLiteral("XML"), QLatin1String(kMailAn), QStringLiteral("a@b.de"));
+        job.xSetParameter(kErweiterungExport, QStringLiteral("XML"), QLatin1String(kMailBetreff), QStringLiteral("Liste"));
+        listeDrucken(job, 45);
+        QVERIFY(job.getCurrentPage() > 1);
+        QCOMPARE(job.printEnd(0), kOk);
+        const QString xml = m_ordner.filePath(QStringLiteral("export.xml"));
+        QProcess xmllint;
+        xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), QStringLiteral("count(//Row)"), xml});
+        QVERIFY(xmllint.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(xmllint.readAllStandardOutput()).trimmed(), QStringLiteral("45"));
+        QCOMPARE(post.gesendet.size(), 1);
+        QCOMPARE(post.gesendet[0].anhang, xml);
+        QCOMPARE(post.gesendet[0].an, QStringList({QStringLiteral("a@b.de")}));
+        QCOMPARE(post.gesendet[0].betreff, QStringLiteral("Liste"));
+
+        // Labels to XLS: a header of the variables, one row a label.
+        Reportprojekt p;
+        p.art = kArtEtikett;
+        p.raster = Etikettenraster{3000, 1500, 3, 8, 0, 0, 0, 0};
+        p.objekte << text(QStringLiteral("{Name}\n{Ort}"), QRectF(100, 100, 2800, 1300));
+        ReportJob etiketten;
+        etiketten.defineVariable(QStringLiteral("Name"), QStringLiteral("Name"), kTypText);
+        etiketten.defineVariable(QStringLiteral("Ort"), QStringLiteral("Ort"), kTypText);
+        etiketten.printWithBoxStart(kArtEtikett, projekt(p, QStringLiteral("export.lbl")), kDruckoptionen, 0, nullptr, "T");
+        exportNach(etiketten, QStringLiteral("etiketten"));
+        etiketten.printSetOptionString(kOptExportformat, QStringLiteral("XLS"));
+        for (int i = 1; i <= 30; ++i) {
+            etiketten.defineVariable(QStringLiteral("Name"), QStringLiteral("Kunde %1").arg(i), kTypText);
+            QCOMPARE(etiketten.print(), kOk);
+        }
+        QCOMPARE(etiketten.printEnd(0), kOk);
+        QProcess xlrd;
+        xlrd.start(QStringLiteral("/usr/bin/python3"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("import sys,xlrd; s=xlrd.open_workbook(sys.argv[1]).sheet_by_index(0); "
+                                   "print(s.nrows); print('|'.join(s.row_values(0))); print('|'.join(s.row_values(30)))"),
+                    m_ordner.filePath(QStringLiteral("etiketten.XLS"))});
+        QVERIFY(xlrd.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(xlrd.readAllStandardOutput()).split(u'\n').mid(0, 3),
+                 QStringList({QStringLiteral("31"), QStringLiteral("Name|Ort"), QStringLiteral("Kunde 30|Ort")}));
     }
 
     // A page range: only those pages go out.
