@@ -87,17 +87,21 @@ void Bildrahmen::setStil(const Rahmenstil& stil)
     update();
 }
 
+int Bildrahmen::Kantenbreite() const
+{
+    return m_stil.Aussehen == 2 || m_stil.Aussehen == 3 ? 1 : m_stil.Aussehen == 4 || m_stil.Aussehen == 5 ? 2 : 0;
+}
+
 int Bildrahmen::Rahmendicke() const
 {
-    const int kante = m_stil.Aussehen == 2 || m_stil.Aussehen == 3 ? 1 : m_stil.Aussehen == 4 || m_stil.Aussehen == 5 ? 2 : 0;
-    return kante + (m_stil.Stil > 0 && m_stil.Breite > 0 ? m_stil.Breite : 0);
+    return Kantenbreite() + (m_stil.Stil > 0 && m_stil.Breite > 0 ? m_stil.Breite : 0);
 }
 
 void Bildrahmen::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QPalette pal = palette();
-    const int kante = m_stil.Aussehen == 2 || m_stil.Aussehen == 3 ? 1 : m_stil.Aussehen == 4 || m_stil.Aussehen == 5 ? 2 : 0;
+    const int kante = Kantenbreite();
     const QRect innen = rect().adjusted(Rahmendicke(), Rahmendicke(), -Rahmendicke(), -Rahmendicke());
 
     const QPixmap bild = Picture();

@@ -39,8 +39,10 @@ public:
     explicit Bildrahmen(QWidget* parent = nullptr);
     const Rahmenstil& Stil() const { return m_stil; }
     void setStil(const Rahmenstil& stil);
-    // The space the frame takes on each side, in pixels.
+    // The space the frame takes on each side, in pixels: the appearance's edge and the line
+    // of the style.
     int Rahmendicke() const;
+    int Kantenbreite() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -248,6 +248,12 @@ void Objektfeld::KopiePruefen()
     datenSetzen(ObjektSchreiben({name, MimeTypVon(name, inhalt), inhalt}), true);
 }
 
+bool Objektfeld::Abschliessen()
+{
+    KopiePruefen();
+    return true;
+}
+
 void Objektfeld::kopieBeenden()
 {
     m_pruefung.stop();

@@ -60,6 +60,9 @@ public:
     QVariant BindWert() const override;
     void BindWertZeigen(const QVariant& wert) override;
     QWidget* BindWidget() override { return this; }
+    // Before the record is left, saved or the window closes: a change of the open copy not yet
+    // offered is offered now, so that it goes with its own record.
+    bool Abschliessen() override;
 
 signals:
     void GotFocus();

@@ -439,6 +439,18 @@ private slots:
         QVERIFY(!f->Data1()->Geaendert());
         QVERIFY(f->Data1()->MoveNext());
         QCOMPARE(ObjektLesen(m_db->blob(QStringLiteral("Anlage"), 1))->Inhalt, QByteArray("eins"));
+
+        // A change saved just before the record is left is offered then and goes with it.
+        QVERIFY(f->Data1()->MovePrevious());
+        QVERIFY(feld->Bearbeiten());
+        dateiSchreiben(feld->Kopie(), "drei");
+        {
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), vbYes, QStringLiteral("wurde ge\u00e4ndert"));
+            QVERIFY(f->Data1()->MoveNext());
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        }
+        QCOMPARE(ObjektLesen(m_db->blob(QStringLiteral("Anlage"), 1))->Inhalt, QByteArray("drei"));
     }
 
     void programmeWerdenAbgewiesen()
