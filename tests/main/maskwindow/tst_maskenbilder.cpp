@@ -8,7 +8,9 @@
 #include "Dao.h"
 #include "Eingabe.h"
 #include "Meldungen.h"
+#include "TDBGrid.h"
 #include "mainwindow/frmMain.h"
+#include "mainwindow/frmZentrale.h"
 #include "maskwindow/MaskenBilder.h"
 #include "maskwindow/MaskenObjekt.h"
 #include "maskwindow/frmMaske.h"
@@ -21,6 +23,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMdiArea>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -178,6 +181,50 @@ private slots:
     {
         delete m_fenster;
         m_db.reset();
+    }
+
+    void ueberDieDatenzentrale()
+    {
+        // A user mask beside the database, opened from the data centre as the user does.
+        const QString text = maske(QStringLiteral("EingabeText: 0;Name;Name;1500;100;3000;300\r\n"
+                                                  "AnzeigeBild: 0;Foto;Foto;1500;500;2000;1500\r\n"
+                                                  "AnzeigeOLE: 0;Anlage;Anlage;4000;500;2000;1500\r\n"));
+        dateiSchreiben(m_db->ordner.filePath(QStringLiteral("Teile_DATORA_Teile.MSK")), text.toLatin1());
+        m_haupt->show();
+        QVERIFY(frmZentrale::Laden());
+        frmZentrale* z = frmZentrale::Instanz();
+        z->ListenRefresh();
+        frmMaske* f = nullptr;
+        for (int i = 0; i < z->Zeilenanzahl() && !f; ++i) {
+            if (z->Art(i) == QLatin1String("Benutzer-Maske") && z->Anzeige(i).contains(QLatin1String("Teile"))) {
+                z->setAktuelleZeile(i);
+                emit z->Grid()->DblClick();
+                f = m_haupt->MDIBereich()->findChild<frmMaske*>();
+            }
+        }
+        QVERIFY(f);
+        m_fenster = f;
+        QApplication::setActiveWindow(m_haupt.get());
+        f->Form_Activate();
+        const QByteArray png = pngMitText(Qt::darkCyan, QStringLiteral("Zentrale"));
+        const QString bilddatei = dateiSchreiben(m_db->ordner.filePath(QStringLiteral("z.png")), png);
+        const QString dokument = dateiSchreiben(m_db->ordner.filePath(QStringLiteral("Notiz.txt")), "Hallo");
+        {
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("Popup"), QString::fromUtf8("Grafik aus &Datei einfügen"));
+            skript.erwarte(QStringLiteral("OpenSaveDLG"), bilddatei);
+            skript.erwarte(QStringLiteral("OpenSaveDLG"), dokument);
+            rechtsKlick(f->findChild<Bildrahmen*>(QStringLiteral("Bild1")));
+            QTest::mouseDClick(f->findChild<Objektfeld*>(QStringLiteral("OLE1")), Qt::LeftButton);
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        }
+        // Closing the window saves the record.
+        f->parentWidget()->close();
+        QTRY_VERIFY(!m_fenster);
+        QCOMPARE(m_db->blob(QStringLiteral("Foto"), 1), png);
+        QCOMPARE(ObjektLesen(m_db->blob(QStringLiteral("Anlage"), 1))->Inhalt, QByteArray("Hallo"));
+        QCOMPARE(ObjektLesen(m_db->blob(QStringLiteral("Anlage"), 1))->MimeTyp, QStringLiteral("text/plain"));
+        m_haupt->hide();
     }
 
     void statischeBilder()
