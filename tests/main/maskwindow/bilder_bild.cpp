@@ -13,7 +13,9 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QTemporaryDir>
 
 namespace {
@@ -109,6 +111,35 @@ int main(int argc, char** argv)
     f->Form_Activate();
     warten();
     haupt.grab().save(ziel + QStringLiteral("/maske_bilder.png"));
+
+    // The picture menu and the OLE field's menu, each saved with the window behind it.
+    const auto menueBild = [&](const QString& name) {
+        QTimer::singleShot(400, [&, name] {
+            QWidget* menue = QApplication::activePopupWidget();
+            QPixmap bild = haupt.grab();
+            if (menue) {
+                QPainter p(&bild);
+                p.drawPixmap(haupt.mapFromGlobal(menue->mapToGlobal(QPoint(0, 0))), menue->grab());
+                p.end();
+                menue->close();
+            }
+            bild.save(ziel + name);
+        });
+    };
+    if (QWidget* rahmen = f->findChild<QWidget*>(QStringLiteral("Bild1"))) {
+        QCursor::setPos(rahmen->mapToGlobal(QPoint(40, 40)));
+        menueBild(QStringLiteral("/maske_bilder_grafikmenue.png"));
+        QMouseEvent druck(QEvent::MouseButtonPress, QPointF(40, 40), rahmen->mapToGlobal(QPointF(40, 40)), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(rahmen, &druck);
+    }
+    if (QWidget* ole = f->findChild<QWidget*>(QStringLiteral("OLE1"))) {
+        QCursor::setPos(ole->mapToGlobal(QPoint(40, 40)));
+        menueBild(QStringLiteral("/maske_bilder_objektmenue.png"));
+        QMouseEvent doppel(QEvent::MouseButtonDblClick, QPointF(40, 40), ole->mapToGlobal(QPointF(40, 40)), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ole, &doppel);
+    }
     delete f;
     gDatenbank->Close();
     gDatenbank.reset();
