@@ -22,11 +22,12 @@ public:
 // The desktop's mail program through xdg-email: "xdg-email [--bcc B] --subject S --body T
 // --attach FILE TO..." as an argument list (no shell). An empty subject or body becomes
 // "Reportausgabe". Recipients beginning with "-" are refused (they would read as options).
-// xdg-email returns when the mail program has taken the message; a mail program that keeps
-// running in the foreground is left running after `wartezeitMs`.
+// xdg-email's own failures (no mail program, no file) come at once; when it is still running
+// after `wartezeitMs` (a mail program that stays in the foreground), the message counts as
+// handed over and the program is left running.
 class XdgEmailTransport : public MailTransport {
 public:
-    explicit XdgEmailTransport(QString programm = QStringLiteral("xdg-email"), int wartezeitMs = 20000);
+    explicit XdgEmailTransport(QString programm = QStringLiteral("xdg-email"), int wartezeitMs = 5000);
     bool senden(const MailNachricht& nachricht, QString* fehler) override;
     // The arguments for a message (without the program).
     static QStringList argumente(const MailNachricht& nachricht);

@@ -3,6 +3,7 @@
 // arguments.
 #include "ReportExport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -303,6 +304,14 @@ private slots:
         QVERIFY(!mailSenden(e, datei, transport, &fehler));
         qunsetenv("XDG_STUB_EXIT");
         QCOMPARE(fehler, QStringLiteral("Es ist kein Mailprogramm eingerichtet."));
+        // a mail program that stays open does not hold the report up
+        qputenv("XDG_STUB_SLEEP", "2");
+        QElapsedTimer uhr;
+        uhr.start();
+        XdgEmailTransport kurz(QStringLiteral("xdg-email"), 200);
+        QVERIFY(mailSenden(e, datei, kurz, &fehler));
+        QVERIFY(uhr.elapsed() < 1500);
+        qunsetenv("XDG_STUB_SLEEP");
         XdgEmailTransport fehlt(dir.filePath(QStringLiteral("gibt-es-nicht")));
         QVERIFY(!mailSenden(e, datei, fehlt, &fehler));
         QVERIFY(fehler.contains(QStringLiteral("konnte nicht gestartet werden")));
@@ -315,7 +324,7 @@ private:
         const QString protokoll = dir.filePath(QStringLiteral("argumente"));
         QFile f(stub);
         if (!f.open(QIODevice::WriteOnly)) qFatal("stub");
-        f.write("#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$(dirname \"$0\")/argumente\"\nexit \"${XDG_STUB_EXIT:-0}\"\n");
+        f.write("#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$(dirname \"$0\")/argumente\"\nsleep \"${XDG_STUB_SLEEP:-0}\"\nexit \"${XDG_STUB_EXIT:-0}\"\n");
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("PATH", (dir.path() + QLatin1Char(':') + QString::fromLocal8Bit(m_pfad)).toLocal8Bit());
