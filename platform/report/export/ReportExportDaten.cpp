@@ -26,10 +26,13 @@ ExportTabellenTeil& ReportExportDaten::teil(int tabelle) {
     return std::get<ExportTabellenTeil>(objekte.last());
 }
 
-void ReportExportDaten::kopf(int tabelle, const QRect& rechteck) {
+void ReportExportDaten::kopf(int tabelle, const QRect& rechteck, const QStringList& ueberschriften) {
     ExportTabellenTeil& t = teil(tabelle);
     t.mitKopf = true;
     t.rechteck = rechteck;
+    if (tabelle < 0 || tabelle >= tabellen.size()) return;
+    QList<ExportSpalte>& spalten = tabellen[tabelle].spalten;
+    for (qsizetype i = 0; i < ueberschriften.size() && i < spalten.size(); ++i) spalten[i].ueberschrift = ueberschriften[i];
 }
 
 void ReportExportDaten::zeile(int tabelle, const QStringList& zellen, const QVariantList& werte) {

@@ -9,7 +9,7 @@
 //   int t = d.neueTabelle(QStringLiteral("Kunden"), spalten);
 //   d.neueSeite();                              // at every new page, the first one included
 //   d.text(text, rechteck, schrift, 0);         // each page object that was printed
-//   d.kopf(t, rechteck);                        // the table's heading on this page
+//   d.kopf(t, rechteck, ueberschriften);        // the table's heading on this page
 //   d.zeile(t, {"Müller", "12,50"});            // each table row that fitted
 //   d.fuss(t, {"", "Summe: 12,50"});            // each footer row
 //   d.datensatz(namen, werte);                  // labels and cards: each record's variables
@@ -85,7 +85,9 @@ struct ReportExportDaten {
     int neueTabelle(const QString& name, const QList<ExportSpalte>& spalten);
     void neueSeite();
     void text(const QString& text, const QRect& rechteck = {}, const QString& schrift = {}, int ausrichtung = 0);
-    void kopf(int tabelle, const QRect& rechteck = {});
+    // The heading printed on the current page; `ueberschriften` (when given) are its texts as
+    // printed, which replace the columns' headings (a heading may hold expressions).
+    void kopf(int tabelle, const QRect& rechteck = {}, const QStringList& ueberschriften = {});
     void zeile(int tabelle, const QStringList& zellen, const QVariantList& werte = {});
     void fuss(int tabelle, const QStringList& zellen, const QVariantList& werte = {});
     // A record of a label or card; the names are those of the first call (later calls with

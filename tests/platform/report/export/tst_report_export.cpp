@@ -23,12 +23,12 @@ ReportExportDaten kundenliste() {
     d.art = ReportExportDaten::Liste;
     d.titel = QStringLiteral("Kunden nach Ort");
     const int t = d.neueTabelle(QStringLiteral("Kunden \"A\""),
-                                {{QStringLiteral("Name"), 3000, ExportAusrichtung::Links},
-                                 {QStringLiteral("Ort"), 2500, ExportAusrichtung::Zentriert},
+                                {{QStringLiteral("{Name}"), 3000, ExportAusrichtung::Links},
+                                 {QStringLiteral("{Ort}"), 2500, ExportAusrichtung::Zentriert},
                                  {QStringLiteral("Betrag"), 1500, ExportAusrichtung::Rechts}});
     d.neueSeite();
     d.text(QStringLiteral("Liste ") + kSchwierig, {0, 0, 9000, 400}, QStringLiteral("Liberation Serif,14,bold"));
-    d.kopf(t, {0, 600, 9638, 12000});
+    d.kopf(t, {0, 600, 9638, 12000}, {QStringLiteral("Name"), QStringLiteral("Ort")});  // as printed
     d.zeile(t, {QStringLiteral("Müller & Söhne"), QStringLiteral("Köln"), QStringLiteral("1.234,50")}, {{}, {}, 1234.5});
     d.zeile(t, {QStringLiteral("<&>"), QString(), QStringLiteral("0,00")});
     d.neueSeite();
