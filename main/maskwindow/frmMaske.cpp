@@ -8,6 +8,7 @@
 #include "Dao.h"
 #include "Maskenzahlen.h"
 #include "DataControl.h"
+#include "MaskenUntertabelle.h"
 #include "Meldungen.h"
 #include "Ordner.h"
 #include "SSDBData.h"
@@ -61,6 +62,7 @@ frmMaske::frmMaske(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmMaske"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Maske"));
+    m_untertabellen = new MaskenUntertabellen(*this);
     resize(TwipsZuPixel(kVorgabeBreite), TwipsZuPixel(kVorgabeHoehe));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -520,6 +522,7 @@ void frmMaske::sperreAnwenden()
     }
     if (!m_editiersperre)
         return;
+    m_untertabellen->Sperren();
     for (const MaskenSteuerelement& e : std::as_const(m_elemente))
         if (GebundenesElement* b = Bindung(e.Steuerelement); b && !b->DataField().isEmpty())
             e.Steuerelement->setEnabled(false);
@@ -594,6 +597,7 @@ void frmMaske::Form_Unload()
     if (m_entladen)
         return;
     m_entladen = true;
+    m_untertabellen->Schliessen();
     if (auto rs = m_data->Recordset()) {
         try {
             rs->Close();

@@ -26,6 +26,7 @@ class Bildrahmen;
 class C1Elastic;
 class C1Tab;
 class DataControl;
+class MaskenUntertabellen;
 class SSDBData;
 class VSViewPort;
 namespace dao {
@@ -92,6 +93,8 @@ public:
     bool LesezeichenAnspringen(int index);
     // The window frame (the MDI sub-window when it has one).
     QWidget* Rahmen();
+    // The sub-table elements (grids, their rows and totals).
+    MaskenUntertabellen& Untertabellen() const { return *m_untertabellen; }
 
 protected:
     void closeEvent(QCloseEvent* ereignis) override;
@@ -99,6 +102,8 @@ protected:
     void changeEvent(QEvent* ereignis) override;
 
 private:
+    friend class MaskenUntertabellen;
+
     // loading and header (frmMaske.cpp)
     void standardMaskeErzeugen();
     void kopfDurchlauf();
@@ -148,6 +153,7 @@ private:
     void neuenDatensatzSpeichern();
     void abbrechen();
     void loeschen();
+    bool datensatzLoeschen();
     void nachLoeschen();
     void suchen();
     void kopieren();
@@ -177,6 +183,7 @@ private:
     SSDBData* m_navigator = nullptr;              // SSDBData1
     DataControl* m_data = nullptr;                // Data1
     QList<MaskenSteuerelement> m_elemente;
+    MaskenUntertabellen* m_untertabellen = nullptr;  // owned as a child object
 
     // the definition
     QString m_maskentext, m_tabelle, m_sql;

@@ -2,6 +2,7 @@
 // after a search, what follows a change of the current record, and the record navigator.
 #include "frmMaske.h"
 #include "MaskenElemente.h"
+#include "MaskenUntertabelle.h"
 
 #include "ActiveBar2.h"
 #include "C1Elastic.h"
@@ -183,7 +184,7 @@ void frmMaske::loeschen()
             FunktionenAktualisieren();
             return;
         }
-        if (m_data->Delete()) {
+        if (datensatzLoeschen()) {
             // The record before the deleted one becomes current; after the first, the new first.
             try {
                 if (hatDatensaetze(rs) && vorher > 0 && rs->AbsolutePosition() == vorher)
@@ -193,6 +194,33 @@ void frmMaske::loeschen()
         }
     }
     nachLoeschen();
+}
+
+// Deletes the current record and, before it, the rows its sub-tables list, all in one
+// savepoint: when the record cannot be deleted, its rows come back.
+bool frmMaske::datensatzLoeschen()
+{
+    if (m_untertabellen->Anzahl() == 0 || !gArbeitsbereich)
+        return m_data->Delete();
+    bool sicherung = false;
+    try {
+        gArbeitsbereich->BeginTrans();
+        sicherung = true;
+    } catch (const DaoError&) {
+    }
+    const bool geloescht = m_data->Delete();
+    if (sicherung) {
+        try {
+            if (geloescht)
+                gArbeitsbereich->CommitTrans();
+            else
+                gArbeitsbereich->Rollback();
+        } catch (const DaoError&) {
+        }
+    }
+    if (!geloescht)
+        m_untertabellen->UntertabellenLaden();
+    return geloescht;
 }
 
 void frmMaske::nachLoeschen()
@@ -260,6 +288,9 @@ void frmMaske::EingabeModusSetzen(bool normalmodus)
     }
     m_toolbar->RecalcLayout();
     FokusZurueckgeben();
+    // Sub-tables are locked while a new record is entered and show its rows afterwards.
+    if (m_untertabellen->Anzahl() > 0)
+        m_untertabellen->EingabeModus(normalmodus);
     if (!m_seite->isEnabled())
         m_seite->setEnabled(true);
 }
@@ -323,6 +354,8 @@ void frmMaske::Data1_Reposition()
     // Pictures, sub-tables and computed display texts follow the record here, in this order.
     if (m_bilderVorhanden)
         BilderAktualisieren();
+    if (m_untertabellen->Anzahl() > 0)
+        m_untertabellen->UntertabellenLaden();
     navigatorBeschriften();
     // A new record dropped by a move (nothing typed into it) ends entry mode.
     if (ABTool* neu = Werkzeug(QStringLiteral("Neu")); neu && neu->caption() == QLatin1String("Speichern") &&
@@ -334,13 +367,24 @@ void frmMaske::Data1_Reposition()
 // emptied numbers and dates are written by their binding together with the other elements,
 // in every edit mode; an untouched check box (grey for a field without a value) is not
 // written.
-void frmMaske::Data1_Validate(int*, int*)
+void frmMaske::Data1_Validate(int* aktion, int*)
 {
     if (!m_aktiviert)
         return;
     const auto rs = m_data->Recordset();
     if (!rs)
         return;
+    // The sub-tables: a deleted master takes its rows along (taken back with it when it stays);
+    // otherwise a grid's unsaved row is written first, and one that cannot be stops the action,
+    // so the row is not lost by a reload.
+    if (m_untertabellen->Anzahl() > 0) {
+        const bool ok = *aktion == DataControl::vbDataActionDelete ? m_untertabellen->DetailsLoeschen()
+                                                                    : m_untertabellen->ZeilenSpeichern();
+        if (!ok) {
+            *aktion = DataControl::vbDataActionCancel;
+            return;
+        }
+    }
     try {
         if (ABTool* vor = Werkzeug(QStringLiteral("Vor")))
             vor->setEnabled(!rs->Eof());

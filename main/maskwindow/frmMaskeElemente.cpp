@@ -22,6 +22,7 @@
 #include "startup/Tastensimulation.h"
 #include "startup/Texte.h"
 #include "Maskenzahlen.h"
+#include "MaskenUntertabelle.h"
 
 #include <QLocale>
 
@@ -101,8 +102,14 @@ void frmMaske::elementDurchlaeufe()
             case AnzeigeStatikbild: case AnzeigeBild: case AnzeigeOLE:
                 elementAnlegen(typ, teile, zeile.Seite);
                 break;
+            case EingabeTabelle:
+                if (C1Elastic* behaelter = seiteVon(zeile.Seite)) {
+                    m_platzSeite = zeile.Seite;
+                    elementFertig(EingabeTabelle, m_untertabellen->anlegen(teile, behaelter), teile[3]);
+                }
+                break;
             default:
-                // Display texts, combos and sub-tables are not built by this window.
+                // Display texts and combos are not built by this window.
                 break;
             }
         }

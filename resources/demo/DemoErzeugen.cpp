@@ -170,6 +170,7 @@ void erzeugen(const QString& ziel)
         {"Bestelldatum", dbDate, 0, "Tag der Bestellung", true},
         {"Lieferdatum", dbDate, 0, "Tag der Lieferung"},
         {"Bezahlt", dbBoolean, 0, "Rechnung bezahlt", false, "", "", "False"},
+        {"Beleg", dbLongBinary, 0, "Eingelesener Lieferschein"},
     });
     index(*bestellungen, "PrimaryKey", {"BestellNr"}, true);
     index(*bestellungen, "KundenNr", {"KundenNr"});

@@ -71,11 +71,20 @@ void TDBGrid::setArray(XArrayDB* array)
 {
     // The old source stays alive until the grid has let go of it.
     auto neu = std::make_unique<ArrayQuelle>(array);
+    neu->setFeldtypen(m_arrayFeldtypen);
     auto alt = std::move(m_arrayQuelle);
     auto altGeteilt = std::move(m_geteilteQuelle);
     m_arrayModus = true;
     quelleSetzen(neu.get());
     m_arrayQuelle = std::move(neu);
+}
+
+void TDBGrid::setArrayFeldtypen(const QVector<int>& typen)
+{
+    m_arrayFeldtypen = typen;
+    if (m_arrayModus && m_arrayQuelle)
+        static_cast<ArrayQuelle*>(m_arrayQuelle.get())->setFeldtypen(typen);
+    update();
 }
 
 XArrayDB* TDBGrid::Array() const
@@ -266,7 +275,7 @@ QVariant TDBGrid::zellWert(const Column* spalte, qint64 position) const
 
 int TDBGrid::feldTypVon(const Column* spalte) const
 {
-    if (!spalte || !m_quelle || m_arrayModus || spalte->m_feld < 0)
+    if (!spalte || !m_quelle || spalte->m_feld < 0)
         return 0;
     return m_quelle->feldTyp(spalte->m_feld);
 }
@@ -296,9 +305,9 @@ QVariant TDBGrid::eingabeLesen(const Column* spalte, const QString& text, bool* 
         if (gefunden)
             return w;
     }
-    if (m_arrayModus)
-        return text;
     const int typ = feldTypVon(spalte);
+    if (m_arrayModus && typ == 0)
+        return text;
     if (typ == 0)
         return text.isEmpty() ? NullWert() : QVariant(text);
     return ZellEingabeLesen(text, typ, spalte->NumberFormat(), gelesen, erwartet);

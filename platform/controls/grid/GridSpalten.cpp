@@ -35,6 +35,15 @@ void Column::setFooterText(const QString& text)
     else
         m_grid->update();
 }
+void Column::setFooterAlignment(int a)
+{
+    m_footerAlignment = a;
+    m_grid->update();
+}
+bool Column::DataChanged() const
+{
+    return m_feld >= 0 && m_grid->m_geaenderteFelder.contains(m_feld);
+}
 void Column::setWrapText(bool an) { m_wrapText = an; m_grid->update(); }
 void Column::setHeadingStyle(const QString& name) { m_headingStyle = name; m_grid->update(); }
 void Column::setPasswort(bool an) { m_passwort = an; m_grid->update(); }

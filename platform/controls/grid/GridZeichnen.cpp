@@ -372,7 +372,8 @@ struct TDBGrid::Maler {
             p.drawLine(r.topLeft(), r.topRight());
             p.drawLine(r.topRight(), r.bottomRight());
             p.setPen(fg);
-            textZeichnen(r, s->m_footerText, s->m_alignment == 3 ? 1 : s->m_alignment, true, false);
+            const int ausrichtung = s->m_footerAlignment >= 0 ? s->m_footerAlignment : s->m_alignment;
+            textZeichnen(r, s->m_footerText, ausrichtung == 3 ? 1 : ausrichtung, true, false);
         }
         p.setClipping(false);
         if (g.selektorBreite() > 0)
@@ -383,7 +384,7 @@ struct TDBGrid::Maler {
 void TDBGrid::paintEvent(QPaintEvent*)
 {
     Maler m(*this);
-    m.p.fillRect(rect(), m.pal.color(QPalette::Dark).lighter(160));
+    m.p.fillRect(rect(), OleFarbeOder(m_deadAreaBackColor, m.pal.color(QPalette::Dark).lighter(160)));
     m.beschriftung();
     m.koepfe();
     m.filterleiste();

@@ -125,6 +125,12 @@ public:
     void setNumberFormat(const QString& format);
     QString FooterText() const { return m_footerText; }
     void setFooterText(const QString& text);
+    // The footer's alignment (0 left, 1 right, 2 centred); -1 follows the column's Alignment.
+    int FooterAlignment() const { return m_footerAlignment; }
+    void setFooterAlignment(int a);
+    // Free text the program keeps with the column.
+    QString Tag() const { return m_tag; }
+    void setTag(const QString& text) { m_tag = text; }
     // Maximum input length; 0 unlimited.
     int DataWidth() const { return m_dataWidth; }
     void setDataWidth(int zeichen) { m_dataWidth = zeichen; }
@@ -153,6 +159,8 @@ public:
     void setText(const QString& text);
     QVariant Value() const;
     void setValue(const QVariant& wert);
+    // Whether the current row's value of this column was changed since the row was loaded.
+    bool DataChanged() const;
     // Any row by bookmark.
     QString CellText(const QVariant& lesezeichen) const;
     // The source's field the column shows (-1 none), and the text a cell shows for a value of it.
@@ -179,8 +187,9 @@ private:
         QRegularExpression regex;
     };
     TDBGrid* m_grid;
-    QString m_caption, m_dataField, m_numberFormat, m_footerText, m_filterText, m_headingStyle;
+    QString m_caption, m_dataField, m_numberFormat, m_footerText, m_filterText, m_headingStyle, m_tag;
     double m_width = 0;
+    int m_footerAlignment = -1;
     int m_alignment = 3, m_dataWidth = 0, m_sortIndicator = dbgSortNone;
     bool m_locked = false, m_visible = true, m_allowFocus = true, m_button = false, m_wrapText = false,
          m_passwort = false;
@@ -246,6 +255,10 @@ public:
     // Array mode: shows the array (which stays the caller's). Call ReBind after changing it.
     void setArray(XArrayDB* array);
     XArrayDB* Array() const;
+    // The engine's field type of each array column (10 text, 7 double, 8 date, ...): cells then
+    // take typed text as a bound column of that type does ("1,5" a number, "26.12.2026" a date).
+    // Without types array cells take the text as typed.
+    void setArrayFeldtypen(const QVector<int>& typen);
     // Bound mode: shows the source (which stays the caller's and must outlive the binding).
     // Columns made by the program are kept; without any, one column per field is made.
     void setDatenquelle(Zeilenquelle* quelle);
@@ -278,6 +291,10 @@ public:
     void setRecordSelectors(bool an);
     bool ColumnFooters() const { return m_columnFooters; }
     void setColumnFooters(bool an);
+    // OLE colour of the empty area below the last row and right of the last column; -1 the
+    // palette's.
+    quint32 DeadAreaBackColor() const { return m_deadAreaBackColor; }
+    void setDeadAreaBackColor(quint32 ole) { m_deadAreaBackColor = ole; update(); }
     bool AlternatingRowStyle() const { return m_alternating; }
     void setAlternatingRowStyle(bool an);
     bool ExtendRightColumn() const { return m_extendRight; }
@@ -535,6 +552,8 @@ private:
     int m_cellTips = 0;
     QMap<QString, Style> m_styles;
     bool m_allowAddNew = false, m_allowUpdate = true, m_allowDelete = false;
+    quint32 m_deadAreaBackColor = 0xFFFFFFFFu;
+    QVector<int> m_arrayFeldtypen;
     QString m_errorText;
 
     // scrolling

@@ -115,3 +115,17 @@ int XArrayDB::AppendRow()
     Insert(1, m_zeileOben + 1);
     return m_zeileOben;
 }
+
+void XArrayDB::Laden(QVector<QVariant> werte, int spalten)
+{
+    if (spalten <= 0) {
+        Clear();
+        return;
+    }
+    const qsizetype zeilenzahl = (werte.size() + spalten - 1) / spalten;
+    werte.resize(zeilenzahl * spalten);
+    m_werte = std::move(werte);
+    m_zeileUnten = m_spalteUnten = 0;
+    m_zeileOben = int(zeilenzahl) - 1;
+    m_spalteOben = spalten - 1;
+}

@@ -35,6 +35,9 @@ public:
     bool Delete(int dimension, int index, int anzahl = 1);
     // Appends one row and returns its number.
     int AppendRow();
+    // Takes a whole table at once: `werte` row by row, `spalten` values a row; the bounds become
+    // rows and columns from 0. A last short row is filled with Empty.
+    void Laden(QVector<QVariant> werte, int spalten);
 
 private:
     int zeilen() const { return m_zeileOben - m_zeileUnten + 1; }

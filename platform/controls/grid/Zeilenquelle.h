@@ -56,6 +56,9 @@ class ArrayQuelle : public Zeilenquelle {
 public:
     explicit ArrayQuelle(XArrayDB* array) : m_array(array) {}
     XArrayDB* array() const { return m_array; }
+    // Field types by array column (counted from 0); none: 0 for every column.
+    void setFeldtypen(const QVector<int>& typen) { m_typen = typen; }
+    int feldTyp(int feld) const override { return m_typen.value(feld); }
 
     int feldAnzahl() const override;
     QString feldName(int feld) const override;
@@ -72,4 +75,5 @@ public:
 
 private:
     XArrayDB* m_array;
+    QVector<int> m_typen;
 };

@@ -1,9 +1,10 @@
-// Not a test: opens the demo database's mask Kunden and the standard mask of Artikel from the
-// data centre of a copy of the demo folder and saves pictures of the main window
+// Not a test: opens the demo database's masks Kunden and Bestellungen and the standard mask of
+// Artikel from the data centre of a copy of the demo folder and saves pictures of the main window
 // (maske_bild <program folder> <output folder>).
 #include "C1Tab.h"
 #include "TDBGrid.h"
 #include "Dao.h"
+#include "DataControl.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmZentrale.h"
 #include "maskwindow/frmMaske.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const QString programm = QString::fromLocal8Bit(argv[1]);
     gGrafikPfad = programm + QStringLiteral("/Grafik/");
+    gFensterSchrift = QApplication::font();  // as the start-up sets it
     const QString ziel = QString::fromLocal8Bit(argv[2]);
     QTemporaryDir ordner;
     const QDir demo(programm + QStringLiteral("/Demo"));
@@ -96,6 +98,21 @@ int main(int argc, char** argv)
         });
         warten.start();
         f->ActiveBar21_ToolClick(QStringLiteral("DruckenMaske"));
+    }
+    if (frmMaske* f = oeffnen(haupt, QStringLiteral("Benutzer-Maske"), QStringLiteral("Bestellungen"))) {
+        warten();
+        // An order with a few lines and one line marked.
+        f->Data1()->MoveNext();
+        f->Data1()->MoveNext();
+        warten();
+        if (TDBGrid* g = f->findChild<TDBGrid*>(QStringLiteral("TDBGrid1"))) {
+            g->setFocus();
+            g->setCol(3);
+            warten();
+        }
+        haupt.grab().save(ziel + QStringLiteral("/maske_bestellungen.png"));
+        f->parentWidget()->close();
+        warten();
     }
     if (oeffnen(haupt, QStringLiteral("Standard-Maske"), QStringLiteral("Artikel"))) {
         warten();
