@@ -608,10 +608,12 @@ bool MaskenUntertabellen::DetailsLoeschen()
                 rs->CancelUpdate();
             if (rs->BOF() && rs->Eof())
                 continue;
-            rs->MoveFirst();
-            while (!rs->Eof()) {
+            QList<QByteArray> lesezeichen;
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+                lesezeichen << rs->Bookmark();
+            for (const QByteArray& l : std::as_const(lesezeichen)) {
+                rs->SetBookmark(l);
                 rs->Delete();
-                rs->MoveNext();
             }
         } catch (const DaoError& fehler) {
             fehlermeldung(QStringLiteral("Fehler beim Löschen von Verknüpfungsdaten!"), fehler);
