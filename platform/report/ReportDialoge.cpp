@@ -235,20 +235,24 @@ int ReportJob::selectFileDlgTitleEx(QWidget* fenster, const QString& titel, int 
 
 // --- Preview ----------------------------------------------------------------------------------
 
-void ReportJob::vorschauZeigen(const Reportausgabe& ausgabe, const QString& titel, QWidget* fenster)
+QDialog* ReportJob::vorschaufenster(const QString& projekt, QWidget* fenster) const
 {
-    QDialog dialog(fenster);
-    dialog.setWindowTitle(titel);
-    auto* layout = new QVBoxLayout(&dialog);
+    const std::shared_ptr<Reportausgabe> ausgabe = m_vorschauen.value(projekt);
+    if (!ausgabe)
+        return nullptr;
+    auto* dialog = new QDialog(fenster);
+    dialog->setWindowTitle(QStringLiteral("Vorschau - %1").arg(ausgabe->titel));
+    auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* vorschau = new PreviewWindow(&dialog);
+    auto* vorschau = new PreviewWindow(dialog);
     layout->addWidget(vorschau);
+    // The window keeps the pages it shows, also when the job frees its own.
     vorschau->setAufbau([](PrintDocument&) {},
-                        [&ausgabe](PrintDocument& d) { DokumentFuellen(d, ausgabe, 1, INT_MAX); });
-    QObject::connect(vorschau, &PreviewWindow::SchliessenGewaehlt, &dialog, &QDialog::reject);
+                        [ausgabe](PrintDocument& d) { DokumentFuellen(d, *ausgabe, 1, INT_MAX); });
+    QObject::connect(vorschau, &PreviewWindow::SchliessenGewaehlt, dialog, &QDialog::reject);
     vorschau->Aufbauen();
-    dialog.resize(900, 1000);
-    dialog.exec();
+    dialog->resize(900, 1000);
+    return dialog;
 }
 
 int ReportJob::previewDisplay(const QString& projekt, const QString&, QWidget* fenster)
@@ -261,7 +265,8 @@ int ReportJob::previewDisplay(const QString& projekt, const QString&, QWidget* f
         Antwortskript::beantworte({QStringLiteral("Reportvorschau"), titel, titel, 0}, true);
         return kOk;
     }
-    vorschauZeigen(*ausgabe, titel, fenster);
+    std::unique_ptr<QDialog> dialog(vorschaufenster(projekt, fenster));
+    dialog->exec();
     return kOk;
 }
 

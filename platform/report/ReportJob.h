@@ -26,6 +26,7 @@
 #include <memory>
 
 class MailTransport;
+class QDialog;
 class QPainter;
 class QPrinter;
 class QProgressDialog;
@@ -84,6 +85,9 @@ public:
     QString druckername() const { return m_druckername; }
     // The pages kept for the preview of a project (null when none are kept).
     std::shared_ptr<const Report::Reportausgabe> vorschau(const QString& projekt) const;
+    // A window showing the kept pages of a project (null when none are kept); the caller
+    // shows it and owns it.
+    QDialog* vorschaufenster(const QString& projekt, QWidget* fenster) const;
     // The pages of the running (or last ended) job.
     const Report::Reportausgabe& ausgabe() const { return *m_ausgabe; }
     // The progress box once it exists.
@@ -130,7 +134,6 @@ private:
     int printGetOptionConst(int option) const;
     // ReportDialoge.cpp
     int optionsdialog(QWidget* fenster, const QString& titel, const QString& text);
-    void vorschauZeigen(const Report::Reportausgabe& ausgabe, const QString& titel, QWidget* fenster);
     void vorlageMelden(QWidget* fenster, const QString& pfad);
 
     friend class Report::Formelwerk;
