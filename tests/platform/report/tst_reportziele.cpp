@@ -51,6 +51,9 @@ private slots:
     {
         GebietsschemaEinrichten();
         QVERIFY(m_ordner.isValid());
+        // A temporary folder of its own, so that files of tests running beside it do not count.
+        QVERIFY(QDir(m_ordner.path()).mkpath(QStringLiteral("tmp")));
+        qputenv("TMPDIR", QFile::encodeName(m_ordner.filePath(QStringLiteral("tmp"))));
     }
 
     // 10,000 rows with Count and Sum footers to PDF: as many pages as the job counted, every
