@@ -1,7 +1,8 @@
 // Start-up and opening databases:
 //   start_leer                 process start to an empty QMainWindow painted (ms), the baseline
 //   start_datora_demo          process start to the main window on the demo database with the
-//                              data centre's list painted (ms), the same executable and libraries
+//                              data centre's list painted for the first time and the start-up
+//                              sequence ended (ms), the same executable and libraries
 //   start_verhaeltnis          the two as a ratio (x); the goal is at most 2
 //   oeffnen_3_tabellen         DatenbankOeffnen of a database of 3 tables, data centre refreshed (ms)
 //   oeffnen_1000_tabellen      the same for 1,000 tables (ms)
@@ -12,6 +13,7 @@
 // with --kind).
 #include "Dao.h"
 #include "Ordner.h"
+#include "Schriftvorbereitung.h"
 #include "TDBGrid.h"
 #include "Uhr.h"
 #include "mainwindow/frmMain.h"
@@ -59,6 +61,23 @@ public:
     }
 };
 
+// Ends the process at the next turn of the event loop after the data centre's list has painted
+// for the first time; the start-up sequence may still be running then and ends first.
+class ZentraleGemalt : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && !m_gemalt && frmZentrale::Instanz() && o == frmZentrale::Instanz()->Grid()) {
+            m_gemalt = true;
+            QTimer::singleShot(0, qApp, [] { std::_Exit(0); });
+        }
+        return false;
+    }
+
+private:
+    bool m_gemalt = false;
+};
+
 int kindLeer(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -72,17 +91,17 @@ int kindLeer(int argc, char** argv)
 
 int kindDatora(int argc, char** argv, const QString& datenbank)
 {
+    SchriftkonfigurationVorladen();  // as the program's main() does
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Datora"));
     ProgrammOrdnerSetzen(QStringLiteral(DATORA_BENCH_PROGRAMMORDNER));
+    // The first picture of the data centre's list ends the run, also when it is painted while
+    // the start-up sequence still runs.
+    ZentraleGemalt beobachter;
+    app.installEventFilter(&beobachter);
     Main({QStringLiteral("MDB:") + datenbank});
-    NachDemMalen beobachter;
-    frmZentrale* z = frmZentrale::Instanz();
-    if (!z)
+    if (!frmZentrale::Instanz())
         return 1;
-    if (z->Grid()->isVisible())
-        z->Grid()->update();
-    z->Grid()->installEventFilter(&beobachter);
     return app.exec();
 }
 

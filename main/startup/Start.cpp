@@ -12,6 +12,7 @@
 #include "Oberflaeche.h"
 #include "Ordner.h"
 #include "Programmzustand.h"
+#include "Schriftvorbereitung.h"
 #include "Texte.h"
 #include "Uhr.h"
 #include "mainwindow/frmMain.h"
@@ -280,6 +281,7 @@ void Main(const QStringList& argumente)
     SanduhrAn();
     gXPStil = true; // Qt always draws with the desktop's current style.
     CommonControlsInit();
+    SchriftkonfigurationAbwarten();
     dienste.InfoboxZeigen();
     DoEvents();
 
