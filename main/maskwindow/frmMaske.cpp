@@ -1,6 +1,7 @@
 // The mask window: building it from its definition, the header keys, the record source, pages
 // and colours, the finishing steps, activation and unloading.
 #include "frmMaske.h"
+#include "MaskenFormeln.h"
 
 #include "ActiveBar2.h"
 #include "C1Elastic.h"
@@ -68,6 +69,11 @@ frmMaske::frmMaske(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_toolbar = new ActiveBar2(this);
     m_toolbar->setObjectName(QStringLiteral("ActiveBar21"));
+    m_formeln = new MaskenFormeln(*this);
+    // Totals of the sub-tables go into the formulas; a written or deleted row recomputes them.
+    m_formeln->Untertabellenanzahl = [this] { return m_untertabellen->Anzahl(); };
+    m_formeln->Spaltensumme = [this](int n, const QString& spalte) { return m_untertabellen->Spaltensumme(n, spalte); };
+    m_untertabellen->FormelnBerechnen = [this] { AnzeigeFormelnBerechnen(false); };
     // Neither the customising popup nor the popup of tools that did not fit opens here.
     m_toolbar->setSystemPopupsEnabled(false);
     layout->addWidget(m_toolbar);
@@ -468,6 +474,7 @@ void frmMaske::abschliessen()
     }
     sperreAnwenden();
     schriftenAnwenden();
+    m_formeln->SchriftgroessenAnwenden();
     m_toolbar->setFont(gMenueSchrift);
     OleFarbeSetzen(m_navigator, QPalette::WindowText, m_farbeMaskeText);
     if (DateiVorhanden(m_hintergrundbild)) {

@@ -27,6 +27,7 @@ class C1Elastic;
 class C1Tab;
 class DataControl;
 class MaskenUntertabellen;
+class MaskenFormeln;
 class SSDBData;
 class VSViewPort;
 namespace dao {
@@ -95,6 +96,10 @@ public:
     QWidget* Rahmen();
     // The sub-table elements (grids, their rows and totals).
     MaskenUntertabellen& Untertabellen() const { return *m_untertabellen; }
+    // The display texts and their computed fields; recomputing them (also for the sub-tables
+    // after a row was written or deleted).
+    MaskenFormeln& Formeln() const { return *m_formeln; }
+    void AnzeigeFormelnBerechnen(bool ausSteuerelementen);
 
 protected:
     void closeEvent(QCloseEvent* ereignis) override;
@@ -129,6 +134,7 @@ private:
     void datumElement(const QStringList& teile, C1Elastic* behaelter);
     void checkboxElement(const QStringList& teile, C1Elastic* behaelter);
     void optionboxElement(const QStringList& teile, C1Elastic* behaelter);
+    void anzeigetextElement(const QStringList& teile, C1Elastic* behaelter);
     void elementFertig(int typ, QWidget* w, const QString& beschriftung);
     void fokusVerbinden(QWidget* w);
     void bereichsfehlerMelden(QWidget* w, bool datum);
@@ -184,6 +190,7 @@ private:
     DataControl* m_data = nullptr;                // Data1
     QList<MaskenSteuerelement> m_elemente;
     MaskenUntertabellen* m_untertabellen = nullptr;  // owned as a child object
+    MaskenFormeln* m_formeln = nullptr;  // owned as a child object
 
     // the definition
     QString m_maskentext, m_tabelle, m_sql;

@@ -152,6 +152,7 @@ void frmMaske::neuerDatensatz(bool alsKopie)
         m_data->UpdateControls();
         if (m_bilderVorhanden)
             BilderAktualisieren();
+        AnzeigeFormelnBerechnen(false);
     }
     EingabeModusSetzen(false);
 }
@@ -356,6 +357,7 @@ void frmMaske::Data1_Reposition()
         BilderAktualisieren();
     if (m_untertabellen->Anzahl() > 0)
         m_untertabellen->UntertabellenLaden();
+    AnzeigeFormelnBerechnen(false);
     navigatorBeschriften();
     // A new record dropped by a move (nothing typed into it) ends entry mode.
     if (ABTool* neu = Werkzeug(QStringLiteral("Neu")); neu && neu->caption() == QLatin1String("Speichern") &&

@@ -2,6 +2,7 @@
 // the record, labelled and coloured; the settings of the text, memo, number, date, check box and
 // option set kinds; the status text of the focused element.
 #include "frmMaske.h"
+#include "MaskenFormeln.h"
 
 #include "ActiveBar2.h"
 #include "C1Elastic.h"
@@ -11,6 +12,7 @@
 #include "Eingabe.h"
 #include "Meldungen.h"
 #include "Mh3dCheck.h"
+#include "Mh3dLabel.h"
 #include "SSDBOptSet.h"
 #include "TDBDate.h"
 #include "TDBNumber.h"
@@ -98,7 +100,7 @@ void frmMaske::elementDurchlaeufe()
                 teile << QString();
             switch (typ) {
             case EingabeText: case EingabeTextMemo: case EingabeZahl: case EingabeGanzzahl:
-            case EingabeDatum: case EingabeCheckbox: case EingabeOptionbox:
+            case EingabeDatum: case EingabeCheckbox: case EingabeOptionbox: case AnzeigeText:
             case AnzeigeStatikbild: case AnzeigeBild: case AnzeigeOLE:
                 elementAnlegen(typ, teile, zeile.Seite);
                 break;
@@ -109,7 +111,7 @@ void frmMaske::elementDurchlaeufe()
                 }
                 break;
             default:
-                // Display texts and combos are not built by this window.
+                // Combos are not built by this window.
                 break;
             }
         }
@@ -131,6 +133,7 @@ void frmMaske::elementAnlegen(int art, const QStringList& teile, int seite)
     case AnzeigeStatikbild: statikbildElement(teile, behaelter); break;
     case AnzeigeBild: bildElement(teile, behaelter); break;
     case AnzeigeOLE: objektElement(teile, behaelter); break;
+    case AnzeigeText: anzeigetextElement(teile, behaelter); break;
     default: return;
     }
 }
@@ -183,13 +186,19 @@ void frmMaske::textElement(int art, const QStringList& teile, C1Elastic* behaelt
     e->setToolTip(teile[9]);
     e->setBackColor(m_farbeElementHintergrund);
     e->setForeColor(m_farbeElementText);
-    if (art == EingabeText)
+    if (art == EingabeText) {
         connect(e, &EingabeRahmen::KeyPress, this, [](int* zeichen) {
             if (*zeichen == 13) {
                 TabTasteSenden();
                 *zeichen = 0;
             }
         });
+        // The computed fields follow what was typed as soon as the element is left.
+        connect(e, &EingabeRahmen::LostFocus, this, [this, e] {
+            if (e->DataChanged())
+                AnzeigeFormelnBerechnen(true);
+        });
+    }
     connect(e, &EingabeRahmen::CloseUp, e, [e] { e->setFocus(); });
     elementFertig(art, e, teile[3]);
 }
@@ -252,6 +261,10 @@ void frmMaske::zahlElement(int art, const QStringList& teile, C1Elastic* behaelt
     });
     connect(e, &EingabeRahmen::CloseUp, e, [e] { e->setFocus(); });
     connect(e, &EingabeRahmen::InvalidRange, this, [this, e] { bereichsfehlerMelden(e, false); });
+    connect(e, &EingabeRahmen::LostFocus, this, [this, e] {
+        if (e->DataChanged())
+            AnzeigeFormelnBerechnen(true);
+    });
     elementFertig(art, e, teile[3]);
 }
 
@@ -355,6 +368,20 @@ void frmMaske::optionboxElement(const QStringList& teile, C1Elastic* behaelter)
     e->setDataField(teile[2]);
     elementFertig(EingabeOptionbox, e, teile[3]);
 }
+
+// A display text: a field's value, a static text or a computed field (MaskenFormeln).
+void frmMaske::anzeigetextElement(const QStringList& teile, C1Elastic* behaelter)
+{
+    auto* e = new Mh3dLabel(behaelter);
+    e->setObjectName(QStringLiteral("Mh3dLabel1"));
+    platzieren(e, teile, behaelter);
+    ElementTagSetzen(e, teile[3]);
+    e->setToolTip(teile[9]);
+    m_formeln->einrichten(e, teile, m_farbeElementHintergrund, m_farbeElementText, behaelter->BackColor());
+    elementFertig(AnzeigeText, e, teile[3]);
+}
+
+void frmMaske::AnzeigeFormelnBerechnen(bool ausSteuerelementen) { m_formeln->AnzeigeFormelnBerechnen(ausSteuerelementen); }
 
 void frmMaske::fokusVerbinden(QWidget* w)
 {

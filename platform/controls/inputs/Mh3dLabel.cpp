@@ -43,8 +43,9 @@ void Mh3dLabel::setFontSize(double punkte)
 QString Mh3dLabel::AnzeigeText() const
 {
     const QVariant v = m_wert.isValid() ? m_wert : QVariant(m_caption);
-    if (m_format.isEmpty())
+    if (m_format.isEmpty() && (IstNull(v) || v.typeId() == QMetaType::QString))
         return IstNull(v) ? QString() : v.toString();
+    // A bound number or date without a format shows in the user's notation ("12,5").
     return VbFormat(v, m_format);
 }
 
