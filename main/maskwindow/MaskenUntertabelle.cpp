@@ -109,6 +109,29 @@ std::optional<double> alsZahl(const QVariant& wert)
     }
 }
 
+// A savepoint of the workspace held while rows are only read, released at the end.
+struct Lesetransaktion {
+    bool offen = false;
+    Lesetransaktion()
+    {
+        try {
+            if (gArbeitsbereich) {
+                gArbeitsbereich->BeginTrans();
+                offen = true;
+            }
+        } catch (const DaoError&) {
+        }
+    }
+    ~Lesetransaktion()
+    {
+        try {
+            if (offen)
+                gArbeitsbereich->CommitTrans();
+        } catch (const DaoError&) {
+        }
+    }
+};
+
 void fehlermeldung(const QString& satz, const DaoError& e)
 {
     MsgBox(satz + QStringLiteral("\r\rFehler: ") + QString::number(e.Number) + QStringLiteral("\rBeschreibung: ") + e.Description,
@@ -335,12 +358,20 @@ void MaskenUntertabellen::laden(Element& e)
             }
             u.Datenmenge.reset();
         }
+        // One read transaction for all rows: SQLite then takes its file lock once, not once a row.
+        Lesetransaktion lesen;
         auto abfrage = gDatenbank->CreateQueryDef(QString(), sql);
         abfrage->GetParameters()[kVerknuepfung].SetValue(wert);
         u.Datenmenge = abfrage->OpenRecordset(dao::dbOpenDynaset);
         dao::Recordset& rs = *u.Datenmenge;
         const dao::Fields& felder = rs.GetFields();
         const int n = std::min(e.felder, felder.Count());
+        if (!rs.Eof()) {
+            // The keys first (one query), so the table is made in one piece.
+            rs.MoveLast();
+            werte.reserve(qsizetype(rs.RecordCount()) * spalten);
+            rs.MoveFirst();
+        }
         while (!rs.Eof()) {
             for (int k = 0; k < n; ++k)
                 werte.append(felder[k].Value());
