@@ -16,6 +16,7 @@
 #include "mainwindow/frmMain.h"
 #include "maskdesign/MaskenGenerator.h"
 #include "mainwindow/frmZentrale.h"
+#include "maskwindow/MaskenUntertabelle.h"
 #include "maskwindow/frmMaske.h"
 #include "startup/Programmzustand.h"
 #include "startup/Symbolleiste.h"
@@ -198,6 +199,59 @@ private slots:
                          std::abs(ist.width() - soll.width()) <= 1 && std::abs(ist.height() - soll.height()) <= 1,
                      qPrintable(entwurf[i].feld));
         }
+    }
+
+    // The orders mask through the designer: the sub-table moved down and saved; the window opens
+    // the file with the grid at the designer's place, its settings as written, and the rows and
+    // totals of the first order as the file holds them.
+    void rundreiseBestellmaske()
+    {
+        datenbankOeffnen(false);
+        frmZentrale* z = frmZentrale::Instanz();
+        MaskenGenerator* g = nullptr;
+        for (int i = 0; i < z->Zeilenanzahl() && !g; ++i) {
+            if (z->Art(i) == QStringLiteral("Benutzer-Maske") && z->Anzeige(i).contains(QStringLiteral("Bestellungen"))) {
+                z->setAktuelleZeile(i);
+                ZentraleKnopfGedrueckt(*z, 2);
+                const auto generatoren = m_haupt->MDIBereich()->findChildren<MaskenGenerator*>();
+                g = generatoren.isEmpty() ? nullptr : generatoren.first();
+            }
+        }
+        QVERIFY(g);
+        int tabelle = -1;
+        for (int i = 0; i < g->ElementAnzahl(); ++i)
+            if (g->Elemente()[i].Elementart == QLatin1String("EingabeTabelle"))
+                tabelle = i;
+        QVERIFY(tabelle >= 0);
+        g->Image1_Click(g->Elemente()[tabelle].ImageIndex);
+        QVERIFY(g->PfeiltasteVerarbeiten(Qt::Key_Down, 2));
+        QVERIFY(g->Elemente()[tabelle].Oben > 2250);
+        QVERIFY(g->MaskendateiSchreiben());
+        const QRect entwurf = g->Box(g->Elemente()[tabelle].ImageIndex)->geometry();
+        delete g->parentWidget();
+
+        frmMaske* f = oeffnenUeberZentrale(QStringLiteral("Benutzer-Maske"), QStringLiteral("Bestellungen"));
+        QVERIFY(f);
+        MaskenUntertabellen& u = f->Untertabellen();
+        QCOMPARE(u.Anzahl(), 1);
+        TDBGrid* grid = u.Grid(1);
+        const QRect ist = grid->geometry();
+        QVERIFY2(std::abs(ist.left() - entwurf.left()) <= 1 && std::abs(ist.top() - entwurf.top()) <= 1 &&
+                     std::abs(ist.width() - entwurf.width()) <= 1 && std::abs(ist.height() - entwurf.height()) <= 1,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(ist.left()).arg(ist.top()).arg(ist.width()).arg(ist.height())));
+        QCOMPARE(u.Eintrag(1).Sortierung, QStringLiteral("PositionNr"));
+        QCOMPARE(u.ReportUntertabelle(), 1);
+        QCOMPARE(grid->Caption(), QStringLiteral("Positionen"));
+        QVERIFY(!grid->columns()[0]->Visible() && !grid->columns()[1]->Visible());
+        QCOMPARE(grid->columns()[3]->Tag(), QStringLiteral("SUM"));
+        const QString nr = (*f->Recordset())[QStringLiteral("BestellNr")].Value().toString();
+        QCOMPARE(QString::number(grid->Array()->Count(1)),
+                 ausDatei(QStringLiteral("SELECT Count(*) FROM Bestellpositionen WHERE BestellNr = ") + nr));
+        QCOMPARE(grid->columns()[3]->FooterText(),
+                 ausDatei(QStringLiteral("SELECT Sum(Menge) FROM Bestellpositionen WHERE BestellNr = ") + nr));
+        QCOMPARE(grid->columns()[5]->FooterText(),
+                 QLocale().toString(ausDatei(QStringLiteral("SELECT Sum(Menge*Einzelpreis) FROM Bestellpositionen WHERE BestellNr = ") + nr).toDouble(), 'f', 2) +
+                     QStringLiteral(" €"));
     }
 
     void schreibgeschuetzteDatei()
