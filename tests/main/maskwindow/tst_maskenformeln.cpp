@@ -6,8 +6,10 @@
 #include "Eingabe.h"
 #include "Mh3dLabel.h"
 #include "TDBDate.h"
+#include "TDBGrid.h"
 #include "TDBNumber.h"
 #include "maskwindow/MaskenFormeln.h"
+#include "maskwindow/MaskenUntertabelle.h"
 #include "maskwindow/frmMaske.h"
 #include "startup/Landeseinstellungen.h"
 
@@ -183,6 +185,48 @@ private slots:
         summen[0] = std::nullopt;
         f->AnzeigeFormelnBerechnen(false);
         QCOMPARE(formeln.Label(6)->Caption(), QStringLiteral("Fehler: 6 Syntaxfehler"));
+    }
+
+    // Totals of two real sub-tables, each of its own rows; a sub-table without rows counts 0;
+    // a row written in the grid recomputes at once.
+    void summenZweierUntertabellen()
+    {
+        for (const char* tabelle : {"Zahlungen", "Spenden"}) {
+            auto td = gDatenbank->CreateTableDef(QString::fromUtf8(tabelle));
+            auto znr = td->CreateField(QStringLiteral("ZNr"), dao::dbLong);
+            znr->SetAttributes(dao::dbAutoIncrField);
+            td->GetFields().Append(znr);
+            td->GetFields().Append(td->CreateField(QStringLiteral("Nr"), dao::dbLong));
+            td->GetFields().Append(td->CreateField(QStringLiteral("Betrag"), dao::dbCurrency));
+            gDatenbank->GetTableDefs().Append(td);
+        }
+        for (const char* sql : {"INSERT INTO Zahlungen (Nr, Betrag) VALUES (1, 10.5)", "INSERT INTO Zahlungen (Nr, Betrag) VALUES (1, 2)",
+                                "INSERT INTO Spenden (Nr, Betrag) VALUES (1, 5)", "INSERT INTO Spenden (Nr, Betrag) VALUES (2, 7)"})
+            gDatenbank->Execute(QString::fromUtf8(sql));
+        const QString unter = QStringLiteral(";100;3000;4000;1500;0;;Nr;Nr;SELECT ZNr, Nr, Betrag FROM %1;ZNr;ZNr/Nr;;;1;;Betrag\r\n");
+        frmMaske* f = oeffnen(QStringLiteral("ZT-Maske: Summen\r\nSQL: SELECT * FROM Mitglieder ORDER BY Nr\r\n"
+                                             "EingabeText: 0;Name;Name;1500;100;3000;300\r\n"
+                                             "EingabeTabelle: 0;;Zahlungen") + unter.arg(QStringLiteral("Zahlungen")) +
+                              QStringLiteral("EingabeTabelle: 0;;Spenden") + unter.arg(QStringLiteral("Spenden")) +
+                              QStringLiteral("AnzeigeText: 0;;Summe;5000;500;2000;300;;;;;;;;;;{@1/Betrag}+{@2/Betrag}\r\n"
+                                             "AnzeigeText: 0;;Doppelt;5000;900;2000;300;;;;;;;;;;{@1/Betrag}*2\r\n"));
+        QCOMPARE(f->Untertabellen().Anzahl(), 2);
+        Mh3dLabel* summe = f->Formeln().Label(1);
+        Mh3dLabel* doppelt = f->Formeln().Label(2);
+        QCOMPARE(summe->Caption(), QStringLiteral("17,5"));
+        QCOMPARE(doppelt->Caption(), QStringLiteral("25"));
+        QVERIFY(f->Data1()->MoveNext());
+        QCOMPARE(summe->Caption(), QStringLiteral("7"));
+        QCOMPARE(doppelt->Caption(), QStringLiteral("0"));
+
+        TDBGrid* g = f->Untertabellen().Grid(1);
+        g->setFocus();
+        QVERIFY(g->NeueZeileBeginnen());
+        g->setCol(2);
+        QTest::keyClicks(g, QStringLiteral("4,5"));
+        QVERIFY(g->Update());
+        QCOMPARE(summe->Caption(), QStringLiteral("11,5"));
+        QCOMPARE(doppelt->Caption(), QStringLiteral("9"));
     }
 
     // Without a current record the computed texts are left as they are.
