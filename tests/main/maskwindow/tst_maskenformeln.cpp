@@ -240,8 +240,8 @@ private slots:
         QCOMPARE(f->Formeln().Label(2)->Caption(), QStringLiteral("Zeile 1\r\nZeile 2"));
     }
 
-    // "Neukopie" computes the copied values at once.
-    void neukopie()
+    // "Neukopie" computes the copied values at once; "Abbruch" goes back to the record's.
+    void neukopieUndAbbruch()
     {
         frmMaske* f = oeffnen(kMaske);
         QVERIFY(f->Data1()->MoveNext());
@@ -249,7 +249,12 @@ private slots:
         betrag->setCaption(QString());
         f->ActiveBar21_ToolClick(QStringLiteral("Neukopie"));
         QCOMPARE(betrag->Caption(), QStringLiteral("600"));
-        f->ActiveBar21_ToolClick(QStringLiteral("Schließen"));
+        tippenUndVerlassen(element<TDBNumber>(f, "Punkte"), QStringLiteral("2"), element<TDBText>(f, "Ort"));
+        QCOMPARE(betrag->Caption(), QStringLiteral("60"));
+        f->ActiveBar21_ToolClick(QString::fromUtf8("Schließen"));
+        QVERIFY(!f->Eingabemodus());
+        QCOMPARE(betrag->Caption(), QStringLiteral("600"));
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT COUNT(*) FROM Mitglieder")), QStringLiteral("3"));
     }
 };
 
