@@ -8,6 +8,7 @@
 #include "TDBGrid.h"
 #include "XArrayDB.h"
 #include "startup/Programmzustand.h"
+#include "startup/Tastensimulation.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -520,4 +521,51 @@ void MaskenFeldlisten::KombiSql_Change()
 {
     if (DialogAktiviert)
         werteGridErlauben(KombiSql->text().isEmpty());
+}
+
+int MaskenFeldlisten::LetzteSpalte(int index) const
+{
+    switch (index) {
+    case 0: return 1;
+    case 1: return 2;
+    default: return TDBGrid1[index]->columns().Count() - 1;
+    }
+}
+
+void MaskenFeldlisten::KeyDown(int index, int& keyCode, int shift)
+{
+    TDBGrid* g = TDBGrid1[index];
+    switch (keyCode) {
+    case 37:
+    case 39: {
+        if (g->EditActive() || g->Col() < 0 || g->Col() >= g->columns().Count())
+            return;
+        const QString text = g->columns()[g->Col()]->Text();
+        if (text.isEmpty() || g->columns()[g->Col()]->valueItems().Presentation != dbgNormal)
+            return;
+        g->setEditActive(true);
+        g->setSelLength(0);
+        g->setSelStart(keyCode == 37 ? 0 : int(text.size()));
+        keyCode = 0;
+        return;
+    }
+    case 13:
+        if (g->AddNewMode() != 0 && g->Col() == LetzteSpalte(index)) {
+            TabTasteSenden();
+            keyCode = 0;
+        }
+        return;
+    case 46:
+        if (shift == 0)
+            return;
+        if (g->AddNewMode() == 0 && g->AllowDelete()) {
+            g->selBookmarks().Clear();
+            g->selBookmarks().Add(g->Bookmark());
+            g->DeleteSelected();
+        }
+        keyCode = 0;
+        return;
+    default:
+        return;
+    }
 }

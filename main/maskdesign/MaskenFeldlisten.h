@@ -68,6 +68,12 @@ public:
     void BeforeDelete(int index, bool& abbrechen);
     void ColResize(int index, int spalte);
     void KombiSql_Change();
+    // Keys of a grid (VB key code and shift bits; a handled key comes back as 0): Left/Right
+    // edit a cell that holds text, caret at its start or end; Enter on the new row in the last
+    // column moves on as Tab; Shift, Ctrl or Alt with Delete deletes the current row.
+    void KeyDown(int index, int& keyCode, int shift);
+    // The column of a grid that Enter treats as its last one.
+    int LetzteSpalte(int index) const;
 
 private:
     XArrayDB* tabelle(int index);

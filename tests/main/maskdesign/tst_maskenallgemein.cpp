@@ -463,13 +463,13 @@ private slots:
             QCOMPARE(d.Text1[0]->text(), QStringLiteral("Name:"));
             QCOMPARE(d.Text1[1]->text(), QStringLiteral("Hilfe|mehr"));
             QCOMPARE(d.Text1[2]->text(), QStringLiteral("Tipp"));
-            QVERIFY(!d.Text1[3]->isEnabled());  // a file name only for a static picture
+            QVERIFY(!d.VideoSoftIndexTab1->TabEnabled(4));  // the picture page only for a picture
             d.Text1[0]->setText(QStringLiteral("Weg"));
             d.Command1_Click(0);
         });
         QVERIFY(!g->Geaendert());
         QCOMPARE(g->Elemente()[0].Beschriftung, QStringLiteral("Name:|Hilfe|mehr"));
-        // Datum on a Text field asks: No keeps the dialog, Yes takes it; the parts 10 on stay.
+        // Datum on a Text field asks: No keeps the dialog, Yes takes it.
         {
             Antwortskript s;
             s.erwarte(QStringLiteral("MsgBox"), vbNo, QStringLiteral("scheint nicht zu passen"));
@@ -490,15 +490,16 @@ private slots:
         QCOMPARE(e.Elementart, QStringLiteral("EingabeDatum"));
         QCOMPARE(e.Beschriftung, QStringLiteral("Datum:|"));
         QCOMPARE(e.Tooltip, QStringLiteral("Tipp"));
-        QCOMPARE(e.Zusatz[10], QStringLiteral("1"));
-        QCOMPARE(e.Zusatz[11], QStringLiteral("x"));
+        // The date kind writes its spin (the page's "Aus") and an empty earliest date.
+        QCOMPARE(e.Zusatz[10], QStringLiteral("0"));
+        QCOMPARE(e.Zusatz[11], QString());
         // "(ohne)" stores no field (a date element without a field asks too).
         {
             Antwortskript s;
             s.erwarte(QStringLiteral("MsgBox"), vbYes, QStringLiteral("scheint nicht zu passen"));
             feld([](MaskenFelddaten& d) {
                 d.Combo1[1]->setCurrentIndex(0);
-                d.Check1_5->setChecked(true);
+                d.Check1[5]->setChecked(true);
                 d.Command1_Click(1);
             });
             QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
@@ -522,7 +523,7 @@ private slots:
         QCOMPARE(m.Elemente[0].Datenfeld, QString());
         QCOMPARE(m.Elemente[0].Beschriftung, QStringLiteral("Datum:|"));
         QCOMPARE(m.Elemente[0].Sperre, qint16(1));
-        QCOMPARE(m.Elemente[0].Zusatz[11], QStringLiteral("x"));
+        QCOMPARE(m.Elemente[0].Zusatz[13], QStringLiteral("1"));
         QCOMPARE(m.Elemente[1].Datenfeld, QStringLiteral("/bilder/logo.png"));
     }
 };
