@@ -68,6 +68,8 @@ MaskenFelddaten::MaskenFelddaten(QWidget* parent) : QDialog(parent)
     steuerelementeAnlegen();
     seitenAufbauen();
     hinweiseAnbringen();
+    // All eight page tabs in view.
+    setMinimumSize(720, 540);
     resize(780, 600);
     FensterPosition(this, false);
     SchriftartenZuweisen(this);

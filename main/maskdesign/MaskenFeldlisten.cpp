@@ -342,6 +342,7 @@ void MaskenFeldlisten::TabelleSQL(const QString& sql)
     Column* namen = g->columns().Add(0);
     namen->setCaption(QString());
     namen->setLocked(true);
+    namen->setWidth(1500);  // "Summenspalte" in full
     // A SQL that does not describe leaves the row names only.
     const QList<QPair<QString, int>> felder = SqlFelder(sql);
     for (int i = 0; i < felder.size(); ++i) {

@@ -27,7 +27,7 @@ void TDBGrid::geometrieBerechnen() const
     for (const auto& s : m_spalten)
         if (s->m_visible)
             zeilen = std::max(zeilen, int(zeilenumbrueche(s->m_caption).count(QLatin1Char('\n'))) + 1);
-    const QFontMetrics kopf(m_headFont);
+    const QFontMetrics kopf(kopfSchrift());
     m_kopfHoehe = zeilen * kopf.height() + 6;
     const size_t n = m_spalten.size();
     m_breiten.assign(n, 0);
@@ -79,7 +79,7 @@ int TDBGrid::vorgabeBreite(const Column* s, const QFontMetrics& kopf) const
 
 bool TDBGrid::kopfGekuerzt(const Column* s, int breite) const
 {
-    const QFontMetrics kopf(m_headFont);
+    const QFontMetrics kopf(kopfSchrift());
     const int raum = breite - 8 - (s->m_sortIndicator != dbgSortNone ? std::min(kopfHoehe() - 4, 12) + 3 : 0);
     for (const QString& zeile : zeilenumbrueche(s->m_caption).split(QLatin1Char('\n')))
         if (kopf.horizontalAdvance(zeile) > raum)

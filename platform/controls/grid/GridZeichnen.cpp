@@ -129,7 +129,7 @@ struct TDBGrid::Maler {
     // column's order; a heading style with a colour of its own fills the section with it.
     void koepfe()
     {
-        p.setFont(g.m_headFont);
+        p.setFont(g.kopfSchrift());
         for (int i : reihenfolge) {
             const Column* s = g.m_spalten[size_t(i)].get();
             spaltenClip(i, capH, kopfH);
@@ -148,7 +148,7 @@ struct TDBGrid::Maler {
             opt.sortIndicator = s->m_sortIndicator == dbgSortAscending ? QStyleOptionHeader::SortDown
                               : s->m_sortIndicator == dbgSortDescending ? QStyleOptionHeader::SortUp
                                                                         : QStyleOptionHeader::None;
-            opt.fontMetrics = QFontMetrics(g.m_headFont);
+            opt.fontMetrics = QFontMetrics(g.kopfSchrift());
             opt.palette.setColor(QPalette::ButtonText, text);
             if (kopfStil.HatBackColor() || g.m_styles.value(QStringLiteral("heading")).HatBackColor())
                 opt.palette.setColor(QPalette::Button, kopfHg);

@@ -543,6 +543,9 @@ private:
     // looks
     QString m_caption;
     QFont m_headFont;
+    // The heading font with what it leaves open taken from the grid's font: measuring and
+    // painting then use the same font, also for a font that names no size.
+    QFont kopfSchrift() const { return m_headFont.resolve(font()); }
     double m_rowHeightTwips = 0;
     int m_headLines = 1;
     bool m_recordSelectors = true, m_columnFooters = false, m_alternating = false, m_extendRight = false,
