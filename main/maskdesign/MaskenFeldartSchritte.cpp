@@ -44,8 +44,8 @@ void listeWaehlen(QComboBox* liste, const QString& part)
         liste->setCurrentIndex(*i);
 }
 
-// Chooses the entry of that text; none when the list does not hold it.
-void textWaehlen(QComboBox* liste, const QString& text) { liste->setCurrentIndex(liste->findText(text, Qt::MatchExactly)); }
+// Chooses the entry of that text, in any letter case; none when the list does not hold it.
+void textWaehlen(QComboBox* liste, const QString& text) { liste->setCurrentIndex(liste->findText(text, Qt::MatchFixedString)); }
 
 QString index(const QComboBox* liste) { return QString::number(liste->currentIndex()); }
 QString flag(const QCheckBox* box) { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }
