@@ -1,5 +1,6 @@
 #include "MaskenAllgemein.h"
 
+#include "Dialoggridtasten.h"
 #include "MaskenAllgemeinTexte.h"
 
 #include "C1Elastic.h"
@@ -148,6 +149,15 @@ MaskenAllgemein::MaskenAllgemein(QWidget* parent) : QDialog(parent)
         TDBGrid1[i] = new TDBGrid(this);
         TDBGrid1[i]->setObjectName(QStringLiteral("TDBGrid1_%1").arg(i));
         connect(TDBGrid1[i], &TDBGrid::BeforeUpdate, this, [this, i](bool& abbrechen) { gridPruefen(i, abbrechen); });
+        connect(TDBGrid1[i], &TDBGrid::KeyDown, this, [this, i](int& code, int shift) {
+            if (code == 27 && !DialoggridAenderungOffen(TDBGrid1[i])) {
+                code = 0;
+                Command1_Click(0);
+                return;
+            }
+            // The title grid has no new row: Enter on its last title moves on.
+            DialoggridTaste(TDBGrid1[i], 1, i == 1, code, shift);
+        });
     }
     gridEinrichten(0, QStringLiteral("Grafikfelder zur Übermittlung an Reportausgaben"), QStringLiteral("Grafikfeld"),
                    QStringLiteral("Name im Report"));

@@ -1,5 +1,6 @@
 #include "MaskenFelddaten.h"
 
+#include "Dialoggridtasten.h"
 #include "MaskenFeldHinweise.h"
 #include "MaskenFeldlisten.h"
 #include "Maskendatei.h"
@@ -84,7 +85,7 @@ void MaskenFelddaten::steuerelementeAnlegen()
     for (int i = 0; i < 4; ++i) {
         TDBGrid1[i] = Listen->TDBGrid1[i];
         connect(TDBGrid1[i], &TDBGrid::KeyDown, this, [this, i](int& code, int shift) {
-            if (code == 27 && !TDBGrid1[i]->DataChanged() && !TDBGrid1[i]->EditActive()) {
+            if (code == 27 && !DialoggridAenderungOffen(TDBGrid1[i])) {
                 code = 0;
                 Command1_Click(0);
                 return;

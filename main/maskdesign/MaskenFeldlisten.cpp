@@ -1,5 +1,6 @@
 #include "MaskenFeldlisten.h"
 
+#include "Dialoggridtasten.h"
 #include "MaskenAllgemeinTexte.h"
 #include "Maskenzahlen.h"
 
@@ -8,7 +9,6 @@
 #include "TDBGrid.h"
 #include "XArrayDB.h"
 #include "startup/Programmzustand.h"
-#include "startup/Tastensimulation.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -535,38 +535,5 @@ int MaskenFeldlisten::LetzteSpalte(int index) const
 
 void MaskenFeldlisten::KeyDown(int index, int& keyCode, int shift)
 {
-    TDBGrid* g = TDBGrid1[index];
-    switch (keyCode) {
-    case 37:
-    case 39: {
-        if (g->EditActive() || g->Col() < 0 || g->Col() >= g->columns().Count())
-            return;
-        const QString text = g->columns()[g->Col()]->Text();
-        if (text.isEmpty() || g->columns()[g->Col()]->valueItems().Presentation != dbgNormal)
-            return;
-        g->setEditActive(true);
-        g->setSelLength(0);
-        g->setSelStart(keyCode == 37 ? 0 : int(text.size()));
-        keyCode = 0;
-        return;
-    }
-    case 13:
-        if (g->AddNewMode() != 0 && g->Col() == LetzteSpalte(index)) {
-            TabTasteSenden();
-            keyCode = 0;
-        }
-        return;
-    case 46:
-        if (shift == 0)
-            return;
-        if (g->AddNewMode() == 0 && g->AllowDelete()) {
-            g->selBookmarks().Clear();
-            g->selBookmarks().Add(g->Bookmark());
-            g->DeleteSelected();
-        }
-        keyCode = 0;
-        return;
-    default:
-        return;
-    }
+    DialoggridTaste(TDBGrid1[index], LetzteSpalte(index), false, keyCode, shift);
 }

@@ -11,6 +11,7 @@
 #include "TDBNumber.h"
 #include "clsTooltip.h"
 #include "XArrayDB.h"
+#include "maskdesign/MaskenAllgemein.h"
 #include "maskdesign/MaskenFeldartSchritte.h"
 #include "maskdesign/MaskenFelddaten.h"
 #include "maskdesign/MaskenFeldlisten.h"
@@ -404,6 +405,58 @@ private slots:
         QTest::keyClick(d.Text1[2], Qt::Key_Escape);
         QVERIFY(!d.isVisible());
         QVERIFY(!d.OKStatus());
+    }
+
+    // The grid keys of both dialogs: Right and Left start editing at the end or start of the
+    // text, Enter leaves the grid from its last column on the new row (the title grid of
+    // "Maskendaten": on its last title), Esc with nothing pending cancels.
+    void gridTasten()
+    {
+        MaskenElement e = elementAus(QStringLiteral("EingabeOptionbox: 0;Name;Ja@1/Nein@0|h;0;0;100;100;0;;0"));
+        MaskenFelddaten d;
+        FelddatenFuellen(e, d, m_quelle.get());
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QApplication::processEvents();
+        TDBGrid* g = d.TDBGrid1[0];
+        g->setFocus();
+        g->setBookmark(1);
+        g->setCol(0);
+        QTest::keyClick(g, Qt::Key_Right);
+        QVERIFY(g->EditActive());
+        QCOMPARE(g->SelStart(), 4);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!g->EditActive());
+        QVERIFY(d.isVisible());
+        QTest::keyClick(g, Qt::Key_Left);
+        QVERIFY(g->EditActive());
+        QCOMPARE(g->SelStart(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        g->setFocus();
+        QVERIFY(g->NeueZeileBeginnen());
+        g->setCol(1);
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Return);
+        QApplication::processEvents();
+        QVERIFY(!g->hasFocus());
+        QVERIFY(d.isVisible());
+
+        MaskenAllgemein a;
+        a.Text1[4]->setText(QStringLiteral("Eins|Zwei"));
+        a.show();
+        QApplication::setActiveWindow(&a);
+        QApplication::processEvents();
+        TDBGrid* titel = a.TDBGrid1[1];
+        titel->setFocus();
+        titel->setBookmark(1);
+        titel->setCol(1);
+        QTest::keyClick(titel, Qt::Key_Return);
+        QApplication::processEvents();
+        QVERIFY(!titel->hasFocus());
+        titel->setFocus();
+        QTest::keyClick(titel, Qt::Key_Escape);
+        QVERIFY(!a.isVisible());
+        QVERIFY(!a.OKStatus());
     }
 
     // Shift+Delete deletes the current option row; an empty option cell stops OK.
