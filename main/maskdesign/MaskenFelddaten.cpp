@@ -283,11 +283,12 @@ QWidget* MaskenFelddaten::seiteZahlDatum()
     feld(r, 0, 1, QStringLiteral("Minimalwert"), MskZahl[0]);
     feld(r, 1, 1, QStringLiteral("Maximalwert"), MskZahl[1]);
     feld(r, 2, 1, QStringLiteral("Dezimalstellen"), MskZahl[2]);
-    feld(r, 3, 1, QStringLiteral("Minimaldatum"), MskDate[0]);
-    feld(r, 4, 1, QStringLiteral("Maximaldatum"), MskDate[1]);
+    // The date limits take the places of the number limits: a type shows only one pair.
+    feld(r, 0, 1, QStringLiteral("Minimaldatum"), MskDate[0]);
+    feld(r, 1, 1, QStringLiteral("Maximaldatum"), MskDate[1]);
     r->addWidget(Check1[0], 5, 0, 1, 2);
     r->addWidget(Check1[1], 6, 0, 1, 2);
-    r->addWidget(Check1[2], 5, 2, 1, 2);
+    r->addWidget(Check1[2], 4, 2, 1, 2);
     r->setColumnStretch(1, 1);
     r->setColumnStretch(3, 1);
     r->setRowStretch(7, 1);

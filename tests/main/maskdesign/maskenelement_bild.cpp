@@ -1,5 +1,6 @@
 // Not a test: "Maskenelement" of the designer on an order mask of the demo database, one picture
-// each of a combo box and of a sub-table element, with their grids filled
+// each of a combo box and a sub-table element (with their grids filled), a display text and a
+// date
 // (maskenelement_bild <Grafik folder> <Demo folder> <output folder>).
 #include "Dao.h"
 #include "Maskendatei.h"
@@ -45,7 +46,9 @@ int main(int argc, char** argv)
                                         "SELECT KundenNr, Nachname, Ort FROM Kunden\r\n"
                                         "EingabeTabelle: 0;;Positionen;1600;600;7000;2400;0;;BestellNr;BestellNr;"
                                         "SELECT * FROM Bestellpositionen;ArtikelNr;PositionNr/BestellNr;700/700/1400/900;"
-                                        "Positionen der Bestellung;1;0;Menge\r\n"),
+                                        "Positionen der Bestellung;1;0;Menge\r\n"
+                                        "AnzeigeText: 0;;;1600;3200;3000;315;1;;2;2;3;;0;2;Bitte die Lieferadresse|im Feld Bemerkung angeben;;10,5\r\n"
+                                        "EingabeDatum: 0;Bestelldatum;Datum:|Tag der Bestellung;1600;3600;1800;315;0;;4;01.01.2000;31.12.2030;;;1;;;dd.mm.yyyy\r\n"),
                          &fehler);
     frmMain haupt;
     haupt.resize(1280, 860);
@@ -55,8 +58,9 @@ int main(int argc, char** argv)
     for (int k = 0; k < 20; ++k)
         QApplication::processEvents();
     g->Form_Activate();
-    const char* namen[2] = {"maskenelement_combobox.png", "maskenelement_tabelle.png"};
-    for (int i = 0; i < 2 && i < g->ElementAnzahl(); ++i) {
+    const char* namen[4] = {"maskenelement_combobox.png", "maskenelement_tabelle.png", "maskenelement_anzeigetext.png",
+                            "maskenelement_datum.png"};
+    for (int i = 0; i < 4 && i < g->ElementAnzahl(); ++i) {
         g->Image1_Click(g->Elemente()[i].ImageIndex);
         const QString datei = ziel + QLatin1Char('/') + QString::fromLatin1(namen[i]);
         QTimer::singleShot(0, g, [g, datei] {
