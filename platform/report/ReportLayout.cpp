@@ -252,10 +252,9 @@ int ReportJob::etikettSetzen()
     const int spalte = m_etikett % r.spalten, reihe = m_etikett / r.spalten;
     const QPointF ursprung = m_projekt->koerper().topLeft()
         + QPointF(r.versatzX + spalte * (r.breite + r.abstandH), r.versatzY + reihe * (r.hoehe + r.abstandV));
-    const qsizetype vorher = m_ausgabe->zeilen.size();
+    // The label's texts stay in the export's page content (RTF, XML), beside its record.
     for (const Projektobjekt& o : m_projekt->objekte)
         objektSetzen(o, ursprung);
-    m_ausgabe->zeilen.resize(vorher);
     datensatzFesthalten();
     ++m_etikett;
     fortschritt();
@@ -284,9 +283,7 @@ int ReportJob::karteSetzen()
     int ergebnis = seiteOeffnen();
     if (ergebnis != kOk)
         return ergebnis;
-    const qsizetype vorher = m_ausgabe->zeilen.size();
     seitenobjekteSetzen(Bereich::Seite, true);
-    m_ausgabe->zeilen.resize(vorher);
     datensatzFesthalten();
     fortschritt();
     return kOk;

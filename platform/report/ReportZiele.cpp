@@ -229,7 +229,7 @@ ReportExportDaten exportdaten(const Reportausgabe& a, const Reportprojekt& p, in
             break;
         case Ausgabezeile::Art::Kopf:
             if (tabelle >= 0)
-                d.kopf(tabelle);
+                d.kopf(tabelle, {}, z.zellen); // the headings as printed, their expressions worked out
             break;
         case Ausgabezeile::Art::Zeile:
             if (!z.namen.isEmpty() || a.art != kArtListe)
