@@ -480,6 +480,8 @@ void MaskenFelddaten::seiteEinrichten()
 {
     const int typ = Combo1[0]->currentIndex() + 1;
     Combo1[1]->setEnabled(typ != AnzeigeStatikbild);
+    // A display text keeps its border code where the others keep the lock.
+    Check1[5]->setEnabled(typ != AnzeigeText);
     for (int i = 0; i < 8; ++i)
         VideoSoftIndexTab1->setTabEnabled(i, false);
     VideoSoftIndexTab1->setVisible(true);

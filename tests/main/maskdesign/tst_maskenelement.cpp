@@ -303,6 +303,7 @@ private slots:
             QCOMPARE(d.VideoSoftIndexTab1->isVisible(), typ != AnzeigeOLE);
             QCOMPARE(d.Text1[2]->isVisible(), typ != AnzeigeOLE);
             QCOMPARE(d.Combo1[1]->isEnabled(), typ != AnzeigeStatikbild);
+            QCOMPARE(d.Check1[5]->isEnabled(), typ != AnzeigeText);
         }
         typWaehlen(d, EingabeGanzzahl);
         QVERIFY(d.Check1[1]->isVisible() && d.MskZahl[0]->isVisible() && !d.MskZahl[2]->isVisible() && !d.Check1[0]->isVisible());
@@ -598,7 +599,7 @@ private slots:
         QCOMPARE(alle.size(), 1);
         MaskenGenerator* g = alle.first();
         QApplication::processEvents();
-        const auto feld = [g](int element, const Aenderung& schritte) {
+        const auto feld = [&g](int element, const Aenderung& schritte) {
             g->Image1_Click(g->Elemente()[element].ImageIndex);
             QTimer::singleShot(0, g, [g, schritte] {
                 auto* d = g->findChild<MaskenFelddaten*>();
@@ -648,6 +649,31 @@ private slots:
         QCOMPARE(m.Elemente.size(), 4);
         QCOMPARE(zusatz(m.Elemente[2]), QStringLiteral("Name;Kunde;SELECT * FROM Posten;;Nr;600/1320/1320/1320;Posten;0;1;Menge"));
         QCOMPARE(zusatz(m.Elemente[3]), QStringLiteral("4;-5;0;1;2;2;1;0"));
+        // Closed and opened again from the data centre: the dialog shows what was saved.
+        g->parentWidget()->close();
+        QApplication::processEvents();
+        QVERIFY(haupt->MDIBereich()->findChildren<MaskenGenerator*>().isEmpty());
+        z->ListenRefresh();
+        for (int i = 0; i < z->Zeilenanzahl(); ++i)
+            if (z->Art(i) == QStringLiteral("Benutzer-Maske") && z->Anzeige(i).contains(QStringLiteral("Arten")))
+                z->setAktuelleZeile(i);
+        ZentraleKnopfGedrueckt(*z, 2);
+        g = haupt->MDIBereich()->findChildren<MaskenGenerator*>().value(0);
+        QVERIFY(g);
+        QApplication::processEvents();
+        QCOMPARE(g->Box(g->Elemente()[0].ImageIndex)->Caption(), QStringLiteral("Zeile 1|Zeile 2"));
+        feld(1, [](MaskenFelddaten& d) {
+            QCOMPARE(d.VideoSoftIndexTab1->CurrTab(), 5);
+            QCOMPARE(d.Combo1[16]->currentText(), QStringLiteral("Kurz"));
+            QCOMPARE(d.Combo1[17]->currentText(), QStringLiteral("Lang"));
+            QCOMPARE(d.Listen->ComboDatenAuslesenWerte(), QStringLiteral("a@Anton"));
+        });
+        feld(2, [](MaskenFelddaten& d) {
+            QCOMPARE(d.Combo1[19]->currentText(), QStringLiteral("Kunde"));
+            QCOMPARE(d.Listen->TabelleAuslesenSpaltenUnsichtbar(), QStringLiteral("Nr"));
+            QVERIFY(d.Check1[7]->isChecked());
+        });
+        QCOMPARE(zusatz(g->Elemente()[2]), zusatz(m.Elemente[2]));
         {
             Antwortskript nein;
             for (int i = 0; i < 5; ++i)
