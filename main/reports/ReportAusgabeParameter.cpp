@@ -1,0 +1,3 @@
+#include "ReportAusgabeParameter.h"
+
+ReportParameter ReportAusgabeParameter;
