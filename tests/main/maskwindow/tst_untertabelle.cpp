@@ -7,6 +7,8 @@
 #include "Meldungen.h"
 #include "TDBGrid.h"
 #include "XArrayDB.h"
+#include "Mh3dLabel.h"
+#include "maskwindow/MaskenFormeln.h"
 #include "maskwindow/MaskenUntertabelle.h"
 #include "maskwindow/frmMaske.h"
 #include "startup/Programmzustand.h"
@@ -492,6 +494,41 @@ private slots:
             QStringLiteral("FunktionsleisteAnzeige: 3"), QStringLiteral("FunktionsleisteAnzeige: 3\r\nEditiersperre: 1")));
         QVERIFY(gesperrt->Editiersperre());
         QVERIFY(!grid()->AllowAddNew() && !grid()->AllowUpdate() && !grid()->AllowDelete());
+    }
+
+    // A computed field over the totals of two sub-tables follows a written or deleted row of the
+    // first at once; the second computes only with the next record (its part 17 is "0").
+    void formelnFolgenDenZeilen()
+    {
+        const QString weitere = QStringLiteral("EingabeTabelle: 0;;Zwei;100;3700;9000;2000;0;;Nr;KopfNr;") + kPostenSql +
+                                QStringLiteral(";PNr;;;;0;;Menge\r\n"
+                                               "AnzeigeText: 0;;Summe;5000;100;2000;300;;;;;;;;;;{@1/Menge}+{@2/Menge}*100\r\n");
+        frmMaske* f = oeffnen(maske(QStringLiteral("Nr"), QStringLiteral("KopfNr"), QStringLiteral("PNr"), weitere));
+        zuKopf(1);
+        Mh3dLabel* summe = f->Formeln().Label(1);
+        QVERIFY(summe);
+        QCOMPARE(summe->Caption(), QStringLiteral("505"));
+        TDBGrid* g = grid(1);
+        QVERIFY(g->setBookmark(0));
+        g->columns()[kMenge]->setValue(QStringLiteral("4"));
+        QVERIFY(g->Update());
+        QCOMPARE(summe->Caption(), QStringLiteral("507"));
+        g->selBookmarks().Add(g->RowBookmark(1));
+        {
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), vbYes);
+            g->setFocus();
+            taste(g, Qt::Key_Delete, Qt::ShiftModifier);
+        }
+        QCOMPARE(summe->Caption(), QStringLiteral("504"));
+        TDBGrid* zwei = grid(2);
+        QVERIFY(zwei->setBookmark(0));
+        zwei->columns()[kMenge]->setValue(QStringLiteral("9"));
+        QVERIFY(zwei->Update());
+        QCOMPARE(summe->Caption(), QStringLiteral("504"));
+        zuKopf(2);
+        zuKopf(1);
+        QCOMPARE(summe->Caption(), QStringLiteral("909"));
     }
 
     // Deleting the master deletes its rows; when the master cannot be deleted (an invoice refers
