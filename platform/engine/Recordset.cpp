@@ -197,8 +197,17 @@ void Recordset::MoveNext()
         const long long next = m_currentDeleted ? m_pos : m_pos + 1;
         if (m_pos >= (long long)m_keys->keys.size() && !m_currentDeleted)
             fail(3021);
-        if (m_keys->keys.empty() && !m_keys->fetch(1))
-            fail(3021);
+        if (m_keys->keys.empty() && !m_keys->fetch(1)) {
+            // Deleting the last record leaves the recordset at its end, as moving on from any
+            // deleted record does.
+            if (!m_currentDeleted)
+                fail(3021);
+            m_pos = 0;
+            m_currentDeleted = false;
+            m_valuesLoaded = false;
+            m_editMode = dbEditNone;
+            return;
+        }
         if (!fetchTo(next)) {
             m_pos = (long long)m_keys->keys.size();
             m_currentDeleted = false;

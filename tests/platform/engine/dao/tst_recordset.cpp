@@ -193,6 +193,19 @@ void TstRecordset::deleteSeenByClones()
     }
     rs->MoveFirst();
     QCOMPARE(rs->GetFields()["Nr"].Value().toInt(), 7);
+    // Deleting every record of a selection and moving on after each ends at its end.
+    auto auswahl = t->db->OpenRecordset(QStringLiteral("SELECT * FROM Kunden WHERE Nr <= 10"));
+    const long long vorher = t->raw(QStringLiteral("SELECT count(*) FROM Kunden WHERE Nr <= 10")).toLongLong();
+    QVERIFY(vorher > 1);
+    long long geloescht = 0;
+    while (!auswahl->Eof()) {
+        auswahl->Delete();
+        auswahl->MoveNext();
+        ++geloescht;
+    }
+    QCOMPARE(geloescht, vorher);
+    QVERIFY(auswahl->BOF() && auswahl->Eof());
+    QCOMPARE(t->raw(QStringLiteral("SELECT count(*) FROM Kunden WHERE Nr <= 10")).toLongLong(), 0LL);
 }
 
 void TstRecordset::editAndAdd()
