@@ -124,10 +124,16 @@ struct Lesetransaktion {
     }
     ~Lesetransaktion()
     {
+        if (!offen)
+            return;
         try {
-            if (offen)
-                gArbeitsbereich->CommitTrans();
+            gArbeitsbereich->CommitTrans();
         } catch (const DaoError&) {
+            // Nothing was written inside it; ending it any way keeps the levels in step.
+            try {
+                gArbeitsbereich->Rollback();
+            } catch (const DaoError&) {
+            }
         }
     }
 };

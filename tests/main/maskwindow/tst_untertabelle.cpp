@@ -531,6 +531,26 @@ private slots:
         QCOMPARE(summe->Caption(), QStringLiteral("909"));
     }
 
+    // Reading the rows leaves the transaction levels as they were: inside a transaction of the
+    // main window a written row goes back with it.
+    void transaktionDesHauptfensters()
+    {
+        oeffnen(maske(QStringLiteral("Nr"), QStringLiteral("KopfNr")));
+        zuKopf(1);
+        QCOMPARE(gArbeitsbereich->TransactionLevel(), 0);
+        gArbeitsbereich->BeginTrans();
+        zuKopf(3);
+        QCOMPARE(gArbeitsbereich->TransactionLevel(), 1);
+        TDBGrid* g = grid();
+        QVERIFY(g->setBookmark(0));
+        g->columns()[kNotiz]->setValue(QStringLiteral("vorläufig"));
+        QVERIFY(g->Update());
+        zuKopf(1);
+        QCOMPARE(gArbeitsbereich->TransactionLevel(), 1);
+        gArbeitsbereich->Rollback();
+        QCOMPARE(m_db->zeilen(QStringLiteral("SELECT Count(*) FROM Posten WHERE Notiz = 'vorläufig'")), QStringLiteral("0"));
+    }
+
     // Deleting the master deletes its rows; when the master cannot be deleted (an invoice refers
     // to it), its rows stay in the file.
     void masterLoeschen()
