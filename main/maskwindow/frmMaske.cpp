@@ -221,6 +221,7 @@ void frmMaske::Form_Load()
     else if (auto rs = m_data->Recordset(); rs && rs->GetFields().Count() > 0)
         m_navigatorFeld = rs->GetFields()[0].Name();
 
+    m_comboBreitengrenze = PixelZuTwips(Rahmen()->width()) * 0.95;
     elementDurchlaeufe();
     abschliessen();
     m_geladen = true;

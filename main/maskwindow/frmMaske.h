@@ -10,6 +10,7 @@
 #include "Maskendatei.h"
 #include "Maskentext.h"
 #include "startup/Datensatzprozeduren.h"
+#include "XArrayDB.h"
 
 #include <QList>
 #include <QPointer>
@@ -29,6 +30,7 @@ class DataControl;
 class MaskenUntertabellen;
 class MaskenFormeln;
 class SSDBData;
+class TDBCombo;
 class VSViewPort;
 namespace dao {
 class Recordset;
@@ -71,6 +73,10 @@ public:
     VSViewPort* Viewport() const { return m_viewport; }
     const QList<MaskenSteuerelement>& Elemente() const { return m_elemente; }
     QWidget* ErstesElement() const { return m_erstesElement; }
+    // The combo boxes (MskCB 1..n at 0..n-1) and their lists (mComboListen, at the box's
+    // number; entry 0 stands for the template and stays empty).
+    const QList<TDBCombo*>& ComboBoxen() const { return m_MskCB; }
+    const QList<XArrayDB>& ComboListen() const { return m_comboListen; }
     // The text the status band (or the main window) shows for the focused element.
     QString Statustext() const { return m_statustext; }
     QString Maskentext() const { return m_maskentext; }
@@ -147,6 +153,9 @@ private:
     void BilderAktualisieren();
     void bilderSperren();
     void bildMenue(int index);
+    // combo elements (MaskenCombo.cpp)
+    void comboElement(const QStringList& teile, C1Elastic* behaelter);
+    void MskCB_Mismatch(int index, const QString& neuerEintrag, int* reposition);
     void FokusZurueckgeben();
 
     // record commands (frmMaskeBefehle.cpp)
@@ -228,6 +237,9 @@ private:
     int m_platzSeite = 0;  // the page of the element being placed
     bool m_bilderVorhanden = false;
     QList<QPair<Bildfeld*, Bildrahmen*>> m_bilder;  // Image1(i) and Bild1(i), children of the window
+    QList<TDBCombo*> m_MskCB;
+    QList<XArrayDB> m_comboListen;
+    double m_comboBreitengrenze = 0;  // 95 % of the window's width when the elements are made (twips)
 };
 
 // Opens a mask as a child window of the main window (standalone when there is none).

@@ -14,6 +14,7 @@
 #include "Mh3dCheck.h"
 #include "Mh3dLabel.h"
 #include "SSDBOptSet.h"
+#include "TDBCombo.h"
 #include "TDBDate.h"
 #include "TDBNumber.h"
 #include "VSViewPort.h"
@@ -100,7 +101,7 @@ void frmMaske::elementDurchlaeufe()
                 teile << QString();
             switch (typ) {
             case EingabeText: case EingabeTextMemo: case EingabeZahl: case EingabeGanzzahl:
-            case EingabeDatum: case EingabeCheckbox: case EingabeOptionbox: case AnzeigeText:
+            case EingabeDatum: case EingabeCheckbox: case EingabeOptionbox: case AnzeigeText: case EingabeCombobox:
             case AnzeigeStatikbild: case AnzeigeBild: case AnzeigeOLE:
                 elementAnlegen(typ, teile, zeile.Seite);
                 break;
@@ -111,7 +112,7 @@ void frmMaske::elementDurchlaeufe()
                 }
                 break;
             default:
-                // Combos are not built by this window.
+                // A kind this window does not know is passed over.
                 break;
             }
         }
@@ -134,6 +135,7 @@ void frmMaske::elementAnlegen(int art, const QStringList& teile, int seite)
     case AnzeigeBild: bildElement(teile, behaelter); break;
     case AnzeigeOLE: objektElement(teile, behaelter); break;
     case AnzeigeText: anzeigetextElement(teile, behaelter); break;
+    case EingabeCombobox: comboElement(teile, behaelter); break;
     default: return;
     }
 }
@@ -390,6 +392,8 @@ void frmMaske::fokusVerbinden(QWidget* w)
         bool nurAnzeige = !w->isEnabled();
         if (auto* e = qobject_cast<EingabeRahmen*>(w))
             nurAnzeige = e->ReadOnly();
+        else if (auto* c = qobject_cast<TDBCombo*>(w))
+            nurAnzeige = c->Locked();
         HilfstextAnzeigen(ElementTag(w), b ? b->DataField() : QString(), nurAnzeige);
         if (m_viewport)
             m_viewport->setScrollFocus(true);
@@ -400,6 +404,8 @@ void frmMaske::fokusVerbinden(QWidget* w)
         connect(c, &Mh3dCheck::GotFocus, this, zeigen);
     else if (auto* o = qobject_cast<SSDBOptSet*>(w))
         connect(o, &SSDBOptSet::GotFocus, this, zeigen);
+    else if (auto* c = qobject_cast<TDBCombo*>(w))
+        connect(c, &TDBCombo::GotFocus, this, zeigen);
     if (!m_karteikarte->property("FokusVerbunden").toBool()) {
         m_karteikarte->setProperty("FokusVerbunden", true);
         connect(m_karteikarte, &C1Tab::GotFocus, this, [this] {

@@ -3,11 +3,117 @@
 #include "VbFormat.h"
 #include "Wert.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTreeView>
+
+namespace {
+
+// Marks the cells of a column shown as check boxes.
+constexpr int kKaestchenRolle = Qt::UserRole + 1;
+
+// A check box drawn in the middle of its cell, without a text.
+class KaestchenDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* maler, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!index.data(kKaestchenRolle).toBool()) {
+            QStyledItemDelegate::paint(maler, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        QStyle* stil = opt.widget ? opt.widget->style() : QApplication::style();
+        const QRect zeichen = stil->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, opt.widget);
+        opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        opt.text.clear();
+        stil->drawControl(QStyle::CE_ItemViewItem, &opt, maler, opt.widget);
+        QStyleOptionViewItem kaestchen(opt);
+        kaestchen.rect = QRect(QPoint(), zeichen.size());
+        kaestchen.rect.moveCenter(option.rect.center());
+        kaestchen.state &= ~(QStyle::State_On | QStyle::State_Off);
+        kaestchen.state |= index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        stil->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &kaestchen, maler, opt.widget);
+    }
+};
+
+// Whether a cell of a check-box column is ticked: a number not 0, True, or a word for it.
+bool angekreuzt(const QVariant& v)
+{
+    if (IstNull(v) || IstEmpty(v))
+        return false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        if (const auto z = VbZahlLesen(t))
+            return *z != 0;
+        for (const char* wort : {"wahr", "true", "ja", "yes", "ein", "on"})
+            if (t.compare(QLatin1String(wort), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+    bool ok = false;
+    const double z = v.toDouble(&ok);
+    return ok ? z != 0 : v.toBool();
+}
+
+// A value as a number: numbers themselves, True -1, texts in the region's notation.
+std::optional<double> alsZahl(const QVariant& v)
+{
+    if (IstNull(v) || IstEmpty(v))
+        return std::nullopt;
+    switch (v.typeId()) {
+    case QMetaType::QString: return VbZahlLesen(v.toString().trimmed());
+    case QMetaType::Bool: return v.toBool() ? -1.0 : 0.0;
+    case QMetaType::QDate: case QMetaType::QDateTime: case QMetaType::QTime: case QMetaType::QByteArray:
+        return std::nullopt;
+    default: {
+        bool ok = false;
+        const double z = v.toDouble(&ok);
+        return ok ? std::optional<double>(z) : std::nullopt;
+    }
+    }
+}
+
+std::optional<QDateTime> alsDatum(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
+    case QMetaType::QDateTime: return v.toDateTime();
+    case QMetaType::QString:
+        if (const auto d = VbDatumLesen(v.toString().trimmed(), KurzesDatumsmuster()))
+            return QDateTime(*d, QTime(0, 0));
+        return std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
+// Whether a cell of the bound column holds a field's value: the same text, the same number
+// (a cell "1,5" and a field 1.5) or the same date.
+bool gleicherWert(const QVariant& zelle, const QVariant& wert)
+{
+    if (IstNull(zelle) || IstEmpty(zelle))
+        return false;
+    if (zelle.typeId() == wert.typeId() || zelle.typeId() == QMetaType::QString || wert.typeId() == QMetaType::QString)
+        if (zelle.toString() == wert.toString())
+            return true;
+    const bool datumZelle = zelle.typeId() == QMetaType::QDate || zelle.typeId() == QMetaType::QDateTime;
+    const bool datumWert = wert.typeId() == QMetaType::QDate || wert.typeId() == QMetaType::QDateTime;
+    if (datumZelle || datumWert) {
+        const auto a = alsDatum(zelle), b = alsDatum(wert);
+        return a && b && *a == *b;
+    }
+    const auto a = alsZahl(zelle), b = alsZahl(wert);
+    return a && b && *a == *b;
+}
+
+} // namespace
 
 TDBCombo::TDBCombo(QWidget* parent)
     : QComboBox(parent)
@@ -21,6 +127,7 @@ TDBCombo::TDBCombo(QWidget* parent)
     m_liste->setAllColumnsShowFocus(true);
     m_liste->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_liste->header()->setStretchLastSection(false);
+    m_liste->setItemDelegate(new KaestchenDelegate(m_liste));
     setModel(m_modell);
     setView(m_liste);
     setMaxVisibleItems(8);
@@ -59,8 +166,13 @@ void TDBCombo::aufbauen()
         for (int c = 0; c < m_spalten.size(); ++c) {
             const QVariant v = z.value(c);
             const TDBComboSpalte& s = m_spalten[c];
-            auto* item = new QStandardItem(s.NumberFormat.isEmpty() ? (IstNull(v) ? QString() : v.toString())
-                                                                    : VbFormat(v, s.NumberFormat));
+            auto* item = new QStandardItem;
+            if (s.Presentation == 4) {
+                item->setData(true, kKaestchenRolle);
+                item->setData(angekreuzt(v) ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+            } else {
+                item->setText(VbFormat(v, s.NumberFormat));
+            }
             item->setData(v, Qt::UserRole);
             item->setTextAlignment(AusrichtungAusCodes(s.Alignment, 2));
             item->setEditable(false);
@@ -170,16 +282,10 @@ QVariant TDBCombo::BoundText() const
 void TDBCombo::setBoundText(const QVariant& wert)
 {
     const int b = spalteVon(m_gebunden);
-    const QString text = IstNull(wert) || IstEmpty(wert) ? QString() : wert.toString();
+    const QString text = IstNull(wert) || IstEmpty(wert) ? QString() : VbFormat(wert, QString());
     if (b >= 0 && !text.isEmpty()) {
         for (int z = 0; z < m_zeilen.size(); ++z) {
-            const QVariant c = Cell(z, b);
-            bool gleich = c.toString() == text;
-            bool ok1 = false, ok2 = false;
-            const double d1 = c.toDouble(&ok1), d2 = wert.toDouble(&ok2);
-            if (!gleich && ok1 && ok2 && c.typeId() != QMetaType::QString)
-                gleich = d1 == d2;
-            if (gleich) {
+            if (gleicherWert(Cell(z, b), wert)) {
                 m_zeile = z;
                 setCurrentIndex(z);
                 return;
@@ -233,14 +339,40 @@ void TDBCombo::BindWertZeigen(const QVariant& wert)
     setDataChanged(false);
 }
 
+QAbstractItemView* TDBCombo::Dropdown() const { return m_liste; }
+
 void TDBCombo::showPopup()
 {
     if (m_locked)
         return;
     QComboBox::showPopup();
-    const int breite = m_klappBreite > 0 ? TwipsZuPixel(m_klappBreite) : width();
-    if (QWidget* fenster = view()->window())
-        fenster->resize(std::max(breite, 20), fenster->height());
+    QWidget* fenster = view()->window();
+    if (!fenster || fenster == window())
+        return;
+    // As wide as asked (the control's width without a setting), and MaxComboItems rows below
+    // the heading; never wider than the screen.
+    int breite = m_klappBreite > 0 ? TwipsZuPixel(m_klappBreite) : width();
+    const int zeilen = std::min(std::max(Rows(), 1), std::max(maxVisibleItems(), 1));
+    const int zeilenhoehe = std::max(m_liste->sizeHintForRow(0), 1);
+    const int kopf = m_liste->header()->isVisible() ? m_liste->header()->sizeHint().height() : 0;
+    const int sichtHoehe = zeilen * zeilenhoehe + kopf + 2 * m_liste->frameWidth();
+    int hoehe = fenster->height() - m_liste->height() + sichtHoehe;
+    QRect ort = fenster->geometry();
+    if (const QScreen* bildschirm = screen()) {
+        const QRect platz = bildschirm->availableGeometry();
+        breite = std::min(breite, platz.width());
+        hoehe = std::min(hoehe, platz.height());
+        ort.setSize(QSize(std::max(breite, 20), hoehe));
+        if (ort.right() > platz.right())
+            ort.moveRight(platz.right());
+        if (ort.left() < platz.left())
+            ort.moveLeft(platz.left());
+        if (ort.bottom() > platz.bottom())
+            ort.moveBottom(std::max(platz.top() + hoehe - 1, mapToGlobal(QPoint(0, 0)).y() - 1));
+    } else {
+        ort.setSize(QSize(std::max(breite, 20), hoehe));
+    }
+    fenster->setGeometry(ort);
 }
 
 void TDBCombo::hidePopup()

@@ -1,12 +1,15 @@
 #pragma once
 // Combo list with columns (TDBCombo): the list is an array of rows and columns; the bound
 // column gives the value written into the field, the list field the text shown. Limit-to-list
-// raises the mismatch event for a text that is in no row.
+// raises the mismatch event for a text that is in no row. The drop-down is a table with the
+// column titles as its heading, as wide as DropdownWidth and MaxComboItems rows high; cells
+// without a number format show numbers and dates in the region's notation.
 #include "Element.h"
 
 #include <QComboBox>
 #include <QList>
 
+class QAbstractItemView;
 class QStandardItemModel;
 class QTreeView;
 
@@ -16,6 +19,7 @@ struct TDBComboSpalte {
     bool Visible = true;
     int Alignment = 0;      // 0 left, 1 right, 2 centred
     QString NumberFormat;   // a named format ("Currency") or pattern for the cells shown
+    int Presentation = 0;   // 4: the cells show as check boxes (true when not 0)
 };
 
 class TDBCombo : public QComboBox, public GebundenesElement {
@@ -65,6 +69,8 @@ public:
     void setDropdownWidth(double twips) { m_klappBreite = twips; }
     int MaxComboItems() const { return maxVisibleItems(); }
     void setMaxComboItems(int n) { if (n > 0) setMaxVisibleItems(n); }
+    // The drop-down table (open or not), for looking at its columns and rows.
+    QAbstractItemView* Dropdown() const;
 
     QString Text() const { return currentText(); }
     void setText(const QString& text);
