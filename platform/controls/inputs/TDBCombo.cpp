@@ -373,6 +373,12 @@ void TDBCombo::showPopup()
         ort.setSize(QSize(std::max(breite, 20), hoehe));
     }
     fenster->setGeometry(ort);
+    // The chosen row stays in sight in the list's new height.
+    const QModelIndex aktuell = m_modell->index(currentIndex(), modelColumn());
+    if (aktuell.isValid()) {
+        m_liste->setCurrentIndex(aktuell);
+        m_liste->scrollTo(aktuell, QAbstractItemView::PositionAtCenter);
+    }
 }
 
 void TDBCombo::hidePopup()
