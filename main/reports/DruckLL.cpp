@@ -120,14 +120,14 @@ void DruckLL::aufbauen()
     VSElastic1 = element(panel(flaeche, QStringLiteral("VSElastic1_0"), QStringLiteral("Ausgabeoptionen")), QStringLiteral("VSElastic1_0"),
                          60, 0, 2844, 2172);
     for (int i = 0; i < 5; ++i) {
-        Art[i] = element(new QRadioButton(t(kArtTexte[i]), VSElastic1), QStringLiteral("Art_%1").arg(i), 180, kArtOben[i], 1900, 300,
+        Art[i] = element(new QRadioButton(t(kArtTexte[i]), VSElastic1), QStringLiteral("Art_%1").arg(i), 180, kArtOben[i], 1620, 300,
                          t(kArtTipps[i]));
         connect(Art[i], &QRadioButton::toggled, this, [this, i](bool an) {
             if (an)
                 Art_Click(i);
         });
     }
-    Kopien = element(new TDBNumber(VSElastic1), QStringLiteral("Kopien"), 2100, 640, 600, 330,
+    Kopien = element(new TDBNumber(VSElastic1), QStringLiteral("Kopien"), 1860, 640, 860, 330,
                      QStringLiteral("Kopienanzahl f\u00fcr eine Druckausgabe"));
     Kopien->setFormat(QStringLiteral("#0"));
     Kopien->setDisplayFormat(QStringLiteral("#0"));
