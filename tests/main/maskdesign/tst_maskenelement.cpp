@@ -231,6 +231,11 @@ private slots:
                 d.Text1_4->setPlainText(QStringLiteral("a\nb\nc"));
             },
             [](MaskenFelddaten& d) {
+                // The input help offers the number fields only.
+                QStringList hilfe;
+                for (int i = 0; i < d.Combo1[20]->count(); ++i)
+                    hilfe << d.Combo1[20]->itemText(i);
+                QCOMPARE(hilfe, QStringList({QStringLiteral("(ohne)"), QStringLiteral("Betrag"), QStringLiteral("Anzahl"), QStringLiteral("Preis")}));
                 d.C1Tab1->setCurrTab(1);
                 d.Combo1[20]->setCurrentIndex(d.Combo1[20]->findText(QStringLiteral("Betrag")));
                 d.Combo1_Click(20);
@@ -305,6 +310,7 @@ private slots:
             QCOMPARE(d.Combo1[1]->isEnabled(), typ != AnzeigeStatikbild);
             QCOMPARE(d.Check1[5]->isEnabled(), typ != AnzeigeText);
         }
+        QCOMPARE(d.Combo1[20]->count(), 0);  // built only for an element that is a display text
         typWaehlen(d, EingabeGanzzahl);
         QVERIFY(d.Check1[1]->isVisible() && d.MskZahl[0]->isVisible() && !d.MskZahl[2]->isVisible() && !d.Check1[0]->isVisible());
         typWaehlen(d, EingabeZahl);
