@@ -2,6 +2,7 @@
 // Artikel from the data centre of a copy of the demo folder and saves pictures of the main window
 // (maske_bild <program folder> <output folder>).
 #include "C1Tab.h"
+#include "TDBCombo.h"
 #include "TDBGrid.h"
 #include "Dao.h"
 #include "DataControl.h"
@@ -12,6 +13,8 @@
 #include "startup/Programmzustand.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -111,6 +114,16 @@ int main(int argc, char** argv)
             warten();
         }
         haupt.grab().save(ziel + QStringLiteral("/maske_bestellungen.png"));
+        // The customer list open (a popup of its own: the screen is taken).
+        if (auto* kunde = f->findChild<TDBCombo*>()) {
+            kunde->setFocus();
+            kunde->showPopup();
+            warten();
+            if (QScreen* s = QGuiApplication::primaryScreen())
+                s->grabWindow(0).save(ziel + QStringLiteral("/maske_bestellungen_kundenliste.png"));
+            static_cast<QComboBox*>(kunde)->hidePopup();
+            warten();
+        }
         f->parentWidget()->close();
         warten();
     }
