@@ -1,5 +1,6 @@
 // The query window's commands (close, delete, save, print, wizard, totals) and the events of
 // its two grids and its record navigator.
+#include "reports/Reportbefehl.h"
 #include "reports/TabelleDrucken.h"
 #include "frmAbfrage.h"
 #include "frmAbfrageGenerator.h"
@@ -33,11 +34,6 @@ Column* spalteVon(TDBGrid* grid, int index)
     return index >= 0 && index < grid->columns().Count() ? grid->columns()[index] : nullptr;
 }
 
-void nichtVerfuegbar(const QString& was)
-{
-    MsgBox(was + QStringLiteral(" ist in dieser Version noch nicht verfügbar."), vbOKOnly | vbInformation, gAnwendungsTitel);
-}
-
 } // namespace
 
 void frmAbfrage::ActiveBar21_ToolClick(const QString& werkzeug)
@@ -55,7 +51,8 @@ void frmAbfrage::ActiveBar21_ToolClick(const QString& werkzeug)
     } else if (befehl == QLatin1String("druckenreport")) {
         if (m_ergebnis->DataChanged())
             m_ergebnis->Update();
-        nichtVerfuegbar(QStringLiteral("Der Reportdruck"));
+        GridReportDrucken(this, *m_ergebnis, [this] { return m_rs; },
+                          QStringLiteral("Abfrage") + ReportSchluessel(m_rs.get(), QString(), true), QString());
     } else if (befehl == QLatin1String("assistent")) {
         assistent();
     } else if (befehl == QLatin1String("summenspalten")) {

@@ -4,6 +4,7 @@
 #include "maskwindow/frmMaske.h"
 #include "reports/DruckVorschau.h"
 #include "reports/MaskenDruck.h"
+#include "reports/Reportbefehl.h"
 
 #include "C1Elastic.h"
 #include "C1Tab.h"
@@ -134,4 +135,6 @@ void DruckdiensteAnmelden()
 {
     if (!MaskenDruck().DruckenMaske)
         MaskenDruck().DruckenMaske = MaskenfensterDrucken;
+    if (!MaskenDruck().DruckenReport)
+        MaskenDruck().DruckenReport = MaskenReportDrucken;
 }

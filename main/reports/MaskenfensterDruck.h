@@ -8,5 +8,5 @@ class MaskenDruckQuelle;
 std::unique_ptr<MaskenDruckQuelle> MaskenfensterQuelle(frmMaske& maske);
 // Prints the mask's current record in the modal print preview.
 void MaskenfensterDrucken(frmMaske& maske);
-// Gives the mask windows their print command (called once at start-up).
+// Gives the mask windows their print commands (called once at start-up).
 void DruckdiensteAnmelden();

@@ -1,5 +1,6 @@
 // The data sheet's commands: the toolbar, the browse and add modes, the totals in the footers,
 // re-opening under a search condition, the record counter, copying a record.
+#include "reports/Reportbefehl.h"
 #include "reports/TabelleDrucken.h"
 #include "frmTabelle.h"
 #include "frmSortierung.h"
@@ -57,8 +58,7 @@ void frmTabelle::ActiveBar21_ToolClick(const QString& werkzeug)
         TabelleDrucken(*m_grid, windowTitle());
     } else if (befehl == QLatin1String("druckenreport")) {
         zeileSpeichernWennGeaendert();
-        MsgBox(QStringLiteral("Der Reportdruck ist in dieser Version noch nicht verfügbar."), vbOKOnly | vbInformation,
-               gAnwendungsTitel);
+        GridReportDrucken(this, *m_grid, [this] { return m_rs; }, ReportSchluessel(m_rs.get(), m_reportDateiFilter), m_reportfelder);
     }
 }
 
