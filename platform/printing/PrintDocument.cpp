@@ -245,6 +245,7 @@ void PrintDocument::StartDoc()
 {
     m_seiten.clear();
     m_lauf.reset();
+    m_seitenquelle = nullptr;
     m_ausgabe = QRectF();
     m_offen = true;
     neueSeite();
@@ -514,10 +515,24 @@ void PrintDocument::laufBeenden()
     tabelleSetzen(*lauf, false);
 }
 
-bool PrintDocument::Fertig() const { return !m_lauf; }
+bool PrintDocument::Fertig() const { return !m_lauf && !m_seitenquelle; }
+
+void PrintDocument::SeitenFortlaufend(std::function<bool(PrintDocument&)> naechsteSeite)
+{
+    laufBeenden();
+    m_seitenquelle = std::move(naechsteSeite);
+}
 
 bool PrintDocument::Weitersetzen()
 {
+    if (!m_lauf && m_seitenquelle) {
+        // The source draws through the ordinary calls; it is set aside while it does.
+        auto quelle = std::move(m_seitenquelle);
+        m_seitenquelle = nullptr;
+        if (quelle(*this))
+            m_seitenquelle = std::move(quelle);
+        return bool(m_seitenquelle);
+    }
     if (!m_lauf)
         return false;
     if (tabelleSetzen(*m_lauf, true)) {
@@ -533,7 +548,11 @@ void PrintDocument::AllesSetzen()
     }
 }
 
-void PrintDocument::SetzenAbbrechen() { m_lauf.reset(); }
+void PrintDocument::SetzenAbbrechen()
+{
+    m_lauf.reset();
+    m_seitenquelle = nullptr;
+}
 
 // --- Painting -------------------------------------------------------------------------------
 

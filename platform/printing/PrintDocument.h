@@ -139,6 +139,10 @@ public:
     // The same with the rows read from `daten`; only as many pages are laid out as Weitersetzen
     // asks for (EndDoc leaves the rest for later). Anything drawn after it lays it out first.
     void AddTableFortlaufend(const Tabelle& tabelle, std::shared_ptr<TabellenDaten> daten);
+    // Pages made one at a time by `naechsteSeite`, as Weitersetzen asks for them: each call
+    // starts a page (NewPage) and draws it, and answers false when no page remains (having
+    // drawn nothing). Pages that are already laid out elsewhere (a report) show at once this way.
+    void SeitenFortlaufend(std::function<bool(PrintDocument&)> naechsteSeite);
 
     // --- Pages ------------------------------------------------------------------------------
     // Pages laid out so far.
@@ -220,5 +224,6 @@ private:
     Seitentext m_kopf, m_fuss;
     QList<std::shared_ptr<Seite>> m_seiten;
     std::unique_ptr<Satzlauf> m_lauf;
+    std::function<bool(PrintDocument&)> m_seitenquelle;
     bool m_offen = false;
 };

@@ -248,7 +248,7 @@ QDialog* ReportJob::vorschaufenster(const QString& projekt, QWidget* fenster) co
     layout->addWidget(vorschau);
     // The window keeps the pages it shows, also when the job frees its own.
     vorschau->setAufbau([](PrintDocument&) {},
-                        [ausgabe](PrintDocument& d) { DokumentFuellen(d, *ausgabe, 1, INT_MAX); });
+                        [ausgabe](PrintDocument& d) { DokumentFortlaufend(d, ausgabe); });
     QObject::connect(vorschau, &PreviewWindow::SchliessenGewaehlt, dialog, &QDialog::reject);
     vorschau->Aufbauen();
     dialog->resize(900, 1000);

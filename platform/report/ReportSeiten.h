@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <memory>
 
 class PrintDocument;
 
@@ -59,5 +60,7 @@ struct Reportausgabe {
 void SeiteEinfuegen(PrintDocument& dokument, const Reportseite& seite);
 // Fills a document with the pages `von` to `bis` (from 1, inclusive) of `ausgabe`.
 void DokumentFuellen(PrintDocument& dokument, const Reportausgabe& ausgabe, int von, int bis);
+// The same for a preview: the first page at once, the others as the document lays them out.
+void DokumentFortlaufend(PrintDocument& dokument, std::shared_ptr<const Reportausgabe> ausgabe);
 
 } // namespace Report

@@ -41,7 +41,7 @@ void SeiteEinfuegen(PrintDocument& d, const Reportseite& seite)
     }
 }
 
-void DokumentFuellen(PrintDocument& d, const Reportausgabe& ausgabe, int von, int bis)
+static void einrichten(PrintDocument& d, const Reportausgabe& ausgabe)
 {
     d.setMarginLeft(0);
     d.setMarginRight(0);
@@ -51,6 +51,28 @@ void DokumentFuellen(PrintDocument& d, const Reportausgabe& ausgabe, int von, in
     d.setFooterHeight(QStringLiteral("0"));
     d.setPageSize(ausgabe.papier);
     d.setPageSetting(ausgabe.querformat ? 1 : 0);
+}
+
+void DokumentFortlaufend(PrintDocument& d, std::shared_ptr<const Reportausgabe> ausgabe)
+{
+    einrichten(d, *ausgabe);
+    d.StartDoc();
+    if (!ausgabe->seiten.isEmpty())
+        SeiteEinfuegen(d, ausgabe->seiten.first());
+    qsizetype naechste = 1;
+    d.SeitenFortlaufend([ausgabe, naechste](PrintDocument& dok) mutable {
+        if (naechste >= ausgabe->seiten.size())
+            return false;
+        dok.NewPage();
+        SeiteEinfuegen(dok, ausgabe->seiten[naechste++]);
+        return true;
+    });
+    d.EndDoc();
+}
+
+void DokumentFuellen(PrintDocument& d, const Reportausgabe& ausgabe, int von, int bis)
+{
+    einrichten(d, ausgabe);
     d.StartDoc();
     bool erste = true;
     for (const Reportseite& s : ausgabe.seiten) {

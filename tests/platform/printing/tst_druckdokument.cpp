@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -243,6 +244,32 @@ private slots:
         halb.SetzenAbbrechen();
         QVERIFY(halb.Fertig());
         QCOMPARE(halb.PageCount(), 2);
+    }
+
+    // Pages from a source are made as the document is asked for them; a print takes them all.
+    void seitenAusQuelle()
+    {
+        PrintDocument d;
+        d.StartDoc();
+        d.TextBox(QStringLiteral("Seite eins"), 1000, 1000, 3000, 400);
+        int gemacht = 1;
+        d.SeitenFortlaufend([&gemacht](PrintDocument& dok) {
+            if (gemacht == 4)
+                return false;
+            dok.NewPage();
+            dok.TextBox(QStringLiteral("Seite %1").arg(++gemacht), 1000, 1000, 3000, 400);
+            return true;
+        });
+        d.EndDoc();
+        QCOMPARE(d.PageCount(), 1);
+        QVERIFY(!d.Fertig());
+        QVERIFY(d.Weitersetzen());
+        QCOMPARE(d.SeitenTexte(1), QStringList({QStringLiteral("Seite 2")}));
+        QTemporaryDir ordner;
+        QVERIFY(d.AlsPdfSpeichern(ordner.filePath(QStringLiteral("q.pdf"))));
+        QVERIFY(d.Fertig());
+        QCOMPARE(d.PageCount(), 4);
+        QCOMPARE(d.SeitenTexte(3), QStringList({QStringLiteral("Seite 4")}));
     }
 
     void seitenaufbauText_data()

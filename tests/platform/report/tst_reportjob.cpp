@@ -279,6 +279,29 @@ private slots:
         QCOMPARE(fuenf.box.topLeft(), QPointF(1134 + 50 + 3200 + 100, 1134 + 70 + 1600 + 100));
     }
 
+    // Cards: one record a page; an object of the first page only there.
+    void karten()
+    {
+        Reportprojekt p;
+        p.art = kArtKarte;
+        p.objekte << text(QStringLiteral("Karteikarte {Name}"), QRectF(0, 0, 6000, 400))
+                  << text(QStringLiteral("Deckblatt"), QRectF(0, 500, 6000, 400), Bereich::ErsteSeite);
+        const QString pfad = speichern(p, QStringLiteral("karten.crd"));
+        ReportJob job;
+        QCOMPARE(job.getOptionString(kOptEndungKarte), QStringLiteral("crd"));
+        job.defineVariable(QStringLiteral("Name"), QStringLiteral("Name"), kTypText);
+        QCOMPARE(job.printWithBoxStart(kArtKarte, pfad, kDruckoptionen, 0, nullptr, "T"), kOk);
+        for (const char* name : {"Anna", "Bert", "Cleo"}) {
+            job.defineVariable(QStringLiteral("Name"), QString::fromLatin1(name), kTypText);
+            QCOMPARE(job.print(), kOk);
+        }
+        QCOMPARE(job.printEnd(0), kOk);
+        const auto a = job.vorschau(pfad);
+        QCOMPARE(a->seiten.size(), 3);
+        QCOMPARE(texte(a->seiten[0]), QStringList({QStringLiteral("Karteikarte Anna"), QStringLiteral("Deckblatt")}));
+        QCOMPARE(texte(a->seiten[2]), QStringList({QStringLiteral("Karteikarte Cleo")}));
+    }
+
     // Master and details: every master starts a page, and the footer at the end sums the
     // details of all masters.
     void stammUndDetails()
