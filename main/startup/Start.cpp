@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
+#include <QImageReader>
 #include <QLocale>
 #include <QMainWindow>
 #include <QPointer>
@@ -281,6 +282,9 @@ void Main(const QStringList& argumente)
     SanduhrAn();
     gXPStil = true; // Qt always draws with the desktop's current style.
     CommonControlsInit();
+    // While the font configuration is still being read, the picture formats are looked up
+    // (every icon needs them, no font does).
+    QImageReader::supportedImageFormats();
     SchriftkonfigurationAbwarten();
     dienste.InfoboxZeigen();
     DoEvents();
