@@ -53,7 +53,10 @@ std::optional<QString> F6WerteAuswahl(QWidget* feld, dao::Recordset& recordset)
         liste.exec();
         wert = liste.Wert();
     }
-    if (wert)
+    if (wert) {
         wertEintragen(feld, *wert);
+        // A value taken from the list is the user's change and is saved with the record.
+        gebunden->setDataChanged(true);
+    }
     return wert;
 }

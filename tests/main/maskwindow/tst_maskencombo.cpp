@@ -9,6 +9,7 @@
 #include "TDBCombo.h"
 #include "TDBGrid.h"
 #include "mainwindow/frmMain.h"
+#include "tableview/F6Kopie.h"
 #include "mainwindow/frmZentrale.h"
 #include "maskwindow/MaskenCombo.h"
 #include "maskwindow/frmMaske.h"
@@ -24,6 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 namespace {
@@ -381,6 +383,36 @@ private slots:
         QVERIFY(!beitrag->view()->isVisible());
         QTest::keyClicks(beitrag, QStringLiteral("99"));
         QCOMPARE(beitrag->Text(), QStringLiteral("12,5"));
+    }
+
+    void werteliste()
+    {
+        // F6 lists the field's values; the one taken chooses its row and is stored.
+        frmMaske* f = oeffnen();
+        QVERIFY(f);
+        TDBCombo* punkte = combo(f, "Punkte");
+        punkte->setFocus();
+        QTRY_VERIFY(punkte->hasFocus());
+        bool gezeigt = false;
+        std::function<void(int)> bedienen = [&](int versuche) {
+            auto* liste = qobject_cast<F6Kopie*>(QApplication::activeModalWidget());
+            if (!liste && versuche > 0) {
+                QTimer::singleShot(10, this, [&bedienen, versuche] { bedienen(versuche - 1); });
+                return;
+            }
+            QVERIFY(liste);
+            gezeigt = true;
+            liste->Grid()->setBookmark(liste->Grid()->LesezeichenVonPosition(2));
+            QTest::keyClick(liste->Grid(), Qt::Key_Return);
+        };
+        QTimer::singleShot(0, this, [&bedienen] { bedienen(200); });
+        QTest::keyClick(punkte, Qt::Key_F6);
+        QTRY_VERIFY(gezeigt);
+        QTRY_COMPARE(punkte->Text(), QStringLiteral("Gold"));
+        Antwortskript skript;
+        f->ActiveBar21_ToolClick(QStringLiteral("Vor"));
+        QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Punkte FROM Mitglieder WHERE Nr = 1")), QStringLiteral("30"));
     }
 
     void kaestchenUndKlappliste()
