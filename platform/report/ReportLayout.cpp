@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QTextLayout>
 #include <PrintDocument.h>
 
 using namespace Report;
@@ -32,6 +33,30 @@ const QFontMetricsF& metrik(const QFont& schrift)
     if (it == cache.end())
         it = cache.insert(schluessel, QFontMetricsF(PrintDocument::TwipsSchrift(schrift)));
     return *it;
+}
+
+// The part of `text` whose wrapped lines fit into `hoehe` (a row placed clipped).
+QString bisHoehe(const QString& text, const QFont& schrift, double breite, double hoehe)
+{
+    const QFont twips = PrintDocument::TwipsSchrift(schrift);
+    if (PrintDocument::TextGroesse(text, twips, breite).height() <= hoehe)
+        return text;
+    QTextLayout layout(text, twips);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    int ende = 0;
+    for (QTextLine zeile = layout.createLine(); zeile.isValid(); zeile = layout.createLine()) {
+        zeile.setLineWidth(breite);
+        y += zeile.height();
+        if (y > hoehe)
+            break;
+        ende = zeile.textStart() + zeile.textLength();
+    }
+    layout.endLayout();
+    return text.left(ende).trimmed();
 }
 
 } // namespace
@@ -135,11 +160,13 @@ int ReportJob::zeileSetzen(const QStringList& zellen, const QFont& schrift, bool
     const QRectF koerper = m_projekt->koerper();
     const double unten = koerper.top() + t->rechteck.bottom();
     double hoehe = zeilenhoehe(zellen, schrift);
+    bool gekappt = false;
     if (m_tabelleY + hoehe > unten) {
         if (!m_tabelleLeer)
             return wiederholen();
-        // Taller than the whole table area: placed as far as it goes.
+        // Taller than the whole table area: placed as far as it goes, its texts cut there.
         hoehe = std::max(0.0, unten - m_tabelleY);
+        gekappt = true;
     }
     double x = koerper.left() + t->rechteck.left();
     if (fuss) {
@@ -152,11 +179,14 @@ int ReportJob::zeileSetzen(const QStringList& zellen, const QFont& schrift, bool
     }
     for (int i = 0; i < t->spalten.size(); ++i) {
         const double breite = t->spalten[i].breite;
-        const QString text = zellen.value(i);
+        QString text = zellen.value(i);
+        const QRectF box(x + kRandH, m_tabelleY + kRandV, std::max(1.0, breite - 2 * kRandH),
+                         std::max(1.0, hoehe - 2 * kRandV));
+        if (gekappt)
+            text = bisHoehe(text, schrift, box.width(), box.height());
         if (!text.isEmpty()) {
             Seitenobjekt s;
-            s.box = QRectF(x + kRandH, m_tabelleY + kRandV, std::max(1.0, breite - 2 * kRandH),
-                           std::max(1.0, hoehe - 2 * kRandV));
+            s.box = box;
             s.text = text;
             s.schrift = schrift;
             s.code = textcode(t->spalten[i].ausrichtung);

@@ -4,6 +4,8 @@
 #include "Gebietsschema.h"
 #include "Meldungen.h"
 
+#include <PrintDocument.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -227,9 +229,20 @@ private slots:
         QCOMPARE(job.printEnd(0), kOk);
         const auto a = job.vorschau(m_ordner.filePath(QStringLiteral("liste.lst")));
         double unten = 0;
-        for (const Seitenobjekt& o : a->seiten[1].objekte)
+        bool gekappt = false;
+        for (const Seitenobjekt& o : a->seiten[1].objekte) {
             if (o.art == Seitenobjekt::Art::Linie)
                 unten = o.box.top();
+            // The long name is cut where the table ends.
+            if (o.art == Seitenobjekt::Art::Text && o.text.startsWith(QStringLiteral("sehr langer"))) {
+                QVERIFY(o.text.size() < lang.trimmed().size());
+                QVERIFY(PrintDocument::TextGroesse(o.text, PrintDocument::TwipsSchrift(o.schrift), o.box.width()).height()
+                        <= o.box.height());
+                QVERIFY(o.box.bottom() <= 1134.0 + 400 + 1500);
+                gekappt = true;
+            }
+        }
+        QVERIFY(gekappt);
         QCOMPARE(unten, 1134.0 + 400 + 1500);
     }
 
