@@ -4,6 +4,7 @@
 // sub-table on a Double link brings its rows into a list.
 #include "mainwindow/frmMain.h"
 #include "maskwindow/frmMaske.h"
+#include "queries/frmAbfrage.h"
 #include "reports/DruckLL.h"
 #include "reports/MaskenfensterDruck.h"
 #include "reports/ReportAusgabeParameter.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -218,6 +220,55 @@ private slots:
         auto rs = gDatenbank->OpenRecordset(QStringLiteral("SELECT Count(*) AS n FROM Kunden"));
         QCOMPARE(job.namen().count(QStringLiteral("printFields")), rs->GetFields()[0].Value().toInt());
         QVERIFY(job.namen().contains(QStringLiteral("previewDisplay")));
+    }
+
+    // The query window's key is "Abfrage" and the source table of its first column (or the
+    // column's name when it is computed); its marked rows print in marking order.
+    void abfragefenster_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("schluessel");
+        QTest::newRow("Tabelle") << QStringLiteral("SELECT * FROM Kunden ORDER BY KundenNr") << QStringLiteral("AbfrageKunden");
+        QTest::newRow("berechnet") << QStringLiteral("SELECT KundenNr * 2 AS Doppelt, Nachname FROM Kunden ORDER BY KundenNr")
+                                   << QStringLiteral("AbfrageDoppelt");
+    }
+    void abfragefenster()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, schluessel);
+        demoKopieren();
+        ReportJobAufzeichnung job;
+        job.alleBenutzt = true;
+        ReportjobSetzen(&job);
+        auto* f = AbfrageOeffnen(QString());
+        m_fenster = f;
+        QVERIFY(f);
+        f->AbfrageText()->setPlainText(sql);
+        f->AbfrageText_LostFocus();
+        auto klon = f->Recordset()->Clone();
+        QStringList namen;
+        for (int schritt : {4, -3}) {
+            klon->Move(schritt);
+            f->Grid(0)->selBookmarks().Add(klon->Bookmark());
+            namen << klon->GetFields()[QStringLiteral("Nachname")].Value().toString();
+        }
+        QString rahmen;
+        m_antworten << [&](DruckLL& d) {
+            rahmen = d.VideoSoftElastic2->Caption();
+            reportWaehlen(d, schluessel + QStringLiteral("1.LST"));
+            d.Art[0]->setChecked(true);
+            d.commask[1]->click();
+        };
+        QVERIFY(QFile::copy(datei(QStringLiteral("Kunden1.LST")), datei(schluessel + QStringLiteral("1.LST"))));
+        f->ActiveBar21_ToolClick(QStringLiteral("DruckenReport"));
+        QCOMPARE(m_gezeigt, 1);
+        QCOMPARE(rahmen, QStringLiteral("Reportdateien  (Dateimaske: %1*.)").arg(schluessel));
+        QStringList gedruckt;
+        for (const auto& a : job.ausgaben)
+            if (a.value(QString()) == QLatin1String("printFields"))
+                gedruckt << a.value(QStringLiteral("Nachname"));
+        QCOMPARE(gedruckt, namen);
+        QCOMPARE(job.projekt, datei(schluessel + QStringLiteral("1.LST")));
     }
 
     // The mask prints its current record; without a sub-table marked for reports the dialog
