@@ -1,14 +1,16 @@
 // What the job shows the user: the progress box, the options dialog "Ausgabeeinstellungen",
-// the project file dialog, the preview window, and the new project written when the layout of
-// a project that does not exist yet is asked for.
+// the project file dialog, the preview window, and the designer that defineLayout opens (on the
+// project as it is, or on a new one pre-filled with every defined field).
 //
 // While an answer script runs (Meldungen.h) the dialogs are boxes of their names:
 // "Ausgabeeinstellungen" (answered with a map of "Ziel" (a destination code), "Kopien", "Von",
 // "Bis", "Drucker", "Format", or true to keep the settings; false cancels), "Reportdatei wählen"
-// (the path; empty cancels) and "Reportvorschau" (shown, not waited for).
+// (the path; empty cancels), "Reportvorschau" (shown, not waited for) and "Report-Designer"
+// (true saves the project as opened, false leaves it).
 #include "ReportJob.h"
 
 #include "Meldungen.h"
+#include "ReportDesigner.h"
 #include "ReportFormeln.h"
 
 #include <PreviewWindow.h>
@@ -354,36 +356,53 @@ static Reportprojekt vorlage(int art, const QString& titel, const QList<std::pai
 
 int ReportJob::defineLayout(QWidget* fenster, const QString& titel, int art, const QString& projekt)
 {
-    if (QFileInfo::exists(projekt)) {
-        MsgBox(QStringLiteral("Der Report-Designer ist noch nicht verfügbar.\rDie Reportdatei \"%1\" bleibt, wie sie ist.")
-                   .arg(QFileInfo(projekt).fileName()),
-               vbOKOnly | vbInformation);
-        return kOk;
+    Reportprojekt p;
+    QString grund;
+    bool neu = false;
+    switch (p.laden(projekt, &grund)) {
+    case Reportprojekt::Laden::Fehlt: {
+        // A new project starts with every defined field, so that it prints at once.
+        QList<std::pair<QString, int>> felder, variablen;
+        for (const Eintrag& e : m_felder)
+            felder.append({e.name, e.typ});
+        for (const Eintrag& e : m_variablen)
+            variablen.append({e.name, e.typ});
+        if (art != kArtListe && variablen.isEmpty())
+            variablen = felder;
+        if (art == kArtListe && felder.isEmpty())
+            felder = variablen;
+        p = vorlage(art, titel, felder, variablen);
+        neu = true;
+        break;
     }
-    QList<std::pair<QString, int>> felder, variablen;
-    for (const Eintrag& e : m_felder)
-        felder.append({e.name, e.typ});
-    for (const Eintrag& e : m_variablen)
-        variablen.append({e.name, e.typ});
-    if (art != kArtListe && variablen.isEmpty())
-        variablen = felder;
-    if (art == kArtListe && felder.isEmpty())
-        felder = variablen;
-    const Reportprojekt p = vorlage(art, titel, felder, variablen);
-    QString fehler;
-    if (!p.speichern(projekt, &fehler)) {
-        MsgBox(QStringLiteral("Die Reportdatei \"%1\" konnte nicht angelegt werden.\r%2").arg(projekt, fehler),
+    case Reportprojekt::Laden::Defekt:
+        MsgBox(QStringLiteral("Die Reportdatei \"%1\" ist defekt oder hat ein falsches Format und kann nicht im "
+                              "Designer geöffnet werden.\r%2")
+                   .arg(QFileInfo(projekt).fileName(), grund),
                vbOKOnly | vbExclamation);
-        return kExportFehler;
+        return kDateiDefekt;
+    case Reportprojekt::Laden::Geladen:
+        if (p.art != art) {
+            MsgBox(QStringLiteral("Die Reportdatei \"%1\" ist ein %2 und kann hier nicht bearbeitet werden.")
+                       .arg(QFileInfo(projekt).fileName(),
+                            p.art == kArtEtikett ? QStringLiteral("Etiketten-Report")
+                            : p.art == kArtKarte ? QStringLiteral("Karteikarten-Report")
+                                                 : QStringLiteral("Listen-Report")),
+                   vbOKOnly | vbExclamation);
+            return kDateiDefekt;
+        }
+        break;
     }
-    vorlageMelden(fenster, projekt);
+    QList<Designerfeld> felder;
+    for (const QList<Eintrag>* liste : {&m_felder, &m_variablen})
+        for (const Eintrag& e : *liste) {
+            const bool variable = liste == &m_variablen;
+            bool doppelt = false;
+            for (const Designerfeld& f : std::as_const(felder))
+                doppelt = doppelt || f.name.compare(e.name, Qt::CaseInsensitive) == 0;
+            if (!doppelt)
+                felder.append({e.name, e.text, e.typ, e.bild, variable});
+        }
+    ReportDesigner::ausfuehren(titel, projekt, p, neu, felder, fenster);
     return kOk;
-}
-
-void ReportJob::vorlageMelden(QWidget*, const QString& pfad)
-{
-    MsgBox(QStringLiteral("Der Report-Designer ist noch nicht verfügbar.\rDie Reportdatei \"%1\" wurde mit allen "
-                          "Feldern angelegt und kann jetzt ausgegeben werden.")
-               .arg(QFileInfo(pfad).fileName()),
-           vbOKOnly | vbInformation);
 }

@@ -134,7 +134,6 @@ private:
     int printGetOptionConst(int option) const;
     // ReportDialoge.cpp
     int optionsdialog(QWidget* fenster, const QString& titel, const QString& text);
-    void vorlageMelden(QWidget* fenster, const QString& pfad);
 
     friend class Report::Formelwerk;
 

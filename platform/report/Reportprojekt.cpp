@@ -470,6 +470,14 @@ QString Reportprojekt::alsText() const
     return text;
 }
 
+qint64& Reportprojekt::schreibgrenze()
+{
+    static qint64 grenze = -1;
+    return grenze;
+}
+
+void Reportprojekt::setSchreibgrenze(qint64 bytes) { schreibgrenze() = bytes; }
+
 bool Reportprojekt::speichern(const QString& pfad, QString* fehler) const
 {
     QSaveFile datei(pfad);
@@ -478,7 +486,24 @@ bool Reportprojekt::speichern(const QString& pfad, QString* fehler) const
             *fehler = datei.errorString();
         return false;
     }
-    datei.write(alsText().toUtf8());
+    const QByteArray bytes = alsText().toUtf8();
+    const qint64 grenze = schreibgrenze();
+    if (grenze >= 0 && bytes.size() > grenze) {
+        // As on a full disk: part of the text reaches the temporary file, then writing fails.
+        datei.write(bytes.left(grenze));
+        datei.cancelWriting();
+        datei.commit();
+        if (fehler)
+            *fehler = QStringLiteral("Auf dem Datenträger ist nicht genug Platz.");
+        return false;
+    }
+    if (datei.write(bytes) != bytes.size()) {
+        if (fehler)
+            *fehler = datei.errorString();
+        datei.cancelWriting();
+        datei.commit();
+        return false;
+    }
     if (!datei.commit()) {
         if (fehler)
             *fehler = datei.errorString();

@@ -86,6 +86,9 @@ public:
     bool ausText(const QString& text, QString* fehler = nullptr);
     QString alsText() const;
     bool speichern(const QString& pfad, QString* fehler = nullptr) const;
+    // Makes every save fail after `bytes` bytes as a full disk would (-1: off); for tests of
+    // what a failed save leaves behind.
+    static void setSchreibgrenze(qint64 bytes);
 
     // The list's table object, or null.
     const Projektobjekt* tabelle() const;
@@ -100,6 +103,7 @@ public:
     static int artAusName(const QString& name); // 0 when unknown
 
 private:
+    static qint64& schreibgrenze();
     struct Abschnitt {
         QString name;
         QList<QPair<QString, QString>> werte;

@@ -303,13 +303,13 @@ private slots:
         QVERIFY(!job.vorschau(pfad));
     }
 
-    // The layout of a project that does not exist yet: a list with every field as a column,
-    // which prints at once.
+    // The layout of a project that does not exist yet: the designer opens on a list with every
+    // field as a column; saved as it is, it prints at once.
     void neuesProjekt()
     {
         const QString pfad = m_ordner.filePath(QStringLiteral("NEU1.LST"));
         Antwortskript skript;
-        skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("NEU1.LST"));
+        skript.erwarte(QStringLiteral("Report-Designer"), true, QStringLiteral("NEU1.LST"));
         ReportJob job;
         definitionen(job);
         QCOMPARE(job.printWithBoxStart(kArtListe, pfad, kDruckoptionen, 0, nullptr, "T"), kProjektFehlt);
