@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <cmath>
 
 using namespace Report;
 
@@ -339,9 +340,11 @@ static Reportprojekt vorlage(int art, const QString& titel, const QList<std::pai
     } else if (art == kArtEtikett) {
         // A sheet of 3 x 8 labels of 70 x 37 mm.
         p.raster = Etikettenraster{3969, 2098, 3, 8, 0, 0, 0, 0};
+        // The eight rows fill the sheet's height but for a millimetre, which is shared above and
+        // below, so the last row is not cut off.
         for (double& r : p.raender)
             r = 0;
-        p.raender[1] = 454;
+        p.raender[1] = std::floor((p.seitenhoehe() - 8 * p.raster.hoehe) / 2);
         p.objekte << text(werte.join(u'\n'), QRectF(200, 150, 3969 - 400, 2098 - 300), 10, false);
     } else {
         p.objekte << text(titel, QRectF(0, 0, breite, 500), 14, true);

@@ -346,14 +346,17 @@ void DesignerFlaeche::objektMalen(QPainter& p, const Projektobjekt& o, const QRe
             const int flags = (sp.ausrichtung == 1 ? Qt::AlignRight : sp.ausrichtung == 2 ? Qt::AlignHCenter : Qt::AlignLeft)
                 | Qt::AlignVCenter;
             p.setPen(Qt::black);
-            p.setFont(schriftInTwips(o.kopfSchrift));
-            p.drawText(kopf.adjusted(30, 0, -30, 0), flags, sp.kopf);
-            p.setFont(schriftInTwips(o.zeilenSchrift));
-            p.drawText(daten.adjusted(30, 0, -30, 0), flags, sp.ausdruck);
-            if (fuss) {
-                p.setFont(schriftInTwips(o.fussSchrift));
-                p.drawText(unten.adjusted(30, 0, -30, 0), flags, sp.fuss);
-            }
+            // A text wider than its column is cut with "…", as it would not fit on paper either.
+            auto zelle = [&](const QFont& schrift, const QRectF& r, const QString& text) {
+                const QFont f = schriftInTwips(schrift);
+                p.setFont(f);
+                const QRectF innen = r.adjusted(30, 0, -30, 0);
+                p.drawText(innen, flags, QFontMetricsF(f).elidedText(text, Qt::ElideRight, std::max(0.0, innen.width())));
+            };
+            zelle(o.kopfSchrift, kopf, sp.kopf);
+            zelle(o.zeilenSchrift, daten, sp.ausdruck);
+            if (fuss)
+                zelle(o.fussSchrift, unten, sp.fuss);
             x += sp.breite;
         }
         break;

@@ -117,10 +117,12 @@ QString EtikettenDialog::pruefen() const
     const double breite = r.versatzX + r.spalten * r.breite + (r.spalten - 1) * r.abstandH;
     const double hoehe = r.versatzY + r.zeilen * r.hoehe + (r.zeilen - 1) * r.abstandV;
     QStringList gruende;
-    if (breite > k.width() + 1)
+    // Half a millimetre is left to the rounding of label sizes given in mm.
+    const double spiel = 28;
+    if (breite > k.width() + spiel)
         gruende << QStringLiteral("Die Etiketten sind zusammen %1 mm breit, die Seite bietet %2 mm.")
                        .arg(QLocale(QLocale::German).toString(mm(breite), 'f', 1), QLocale(QLocale::German).toString(mm(k.width()), 'f', 1));
-    if (hoehe > k.height() + 1)
+    if (hoehe > k.height() + spiel)
         gruende << QStringLiteral("Die Etiketten sind zusammen %1 mm hoch, die Seite bietet %2 mm.")
                        .arg(QLocale(QLocale::German).toString(mm(hoehe), 'f', 1), QLocale(QLocale::German).toString(mm(k.height()), 'f', 1));
     return gruende.join(u'\r');
@@ -130,9 +132,12 @@ void EtikettenDialog::accept()
 {
     const QString grund = pruefen();
     if (!grund.isEmpty()) {
-        MsgBox(QStringLiteral("Die Etiketten passen nicht auf die Seite.\r") + grund, vbOKOnly | vbExclamation,
-               windowTitle());
-        return;
+        // The user may know better (a sheet printed without margins), so it is a question.
+        if (MsgBox(QStringLiteral("Die Etiketten passen nicht auf die Seite.\r") + grund
+                       + QStringLiteral("\rDie Etiketten am Rand werden abgeschnitten. Trotzdem übernehmen?"),
+                   vbYesNo | vbExclamation | vbDefaultButton2, windowTitle())
+            != vbYes)
+            return;
     }
     QDialog::accept();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The label grid of a label project: size of one label, columns and rows a sheet, the gaps
 // between labels and the offset of the first label from the sheet's margins, in mm, with a
-// sketch of the sheet. A grid that does not fit on the page is refused with a German message.
+// sketch of the sheet. A grid that does not fit on the page is taken only when the user
+// confirms it.
 #include "Reportprojekt.h"
 
 #include <QDialog>
