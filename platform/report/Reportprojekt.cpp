@@ -361,8 +361,17 @@ bool Reportprojekt::ausText(const QString& text, QString* fehler)
                 sp.format = s.wert(QStringLiteral("Format"));
                 sp.fuss = s.wert(QStringLiteral("Footer"));
                 o.spalten.append(sp);
+                QList<QPair<QString, QString>> fremd;
+                if (s.werte)
+                    for (const auto& p : *s.werte)
+                        if (!kSchluesselSpalte.contains(p.first, Qt::CaseInsensitive))
+                            fremd.append(p);
+                o.spaltenFremd.append(fremd);
             }
         }
+        for (const auto& p : *a.werte)
+            if (!kSchluesselObjekt.contains(p.first, Qt::CaseInsensitive))
+                o.fremd.append(p);
         objekte.append(o);
     }
     return true;
@@ -418,6 +427,7 @@ QString Reportprojekt::alsText() const
             if (o.art == Objektart::Bild)
                 a.werte.append({QStringLiteral("File"), o.datei});
         }
+        a.werte.append(o.fremd);
         neu.append(a);
         for (int k = 0; k < o.spalten.size(); ++k) {
             const Tabellenspalte& s = o.spalten[k];
@@ -428,6 +438,7 @@ QString Reportprojekt::alsText() const
                          {QStringLiteral("Align"), QString::number(s.ausrichtung)},
                          {QStringLiteral("Format"), s.format},
                          {QStringLiteral("Footer"), s.fuss}}});
+            neu.last().werte.append(o.spaltenFremd.value(k));
         }
     }
 
@@ -447,12 +458,15 @@ QString Reportprojekt::alsText() const
         return liste->contains(schluessel, Qt::CaseInsensitive);
     };
     for (const Abschnitt& roh : m_roh) {
+        // The objects and columns carry their own.
+        if (istObjektabschnitt(roh.name))
+            continue;
         Abschnitt* ziel = nullptr;
         for (Abschnitt& a : neu)
             if (a.name.compare(roh.name, Qt::CaseInsensitive) == 0)
                 ziel = &a;
         if (!ziel) {
-            if (!istObjektabschnitt(roh.name) && roh.name.compare(u"Label", Qt::CaseInsensitive) != 0)
+            if (roh.name.compare(u"Label", Qt::CaseInsensitive) != 0)
                 neu.append(roh);
             continue;
         }

@@ -55,6 +55,10 @@ struct Projektobjekt {
     // A table.
     QFont kopfSchrift, zeilenSchrift, fussSchrift;
     QList<Tabellenspalte> spalten;
+    // Keys of the object's section and of its columns' sections that this version does not
+    // know, kept with the object so they stay with it when objects are removed or reordered.
+    QList<QPair<QString, QString>> fremd;
+    QList<QList<QPair<QString, QString>>> spaltenFremd;
 };
 
 struct Etikettenraster {

@@ -250,6 +250,35 @@ private slots:
         QVERIFY(nachher.contains(QStringLiteral("[Designer]\nRaster=120")));
     }
 
+    // Keys this version does not know stay with their object when an object before it is
+    // deleted, and go with an object that is deleted.
+    void fremdeSchluesselBleibenBeimObjekt()
+    {
+        Reportprojekt p = liste(9000);
+        QString text = p.alsText();
+        text.replace(QStringLiteral("[Object1]\n"), QStringLiteral("[Object1]\nSchatten=ja\n"));
+        text.replace(QStringLiteral("[Object2]\n"), QStringLiteral("[Object2]\nZukunft=7\n"));
+        text.replace(QStringLiteral("[Object2.Column3]\n"), QStringLiteral("[Object2.Column3]\nRunden=2\n"));
+        QVERIFY(p.ausText(text));
+        const QString pfad = m_ordner.filePath(QStringLiteral("FREMD.LST"));
+        QVERIFY(p.speichern(pfad));
+        ReportJob job;
+        definitionen(job);
+        Designerlauf lauf([](ReportDesigner& d) {
+            d.flaeche()->auswaehlen({0});
+            d.loeschen();
+            QVERIFY(d.speichern());
+        });
+        job.defineLayout(nullptr, QStringLiteral("Kunden"), kArtListe, pfad);
+        const QString nachher = QString::fromUtf8(bytesVon(pfad));
+        QVERIFY2(!nachher.contains(QStringLiteral("Schatten")), qPrintable(nachher));
+        QVERIFY2(nachher.contains(QStringLiteral("[Object1]\nType=Table")) && nachher.contains(QStringLiteral("Zukunft=7")),
+                 qPrintable(nachher));
+        QVERIFY(!nachher.contains(QStringLiteral("[Object2]")));
+        const qsizetype spalte = nachher.indexOf(QStringLiteral("[Object1.Column3]"));
+        QVERIFY(spalte > 0 && nachher.indexOf(QStringLiteral("Runden=2"), spalte) > spalte);
+    }
+
     // The column editor: a column edited, moved and given a footer comes back as typed.
     void spalteneditor()
     {
