@@ -1,6 +1,6 @@
 // Not a test: the report designer on the demo customer list and on the demo address labels
 // with its label grid dialog, saved as pictures (reportdesigner_bild <demo folder> <output
-// folder>: designer_liste.png, designer_etiketten.png, etikettenraster.png).
+// folder>: designer_liste.png, spalteneditor.png, designer_etiketten.png, etikettenraster.png).
 #include "ReportDemo.h"
 
 #include "DesignerFlaeche.h"
@@ -48,6 +48,20 @@ bool designerBild(const QString& ordner, const QString& datei, int art, const QS
         warten(400);
         ok = d.grab().save(QDir(ziel).filePath(art == kArtListe ? QStringLiteral("designer_liste.png")
                                                                : QStringLiteral("designer_etiketten.png")));
+        if (art == kArtListe) {
+            // The table's property dialog with its column editor.
+            QTimer::singleShot(300, [&] {
+                if (auto* e = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    e->resize(900, 560);
+                    warten(200);
+                    ok = ok && e->grab().save(QDir(ziel).filePath(QStringLiteral("spalteneditor.png")));
+                    e->reject();
+                }
+            });
+            for (int i = 0; i < d.projekt().objekte.size(); ++i)
+                if (d.projekt().objekte[i].art == Objektart::Tabelle)
+                    d.eigenschaften(i);
+        }
         if (raster) {
             QTimer::singleShot(300, [&] {
                 if (auto* e = qobject_cast<EtikettenDialog*>(QApplication::activeModalWidget())) {
