@@ -10,6 +10,7 @@
 #include "Feldliste.h"
 #include "Gebietsschema.h"
 #include "Meldungen.h"
+#include "MhStretch.h"
 #include "ObjektDialog.h"
 #include "ReportDesigner.h"
 
@@ -248,6 +249,33 @@ private slots:
         QCOMPARE(nachher, QString(vorher).replace(QStringLiteral("Text=Testliste"), QStringLiteral("Text=Neu")));
         QVERIFY(nachher.contains(QStringLiteral("Zukunft=42")));
         QVERIFY(nachher.contains(QStringLiteral("[Designer]\nRaster=120")));
+    }
+
+    // Dragged by the stretch frame: the framed object and the other selected one move by the
+    // dragged pixels in twips, on the grid; a handle sizes the framed object only.
+    void mitDerMausVerschieben()
+    {
+        const QString pfad = m_ordner.filePath(QStringLiteral("MAUS.LST"));
+        QVERIFY(liste(9000).speichern(pfad));
+        ReportJob job;
+        definitionen(job);
+        Designerlauf lauf([](ReportDesigner& d) {
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            const QRectF a = d.projekt().objekte[0].rechteck, b = d.projekt().objekte[1].rechteck;
+            d.flaeche()->auswaehlen({0, 1});
+            QWidget* rahmen = d.flaeche()->rahmen();
+            const QPoint mitte = rahmen->rect().center();
+            QTest::mousePress(rahmen, Qt::LeftButton, {}, mitte);
+            QTest::mouseMove(rahmen, mitte + QPoint(20, 10));
+            QTest::mouseRelease(rahmen, Qt::LeftButton, {}, mitte + QPoint(20, 10));
+            const double dx = std::round(std::round((a.x() + 300) / DesignerFlaeche::kRaster) * DesignerFlaeche::kRaster) - a.x();
+            const double dy = std::round(std::round((a.y() + 150) / DesignerFlaeche::kRaster) * DesignerFlaeche::kRaster) - a.y();
+            QCOMPARE(d.projekt().objekte[0].rechteck, a.translated(dx, dy));
+            QCOMPARE(d.projekt().objekte[1].rechteck, b.translated(dx, dy));
+            QVERIFY(d.rueckgaengig());
+            QCOMPARE(d.projekt().objekte[0].rechteck, a);
+        });
+        job.defineLayout(nullptr, QStringLiteral("Kunden"), kArtListe, pfad);
     }
 
     // Keys this version does not know stay with their object when an object before it is
