@@ -319,7 +319,7 @@ void DesignerFlaeche::objektMalen(QPainter& p, const Projektobjekt& o, const QRe
     case Objektart::Bild: {
         QImage bild;
         if (!o.datei.isEmpty() && o.text.isEmpty())
-            bild = QImage(o.datei);
+            bild = QImage(QFileInfo(o.datei).isRelative() && !m_ordner.isEmpty() ? m_ordner + u'/' + o.datei : o.datei);
         if (!bild.isNull()) {
             p.drawImage(box, bild);
         } else {

@@ -26,6 +26,8 @@ public:
 
     // The project the page shows and changes; it must outlive the page.
     void setProjekt(Reportprojekt* projekt);
+    // The folder relative picture files are found in (the project file's).
+    void setProjektordner(const QString& ordner) { m_ordner = ordner; }
     // Builds the object widgets again from the project (after undo or a dialog).
     void neuAufbauen();
 
@@ -82,6 +84,7 @@ private:
     double fang(double wert) const;
 
     Reportprojekt* m_projekt = nullptr;
+    QString m_ordner;
     QList<QWidget*> m_widgets;   // one a project object, null when not shown
     QList<QRect> m_platz;        // where each widget was placed
     QList<int> m_auswahl;        // the first one carries the frame

@@ -113,6 +113,7 @@ ReportDesigner::ReportDesigner(const QString& titel, const QString& pfad, const 
     m_rollbereich->setBackgroundRole(QPalette::Dark);
     m_rollbereich->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_flaeche = new DesignerFlaeche;
+    m_flaeche->setProjektordner(QFileInfo(pfad).absolutePath());
     m_flaeche->setProjekt(&m_projekt);
     m_rollbereich->setWidget(m_flaeche);
     connect(m_flaeche, &DesignerFlaeche::vorAenderung, this, &ReportDesigner::vorAenderung);

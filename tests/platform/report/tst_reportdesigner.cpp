@@ -278,6 +278,32 @@ private slots:
         job.defineLayout(nullptr, QStringLiteral("Kunden"), kArtListe, pfad);
     }
 
+    // A picture named relative to the project is found beside the project file.
+    void bildNebenDemProjekt()
+    {
+        QImage rot(16, 16, QImage::Format_RGB32);
+        rot.fill(Qt::red);
+        QVERIFY(rot.save(m_ordner.filePath(QStringLiteral("rot.png"))));
+        Reportprojekt p = liste(9000);
+        Projektobjekt bild;
+        bild.art = Objektart::Bild;
+        bild.rechteck = QRectF(6000, 0, 1500, 1500);
+        bild.datei = QStringLiteral("rot.png");
+        p.objekte << bild;
+        const QString pfad = m_ordner.filePath(QStringLiteral("BILD.LST"));
+        QVERIFY(p.speichern(pfad));
+        ReportJob job;
+        definitionen(job);
+        QColor mitte;
+        Designerlauf lauf([&](ReportDesigner& d) {
+            QWidget* w = d.flaeche()->objektWidget(int(d.projekt().objekte.size()) - 1);
+            const QImage bild = w->grab().toImage();
+            mitte = bild.pixelColor(bild.rect().center());
+        });
+        job.defineLayout(nullptr, QStringLiteral("Kunden"), kArtListe, pfad);
+        QCOMPARE(mitte, QColor(Qt::red));
+    }
+
     // Keys this version does not know stay with their object when an object before it is
     // deleted, and go with an object that is deleted.
     void fremdeSchluesselBleibenBeimObjekt()
