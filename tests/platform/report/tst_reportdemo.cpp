@@ -61,6 +61,9 @@ private slots:
         QCOMPARE(a->seiten[0].objekte.size(), 24);
         QCOMPARE(a->seiten[6].objekte.size(), 150 - 6 * 24);
         QCOMPARE(a->seiten[0].objekte[0].text.count(u'\n'), 4);
+        // The sheet of 8 rows of 37 mm fits on A4: the last row is not cut at the bottom.
+        for (const auto& o : a->seiten[0].objekte)
+            QVERIFY2(o.box.bottom() <= a->seitenhoehe, qPrintable(QString::number(o.box.bottom())));
     }
 };
 
