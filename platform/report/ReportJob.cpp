@@ -134,10 +134,10 @@ void ReportJob::jobZuruecksetzen()
     m_druckOptionen.clear();
     m_druckTexte.clear();
     m_exportParameter.clear();
-    if (m_box) {
-        m_box->hide();
-        m_box->deleteLater();
-    }
+    // Deleted at once: a box that has not shown yet still has its timer for showing itself
+    // running, and a deferred delete would wait through the modal preview that follows, over
+    // which the box would then appear at 100 %.
+    delete m_box.data();
     m_box = nullptr;
 }
 

@@ -11,6 +11,8 @@
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QEventLoop>
 #include <sqlite3.h>
 
 using namespace Report;
@@ -281,6 +283,32 @@ private slots:
         QCOMPARE(job.printEnd(0), kOk);
         QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
         QCOMPARE(pdfSeiten(pdf), seiten);
+    }
+
+    // A run shorter than the box's delay, run from an event loop as a command is and followed by
+    // a modal window as the preview is: the box does not show up over that window.
+    void fortschrittNachDemEnde()
+    {
+        QWidget fenster;
+        fenster.show();
+        ReportJob job;
+        definitionen(job);
+        const QString pfad = projekt(liste(3), QStringLiteral("kurz.lst"));
+        bool sichtbar = false, lauf = false;
+        QEventLoop befehl;
+        QTimer::singleShot(0, &befehl, [&] {
+            lauf = job.printWithBoxStart(kArtListe, pfad, kDruckoptionen, 0, &fenster, QStringLiteral("Datora Reportausgabe")) == kOk
+                   && job.setBoxText(QStringLiteral("Datenquelle: Kunden"), 0) == kOk && job.printEnd(0) == kOk;
+            QEventLoop vorschau;  // stands for the modal preview
+            QTimer::singleShot(700, &vorschau, &QEventLoop::quit);
+            vorschau.exec();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                sichtbar = sichtbar || (qobject_cast<QProgressDialog*>(w) && w->isVisible());
+            befehl.quit();
+        });
+        befehl.exec();
+        QVERIFY(lauf);
+        QVERIFY2(!sichtbar, "the progress box showed after the end of the run");
     }
 
     // "Abbruch" in the progress box: -99 from then on, and the pages are dropped.
