@@ -218,7 +218,8 @@ KomprimierungsErgebnis DateiKomprimieren(dao::DBEngine& engine, const QString& a
     }
     engine.SetProgressHandler(2000, abbruch ? abbruch : WartungAbbruch([] { return false; }));
     try {
-        engine.CompactDatabase(alt, e.neuerPfad);
+        // Synced here, beside the copy's check, before it takes the old name.
+        engine.CompactDatabase(alt, e.neuerPfad, QString(), dao::dbCompactUnsynced);
     } catch (const DaoError& f) {
         engine.SetProgressHandler(0, {});
         e.abgebrochen = f.Number == 3426;
@@ -234,6 +235,8 @@ KomprimierungsErgebnis DateiKomprimieren(dao::DBEngine& engine, const QString& a
     // The copy's pages are checked on a connection of its own while both catalogs are read.
     QString struktur;
     std::thread strukturpruefung([&] { struktur = KopieStrukturPruefen(e.neuerPfad); });
+    bool aufPlatte = false;
+    std::thread schreiben([&] { aufPlatte = aufPlatteSchreiben(e.neuerPfad); });
     try {
         const Abbild neu = abbildLesen(engine.Workspaces(0), e.neuerPfad);
         pruefung = abbildVergleichen(abbildLesen(engine.Workspaces(0), alt), neu);
@@ -241,6 +244,7 @@ KomprimierungsErgebnis DateiKomprimieren(dao::DBEngine& engine, const QString& a
         pruefung = f.Description;
     }
     strukturpruefung.join();
+    schreiben.join();
     if (!struktur.isEmpty())
         pruefung = QStringLiteral("Die komprimierte Datei ist nicht in Ordnung: ") + struktur;
     // A journal beside the old file belongs to its contents (the engine has played back one that
@@ -252,7 +256,7 @@ KomprimierungsErgebnis DateiKomprimieren(dao::DBEngine& engine, const QString& a
         pruefung = QStringLiteral("Die Datenbank wurde während der Komprimierung von einem anderen Programm geändert.");
     if (pruefung.isEmpty() && DateiVonProzessGeoeffnet(alt))
         pruefung = dao::DBEngine::ErrorText(3045).arg(alt);
-    if (pruefung.isEmpty() && !aufPlatteSchreiben(e.neuerPfad))
+    if (pruefung.isEmpty() && !aufPlatte)
         pruefung = QStringLiteral("Die komprimierte Datei konnte nicht auf den Datenträger geschrieben werden.");
     if (!pruefung.isEmpty()) {
         QFile::remove(e.neuerPfad);

@@ -55,6 +55,8 @@ enum : int {
 };
 // CreateDatabase format versions and the default locale string.
 enum : int { dbVersion10 = 1, dbVersion11 = 8, dbVersion20 = 16, dbVersion30 = 32 };
+// CompactDatabase: the target is not synced to the disk; the caller syncs it before relying on it.
+enum : int { dbCompactUnsynced = 0x10000 };
 inline const char* const dbLangGeneral = ";LANGID=0x0409;CP=1252;COUNTRY=0";
 
 
@@ -623,7 +625,8 @@ public:
     // German text for an engine error number (Error$(n)); "" when unknown.
     static QString ErrorText(int number);
     // Writes a compacted copy of `source` to `target` (which must not exist); the source is
-    // never touched.
+    // never touched. The target is on the disk when the call returns, unless options hold
+    // dbCompactUnsynced.
     void CompactDatabase(const QString& source, const QString& target, const QString& locale = {},
                          int options = 0, const QString& password = {});
     // Checks the file; a damaged file is rebuilt into a new file under the old name and the

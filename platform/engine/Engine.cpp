@@ -426,6 +426,8 @@ void DBEngine::CompactDatabase(const QString& source, const QString& target, con
             throw;
         }
         sqlite3_close_v2(h);
+        const bool syncen = !(options & dbCompactUnsynced);
+        options &= ~dbCompactUnsynced;
         if (!locale.isEmpty() || options) {
             sqlite3* t = openHandle(tmp, SQLITE_OPEN_READWRITE);
             try {
@@ -442,7 +444,7 @@ void DBEngine::CompactDatabase(const QString& source, const QString& target, con
             }
             sqlite3_close_v2(t);
         }
-        if (!syncFile(tmp) || !QFile::rename(tmp, target)) {
+        if ((syncen && !syncFile(tmp)) || !QFile::rename(tmp, target)) {
             QFile::remove(tmp);
             fail(3044, {target});
         }
