@@ -33,7 +33,6 @@ int tastencode(int key)
     case Qt::Key_F6: return vkF6;
     case Qt::Key_F8: return vkF8;
     case Qt::Key_F11: return vkF11;
-    case Qt::Key_R: return vkR;
     default: return 0;
     }
 }
@@ -67,6 +66,15 @@ bool frmMaske::eventFilter(QObject* objekt, QEvent* ereignis)
     if (!w || w != QApplication::focusWidget() || (w != this && !isAncestorOf(w)) || m_entladen)
         return QWidget::eventFilter(objekt, ereignis);
     auto* k = static_cast<QKeyEvent*>(ereignis);
+    // Alt+R acts on the press and eats it, so no "r" reaches the element whichever key is
+    // released first; its release is eaten too.
+    if (k->key() == Qt::Key_R && (k->modifiers() & Qt::AltModifier)) {
+        if (typ == QEvent::KeyPress && !k->isAutoRepeat()) {
+            int taste = vkR;
+            Form_KeyUp(taste, umschaltBits(k->modifiers()));
+        }
+        return true;
+    }
     if (typ == QEvent::KeyPress) {
         int zeichen = 0;
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)

@@ -501,6 +501,13 @@ private slots:
         QTest::keyClick(ort->Zeile(), Qt::Key_R, Qt::AltModifier);
         QCOMPARE(ort->Text(), QStringLiteral("Bonn"));
         QVERIFY(!ort->DataChanged());
+        // The same when Alt is let go before R: no "r" is typed, the values come back.
+        tippen(ort, QStringLiteral("Irgendwo"));
+        QTest::keyPress(ort->Zeile(), Qt::Key_R, Qt::AltModifier);
+        QTest::keyRelease(ort->Zeile(), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(ort->Zeile(), Qt::Key_R, Qt::NoModifier);
+        QCOMPARE(ort->Text(), QStringLiteral("Bonn"));
+        QVERIFY(!ort->DataChanged());
         // F8 and F5 left without a choice keep the records and the current one.
         f->Data1()->MoveNext();
         const auto vorher = f->Recordset();
