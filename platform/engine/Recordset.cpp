@@ -3,6 +3,7 @@
 #include "JetSql.h"
 #include "JetWerte.h"
 #include "Katalog.h"
+#include "Regelpruefung.h"
 
 #include <QtEndian>
 
@@ -477,16 +478,6 @@ QList<Recordset::Rule> Recordset::validationRules(Database& db, const QList<int>
     if (!db.GetTableDefs().Contains(m_baseTable))
         return out;
     const auto td = db.GetTableDefs().Item(m_baseTable);
-    auto implied = [](const QString& field, const QString& rule) {
-        static const QStringList ops = {QStringLiteral("="), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("like "),
-                                        QStringLiteral("between "), QStringLiteral("in "), QStringLiteral("in("), QStringLiteral("is "),
-                                        QStringLiteral("not ")};
-        const QString r = rule.trimmed();
-        for (const QString& op : ops)
-            if (r.startsWith(op, Qt::CaseInsensitive))
-                return jetsql::quoteName(field) + QLatin1Char(' ') + r;
-        return jetsql::quoteName(field) + QStringLiteral(" = ") + r;
-    };
     for (const auto& tf : td->GetFields()) {
         if (tf->ValidationRule().trimmed().isEmpty())
             continue;
@@ -494,7 +485,7 @@ QList<Recordset::Rule> Recordset::validationRules(Database& db, const QList<int>
         for (int i : changed)
             touched = touched || m_fields.m_items[size_t(i)]->m_sourceField.compare(tf->Name(), Qt::CaseInsensitive) == 0;
         if (touched)
-            out.append({implied(tf->Name(), tf->ValidationRule()), 3317, tf->ValidationText(), tf->Name(), tf->ValidationRule()});
+            out.append({fieldRuleCondition(tf->Name(), tf->ValidationRule()), 3317, tf->ValidationText(), tf->Name(), tf->ValidationRule()});
     }
     if (!td->ValidationRule().trimmed().isEmpty())
         out.append({td->ValidationRule(), 3316, td->ValidationText(), td->Name(), td->ValidationRule()});

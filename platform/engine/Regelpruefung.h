@@ -10,6 +10,11 @@ namespace jetsql { struct Translation; }
 
 namespace dao {
 
+// A field's validation rule as a Jet SQL condition on the field: a rule that begins with an
+// operator or a value ("> 0", "\"Frau\" Or \"Herr\"", "Is Null Or Like \"0*\"") has the field put
+// before each of its operands; an operand that names its own left side stays as written.
+QString fieldRuleCondition(const QString& field, const QString& rule);
+
 class StatementRules {
 public:
     StatementRules(Database& db, const jetsql::Translation& t);

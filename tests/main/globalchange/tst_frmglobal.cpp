@@ -206,6 +206,43 @@ private slots:
         d.dateiPruefen();
     }
 
+    // A rule that begins with its values ("Köln" Or "Bonn") holds for the change and the
+    // count-up as for any other write: a value outside it stops the run with nothing changed.
+    void regelAusWerten()
+    {
+        OffeneDatenbank d;
+        kundenAnlegen(d);
+        d.db().GetTableDefs()[T("Kunden")].GetFields()[T("Ort")].SetValidationRule(T("\"K\u00f6ln\" Or \"Bonn\""));
+        d.programmStarten();
+        const QByteArray vorher = d.pruefsumme();
+        Antwortskript s;
+        imFenster(kAendern, [&](W& w) {
+            tabelleWaehlen(w, T("Kunden"));
+            selektion(w, T("Nr <= 3"));
+            regel(w, T("Ort"), T("Kiel"));
+            ausfuehren(w, s, T("Nr: 3317"), 3);
+            SKRIPT_ERFUELLT(s);
+        });
+        QCOMPARE(d.pruefsumme(), vorher);
+        imFenster(kHochzaehlen, [&](W& w) {
+            tabelleWaehlen(w, T("Kunden"));
+            selektion(w, T("Ort = 'Bonn'"));
+            regel(w, T("Ort"), T("Bonn"));
+            ausfuehren(w, s, T("Der Datensatz 2 der Vorschau konnte nicht gespeichert werden!\n\nNr: 3317"), 3);
+            SKRIPT_ERFUELLT(s);
+        });
+        QCOMPARE(d.pruefsumme(), vorher);
+        imFenster(kAendern, [&](W& w) {
+            tabelleWaehlen(w, T("Kunden"));
+            selektion(w, T("Nr <= 3"));
+            regel(w, T("Ort"), T("Bonn"));
+            ausfuehren(w, s, T("Es wurden 3 Datens\u00e4tze bearbeitet!"), 3);
+            SKRIPT_ERFUELLT(s);
+        });
+        QCOMPARE(spalten(d, T("Ort")), T("Bonn,Bonn,Bonn,K\u00f6ln,Bonn,K\u00f6ln,K\u00f6ln,Bonn,K\u00f6ln,K\u00f6ln"));
+        d.dateiPruefen();
+    }
+
     // Deleting after the question; the SQL tab refuses what is not one action statement; stored
     // delete queries are replaced under any spelling of their name, a refused one keeps the old.
     void loeschenUndSqlSeite()

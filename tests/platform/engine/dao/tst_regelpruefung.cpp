@@ -68,6 +68,91 @@ private slots:
         QCOMPARE(t.raw(QStringLiteral("SELECT count(*) FROM sqlite_temp_master")).toInt(), 0);
     }
 
+    // Every form a field rule is written in, through the three ways a value is written: the
+    // recordset (new record and edit), INSERT and UPDATE. One good and one bad value each.
+    void regelformen_data()
+    {
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<QString>("regel");
+        QTest::addColumn<QVariant>("gut");
+        QTest::addColumn<QVariant>("schlecht");
+        QTest::addColumn<QString>("gutSql");
+        QTest::addColumn<QString>("schlechtSql");
+        auto text = [](const char* name, const char* regel, const char* gut, const char* schlecht) {
+            QTest::newRow(name) << int(dbText) << QString::fromUtf8(regel) << QVariant(QString::fromUtf8(gut))
+                                << QVariant(QString::fromUtf8(schlecht)) << QStringLiteral("'%1'").arg(QString::fromUtf8(gut))
+                                << QStringLiteral("'%1'").arg(QString::fromUtf8(schlecht));
+        };
+        auto zahl = [](const char* name, const char* regel, QVariant gut, QVariant schlecht) {
+            QTest::newRow(name) << int(dbLong) << QString::fromUtf8(regel) << gut << schlecht
+                                << (gut.isNull() ? QStringLiteral("Null") : gut.toString())
+                                << (schlecht.isNull() ? QStringLiteral("Null") : schlecht.toString());
+        };
+        text("zwei Werte", "\"Frau\" Or \"Herr\"", "Herr", "Hers");
+        text("drei Werte", "\"A\" Or \"B\" Or \"C\"", "C", "D");
+        text("Wert und Vergleich", "\"Kiel\" Or >= \"X\"", "Xanten", "Bonn");
+        text("In-Liste", "In (\"Kiel\",\"Bonn\")", "Bonn", "Berlin");
+        text("Not Wert", "Not \"X\"", "Y", "X");
+        text("nicht leer", "<>\"\"", "a", "");
+        text("Like oder leer", "Is Null Or Like \"0*\"", "0431", "2431");
+        text("Like Ziffern", "Like \"#####\"", "24103", "2410");
+        text("nennt das Feld", "[Wert] = \"Frau\" Or [Wert] = \"Herr\"", "Frau", "Hers");
+        text("Wert in Klammern", "(\"A\" Or \"B\") And <> \"C\"", "A", "C");
+        zahl("Bereich", ">=0 And <=9", 9, 10);
+        zahl("Null oder groesser", "Is Null Or >5", QVariant(), 5);
+        zahl("Between", "Between 0 And 1000", 1000, -1);
+        zahl("Between und mehr", "Between 0 And 10 Or = 99", 99, 11);
+        zahl("Not Between", "Not Between 1 And 5", 6, 3);
+        zahl("eine Zahl", "7 Or 8", 8, 9);
+        QTest::newRow("Datum") << int(dbDate) << QStringLiteral(">=#1/1/1900#") << QVariant(QDate(1964, 4, 17))
+                              << QVariant(QDate(1899, 12, 31)) << QStringLiteral("#4/17/1964#") << QStringLiteral("#12/31/1899#");
+    }
+    void regelformen()
+    {
+        QFETCH(int, typ);
+        QFETCH(QString, regel);
+        QFETCH(QVariant, gut);
+        QFETCH(QVariant, schlecht);
+        QFETCH(QString, gutSql);
+        QFETCH(QString, schlechtSql);
+        ENGINE_GUARD(
+            TestDb t;
+            auto td = t.db->CreateTableDef(QStringLiteral("T"));
+            td->GetFields().Append(td->CreateField(QStringLiteral("Nr"), dbLong));
+            auto wert = td->CreateField(QStringLiteral("Wert"), typ, 20);
+            wert->SetValidationRule(regel);
+            if (typ == dbText)
+                wert->SetAllowZeroLength(true);
+            td->GetFields().Append(wert);
+            t.db->GetTableDefs().Append(td);
+            auto anzahl = [&] { return t.raw(QStringLiteral("SELECT count(*) FROM T")).toInt(); };
+
+            // The recordset: a new record, then an edit of it.
+            auto rs = t.db->OpenRecordset(QStringLiteral("T"), dbOpenDynaset);
+            rs->AddNew();
+            (*rs)[QStringLiteral("Nr")].SetValue(1);
+            (*rs)[QStringLiteral("Wert")].SetValue(schlecht);
+            QCOMPARE(errorOf([&] { rs->Update(); }), 3317);
+            (*rs)[QStringLiteral("Wert")].SetValue(gut);
+            rs->Update();
+            QCOMPARE(anzahl(), 1);
+            rs->MoveFirst();
+            rs->Edit();
+            (*rs)[QStringLiteral("Wert")].SetValue(schlecht);
+            QCOMPARE(errorOf([&] { rs->Update(); }), 3317);
+            rs->CancelUpdate();
+            rs->Close();
+
+            // The statements.
+            QCOMPARE(errorOf([&] { t.db->Execute(QStringLiteral("INSERT INTO T (Nr, Wert) VALUES (2, %1)").arg(schlechtSql), dbFailOnError); }), 3317);
+            t.db->Execute(QStringLiteral("INSERT INTO T (Nr, Wert) VALUES (2, %1)").arg(gutSql), dbFailOnError);
+            QCOMPARE(errorOf([&] { t.db->Execute(QStringLiteral("UPDATE T SET Wert = %1").arg(schlechtSql), dbFailOnError); }), 3317);
+            t.db->Execute(QStringLiteral("UPDATE T SET Wert = %1").arg(gutSql), dbFailOnError);
+            QCOMPARE(t.db->RecordsAffected(), 2);
+            QCOMPARE(anzahl(), 2);
+        )
+    }
+
     void regelnNichtGesetzterFelder()
     {
         TestDb t;
