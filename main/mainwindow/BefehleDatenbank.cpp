@@ -4,6 +4,7 @@
 #include "Befehle.h"
 
 #include "TexteSymbolleiste.h"
+#include "ZentraleBefehle.h"
 #include "frmMain.h"
 #include "frmZentrale.h"
 #include "HauptfensterLayout.h"
@@ -79,12 +80,7 @@ void DatenbankBefehleEinrichten(Befehlsverteiler& v)
     v.Registrieren(QStringLiteral("dateineu"), {[](ABTool&) { DatenbankAuswaehlen(true, false); }, 1});
     v.Registrieren({QStringLiteral("datei\u00f6ffnen"), QStringLiteral("AktiveDatenbank")},
                    {[](ABTool&) { DatenbankAuswaehlen(false, false); }, 2});
-    v.Registrieren(QStringLiteral("dateischlie\u00dfen"), {[](ABTool&) {
-                                                              DateiSchliessen();
-                                                              if (frmZentrale* z = frmZentrale::Instanz())
-                                                                  FensterEntladen(z);
-                                                          },
-                                                          3});
+    v.Registrieren(QStringLiteral("dateischlie\u00dfen"), {[](ABTool&) { DatenbankMitZentraleSchliessen(); }, 3});
     v.Registrieren(QStringLiteral("dateispeichern"), {[](ABTool&) { DatenbankOeffnen(); }, 4, true});
     v.Registrieren(QStringLiteral("dateispeichernunter"), {[](ABTool&) { DatenbankAuswaehlen(true, true); }, 5, true});
     v.Registrieren(QStringLiteral("Historie"), {historieOeffnen, 0, false, Fokus::Nie});

@@ -8,6 +8,7 @@
 #include "startup/Aktionspasswoerter.h"
 #include "startup/Datenbank.h"
 #include "startup/Definitionsdateien.h"
+#include "startup/Fenster.h"
 #include "startup/Programmzustand.h"
 #include "startup/Texte.h"
 #include "maskwindow/frmMaske.h"
@@ -170,14 +171,20 @@ ZentraleFensterDienste& ZentraleFenster()
     return dienste;
 }
 
+void DatenbankMitZentraleSchliessen()
+{
+    DateiSchliessen();
+    // Unloaded as every other window is, so its MDI frame goes with it.
+    if (frmZentrale* z = frmZentrale::Instanz())
+        FensterEntladen(z);
+}
+
 void ZentraleKnopfGedrueckt(frmZentrale& zentrale, int index)
 {
     if (index == 3) {
         if (MsgBox(QStringLiteral("Möchten Sie die aktuelle Datenbank schließen?"), vbYesNo | vbQuestion,
                    QStringLiteral("Datenbank schließen")) == vbYes) {
-            DateiSchliessen();
-            if (frmZentrale::Instanz())
-                frmZentrale::Instanz()->close();
+            DatenbankMitZentraleSchliessen();
         }
         return;
     }

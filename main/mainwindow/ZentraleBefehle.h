@@ -9,6 +9,9 @@ class frmZentrale;
 // Button `index` of the data centre: 0 "Öffnen", 1 "Neu", 2 "Bearbeiten", 3 "Schließen".
 // Enter and a double click on the list press button 0.
 void ZentraleKnopfGedrueckt(frmZentrale& zentrale, int index);
+// Closes the database and unloads the data centre with its frame (its button "Schließen" and the
+// main window's Datei > Schließen).
+void DatenbankMitZentraleSchliessen();
 // The context menu of the current row (right mouse button on the list).
 void ZentraleObjektMenueZeigen(frmZentrale& zentrale);
 // Enables and captions the buttons for the current row after the list or the row changed.

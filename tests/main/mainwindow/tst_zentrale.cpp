@@ -7,6 +7,8 @@
 #include "startup/Fenster.h"
 
 #include <QCheckBox>
+#include <QPushButton>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include "TDBGrid.h"
@@ -231,6 +233,27 @@ private slots:
         QVERIFY(gDatenbank); // unloading by the program leaves the database open
         klicken("Bearbeiten", QStringLiteral("bearbeitendatenzentrale"));
         QVERIFY(frmZentrale::Instanz() && frmZentrale::Instanz()->isVisible());
+    }
+
+    void knopfSchliessenNimmtDenRahmenMit()
+    {
+        const QString datei = beispiel();
+        starten({QStringLiteral("MDB:") + datei});
+        QMdiArea* bereich = frmMain::Instanz()->findChild<QMdiArea*>();
+        QVERIFY(bereich);
+        for (int runde = 0; runde < 2; ++runde) {
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), vbYes, QString::fromUtf8("Möchten Sie die aktuelle Datenbank schließen?"));
+            QTest::mouseClick(frmZentrale::Instanz()->Knopf(3), Qt::LeftButton);
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+            QVERIFY(!gDatenbank);
+            QTRY_COMPARE(bereich->subWindowList().size(), 0);
+            gDatenbankPfad = datei;
+            gDatenbankTyp = 1;
+            DatenbankOeffnen();
+            QCOMPARE(bereich->subWindowList().size(), 1);
+            QCOMPARE(bereich->subWindowList().first()->widget(), frmZentrale::Instanz());
+        }
     }
 };
 
