@@ -183,7 +183,7 @@ DaoError errorFromSqlite(sqlite3* db, int rc)
     }
     if (msg.startsWith(QLatin1String("no such table: ")))
         return makeError(3078, {msg.mid(15)});
-    if (msg.contains(QLatin1String("too many terms")) || msg.contains(QLatin1String("too complex"))
+    if (msg.contains(QLatin1String("too many terms")) || msg.contains(QLatin1String("too complex")) || msg.contains(QLatin1String("tree is too large"))
         || msg.contains(QLatin1String("stack overflow")) || msg.contains(QLatin1String("too many levels")))
         return makeError(3360);
     return makeError(3000, {QString::number(ext)});

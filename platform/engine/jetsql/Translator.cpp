@@ -43,6 +43,9 @@ struct TExpr {
     bool aggregate = false;
     QString srcTable, srcField;  // plain column reference
     int size = 0;                // plain text column: its field size
+    // sql is one flat chain "(x op y op ...)" of this kind ("+" texts, "+-" numbers) that a
+    // further term of the same kind joins inside its parentheses.
+    QString chain;
 };
 
 struct Source {
@@ -504,11 +507,79 @@ private:
         fail(3075, &e);
     }
 
+    static bool sameChain(const QString& op, const QString& other)
+    {
+        if (op == QLatin1String("&")) return other == op;
+        return (op == QLatin1String("+") || op == QLatin1String("-")) && (other == QLatin1String("+") || other == QLatin1String("-"));
+    }
+
     TExpr binary(const Expr& e, Ctx& c)
     {
         const QString& op = e.op;
         if (op == QLatin1String("AND") || op == QLatin1String("OR")) return chain(e, c);
-        TExpr a = tx(*e.args[0], c), b = tx(*e.args[1], c);
+        if (!sameChain(op, op)) return combine(e, tx(*e.args[0], c), tx(*e.args[1], c));
+        // A chain of & (or of + and -) is a left-deep tree as long as the chain: its terms are
+        // taken in a loop, so only real nesting counts towards "too complex".
+        std::vector<const Expr*> links;
+        const Expr* left = &e;
+        while (left->kind == ExprKind::Binary && left->args.size() == 2 && sameChain(op, left->op)) {
+            links.push_back(left);
+            left = left->args[0].get();
+        }
+        if (op == QLatin1String("&")) {
+            // Every part is text and never Null: joined as a balanced tree of flat groups.
+            TExpr t;
+            t.type = dbText;
+            QStringList parts;
+            auto add = [&](const Expr& x) {
+                const TExpr v = asValue(tx(x, c));
+                t.aggregate = t.aggregate || v.aggregate;
+                parts << concatPart(v);
+            };
+            add(*left);
+            for (auto it = links.rbegin(); it != links.rend(); ++it) add(*(*it)->args[1]);
+            t.sql = balanced(parts, 0, parts.size(), QStringLiteral(" || "));
+            return t;
+        }
+        TExpr acc = tx(*left, c);
+        for (auto it = links.rbegin(); it != links.rend(); ++it)
+            acc = combine(**it, std::move(acc), tx(*(*it)->args[1], c));
+        return acc;
+    }
+
+    static QString concatPart(const TExpr& x)
+    {
+        if (x.isNull) return QStringLiteral("''");
+        if (isTextType(x.type)) return QStringLiteral("coalesce(") + x.sql + QStringLiteral(", '')");
+        return QStringLiteral("jet_text(") + x.sql + QLatin1Char(',') + QString::number(x.type) + QLatin1Char(')');
+    }
+    // Terms [from, to) of an associative operator: flat groups of 32 in a balanced tree, so
+    // SQLite's parser and expression depth hold thousands of terms.
+    static QString balanced(const QStringList& terms, qsizetype from, qsizetype to, const QString& joiner)
+    {
+        constexpr qsizetype kFlat = 32;
+        if (to - from <= kFlat) return QStringLiteral("(") + terms.mid(from, to - from).join(joiner) + QLatin1Char(')');
+        const qsizetype mid = from + (to - from) / 2;
+        return QStringLiteral("(") + balanced(terms, from, mid, joiner) + joiner + balanced(terms, mid, to, joiner) + QLatin1Char(')');
+    }
+
+    // The term `next` joined to a flat chain `a` of the same kind, or a new chain of the two.
+    static QString joined(const TExpr& a, const QString& kind, const QString& left, const QString& op, const QString& next)
+    {
+        if (a.chain == kind && left == a.sql) return a.sql.chopped(1) + QLatin1Char(' ') + op + QLatin1Char(' ') + next + QLatin1Char(')');
+        return QStringLiteral("(") + left + QLatin1Char(' ') + op + QLatin1Char(' ') + next + QLatin1Char(')');
+    }
+    static bool isWholeType(int t) { return t == dbBoolean || t == dbByte || t == dbInteger || t == dbLong; }
+    // A whole number in Currency's storage form (scaled by 10000).
+    static QString scaledWhole(const TExpr& x)
+    {
+        if (x.isLiteral) return scaledLiteral(x.number);
+        return QStringLiteral("(") + x.sql + QStringLiteral(" * 10000)");
+    }
+
+    TExpr combine(const Expr& e, TExpr a, TExpr b)
+    {
+        const QString& op = e.op;
         TExpr t;
         t.aggregate = a.aggregate || b.aggregate;
         auto cond = [](const TExpr& x) { return x.logical ? x.sql : QStringLiteral("(") + x.sql + QStringLiteral(" <> 0)"); };
@@ -529,20 +600,11 @@ private:
         }
         a = asValue(a);
         b = asValue(b);
-        if (op == QLatin1String("&")) {
-            auto part = [](const TExpr& x) {
-                if (x.isNull) return QStringLiteral("''");
-                if (isTextType(x.type)) return QStringLiteral("coalesce(") + x.sql + QStringLiteral(", '')");
-                return QStringLiteral("jet_text(") + x.sql + QLatin1Char(',') + QString::number(x.type) + QLatin1Char(')');
-            };
-            t.type = dbText;
-            t.sql = QStringLiteral("(") + part(a) + QStringLiteral(" || ") + part(b) + QLatin1Char(')');
-            return t;
-        }
         if (a.isNull || b.isNull) { t.sql = QStringLiteral("NULL"); t.isNull = true; return t; }
         if (op == QLatin1String("+") && (isTextType(a.type) && isTextType(b.type))) {
             t.type = dbText;
-            t.sql = QStringLiteral("(") + a.sql + QStringLiteral(" || ") + b.sql + QLatin1Char(')');
+            t.sql = joined(a, QStringLiteral("+"), a.sql, QStringLiteral("||"), b.sql);
+            t.chain = QStringLiteral("+");
             return t;
         }
         if (a.type == dbLongBinary || b.type == dbLongBinary) fail(3464, &e);
@@ -561,16 +623,26 @@ private:
                 t.sql = QStringLiteral("jet_dateplus(") + d.sql + QLatin1Char(',') + (sub ? QStringLiteral("-(") + num(n) + QLatin1Char(')') : num(n)) + QLatin1Char(')');
                 return t;
             }
-            if (a.type == dbCurrency && b.type == dbCurrency) {
+            t.chain = QStringLiteral("+-");
+            // Currency with Currency or a whole number stays Currency, exact in its scaled form.
+            if (isCurrencyWith(a, b) || isCurrencyWith(b, a)) {
                 t.type = dbCurrency;
-                t.sql = QStringLiteral("(") + a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql + QLatin1Char(')');
+                t.sql = joined(a, t.chain, scaledOperand(a), op, scaledOperand(b));
                 return t;
             }
             t.type = resultType(a, b);
-            t.sql = QStringLiteral("(") + numArg(a) + QLatin1Char(' ') + op + QLatin1Char(' ') + numArg(b) + QLatin1Char(')');
+            t.sql = joined(a, t.chain, numArg(a), op, numArg(b));
             return t;
         }
         if (op == QLatin1String("*")) {
+            if (isCurrencyWith(a, b) || isCurrencyWith(b, a)) {
+                t.type = dbCurrency;
+                if (a.type == dbCurrency && b.type == dbCurrency)
+                    t.sql = QStringLiteral("CAST(round(") + a.sql + QStringLiteral(" * ") + b.sql + QStringLiteral(" / 10000.0) AS INTEGER)");
+                else
+                    t.sql = QStringLiteral("(") + a.sql + QStringLiteral(" * ") + b.sql + QLatin1Char(')');
+                return t;
+            }
             t.type = resultType(a, b);
             t.sql = QStringLiteral("(") + numArg(a) + QStringLiteral(" * ") + numArg(b) + QLatin1Char(')');
             return t;
@@ -644,14 +716,7 @@ private:
             else
                 terms[g.term] = QStringLiteral("(") + g.left + g.collation + QStringLiteral(" IN (") + g.values.join(QStringLiteral(", ")) + QStringLiteral("))");
         }
-        const QString joiner = isOr ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
-        std::function<QString(qsizetype, qsizetype)> join = [&](qsizetype from, qsizetype to) -> QString {
-            constexpr qsizetype kFlat = 32;
-            if (to - from <= kFlat) return QStringLiteral("(") + terms.mid(from, to - from).join(joiner) + QLatin1Char(')');
-            const qsizetype mid = from + (to - from) / 2;
-            return QStringLiteral("(") + join(from, mid) + joiner + join(mid, to) + QLatin1Char(')');
-        };
-        t.sql = terms.size() == 1 ? terms.first() : join(0, terms.size());
+        t.sql = terms.size() == 1 ? terms.first() : balanced(terms, 0, terms.size(), isOr ? QStringLiteral(" OR ") : QStringLiteral(" AND "));
         return t;
     }
 
@@ -661,6 +726,12 @@ private:
         if (isTextType(x.type)) return QStringLiteral("jet_cdbl(") + x.sql + QLatin1Char(')');
         return num(x);
     }
+    // A computed Currency value (scaled) met by Currency or a whole number.
+    static bool isCurrencyWith(const TExpr& cur, const TExpr& other)
+    {
+        return cur.type == dbCurrency && !cur.isLiteral && ((other.type == dbCurrency && !other.isLiteral) || isWholeType(other.type));
+    }
+    static QString scaledOperand(const TExpr& x) { return x.type == dbCurrency ? x.sql : scaledWhole(x); }
     static int resultType(const TExpr& a, const TExpr& b)
     {
         auto rank = [](int t) {

@@ -558,7 +558,7 @@ private slots:
         QCOMPARE(t.columns[0].sourceTable, QStringLiteral("Kunden"));
         QCOMPARE(t.columns[0].sourceField, QStringLiteral("Name"));
         QCOMPARE(t.columns[1].sourceField, QString());
-        QCOMPARE(t.columns[1].type, int(dbDouble));
+        QCOMPARE(t.columns[1].type, int(dbCurrency));
         QCOMPARE(t.columns[2].type, int(dbText));
         QVERIFY(!t.snapshotOnly);
         QVERIFY(translate("SELECT DISTINCT Ort FROM Kunden", *m_schema).snapshotOnly);
@@ -656,6 +656,58 @@ private slots:
         // A criteria of the data sheet (FindFirst form) with a chain of its own.
         const Translation t = translateWithCriteria(QStringLiteral("SELECT * FROM Kunden WHERE Aktiv"), chain(QStringLiteral("Nr = %1"), 2000, QStringLiteral(" OR ")), *m_schema);
         QVERIFY(t.sql.contains(QLatin1String(" IN (")));
+    }
+
+    // Currency met by a whole number or by Currency stays Currency (exact, shown with its
+    // format); with Single, Double or through "/" it is Double.
+    void currencyArithmeticKeepsItsType_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("times whole") << "Preis * 2" << int(dbCurrency) << "19.98";
+        QTest::newRow("whole times") << "3 * Preis" << int(dbCurrency) << "29.97";
+        QTest::newRow("plus Long field") << "Preis + Nr" << int(dbCurrency) << "11.99";
+        QTest::newRow("minus whole") << "Preis - 1" << int(dbCurrency) << "8.99";
+        QTest::newRow("plus Boolean") << "Preis + Aktiv" << int(dbCurrency) << "9.99";
+        QTest::newRow("times Currency") << "Preis * Preis" << int(dbCurrency) << "99.8001";
+        QTest::newRow("plus Currency") << "Preis + Preis" << int(dbCurrency) << "19.98";
+        QTest::newRow("sum of product") << "Sum(Preis * Nr)" << int(dbCurrency) << "19.98";
+        QTest::newRow("negated") << "-Preis * 2" << int(dbCurrency) << "-19.98";
+        QTest::newRow("times Double") << "Preis * 1.5" << int(dbDouble) << "14.985";
+        QTest::newRow("plus Double field") << "Preis + Menge" << int(dbDouble) << "11.99";
+        QTest::newRow("divided") << "Preis / 2" << int(dbDouble) << "4.995";
+        QTest::newRow("whole only") << "Nr * 2" << int(dbLong) << "4";
+    }
+    void currencyArithmeticKeepsItsType()
+    {
+        QFETCH(QString, expression);
+        QFETCH(int, type);
+        QFETCH(QString, value);
+        const QString sql = QStringLiteral("SELECT %1 AS x FROM Kunden WHERE Nr = 2").arg(expression);
+        const Translation t = translate(sql, *m_schema);
+        QCOMPARE(t.columns.value(0).type, type);
+        QCOMPARE(rows(sql), value);
+    }
+
+    // Chains of one operator are joined flat: a label line of hundreds of & terms, or sums
+    // of hundreds of + terms, are no "too complex" query; their values are those of the pairs.
+    void longChains()
+    {
+        auto chain = [](const QString& term, int count, const QString& op) { return QStringList(count, term).join(op); };
+        QCOMPARE(rows("SELECT " + chain(QStringLiteral("Ort"), 24, QStringLiteral(" & ")) + " FROM Kunden WHERE Nr = 1"), QStringLiteral("Bonn").repeated(24));
+        QCOMPARE(rows("SELECT Len(" + chain(QStringLiteral("Name & ' ' & Notiz"), 2000, QStringLiteral(" & ")) + ") FROM Kunden WHERE Nr = 2"),
+                 QString::number(2000 * 12 - 0));
+        QCOMPARE(rows("SELECT " + chain(QStringLiteral("Nr"), 900, QStringLiteral(" + ")) + " FROM Kunden WHERE Nr = 3"), QStringLiteral("2700"));
+        QCOMPARE(rows("SELECT " + chain(QStringLiteral("Nr + 1 - 2"), 300, QStringLiteral(" + ")) + " FROM Kunden WHERE Nr = 3"), QStringLiteral("600"));
+        QCOMPARE(rows("SELECT " + chain(QStringLiteral("Ort"), 500, QStringLiteral(" + ")) + " FROM Kunden WHERE Nr = 4"), QStringLiteral("bonn").repeated(500));
+        QCOMPARE(rows("SELECT " + chain(QStringLiteral("Ort"), 200, QStringLiteral(" + ")) + " + Notiz FROM Kunden WHERE Nr = 4"), QStringLiteral("Null"));
+        const QString sum = "SELECT " + chain(QStringLiteral("Preis"), 300, QStringLiteral(" + ")) + " AS s FROM Kunden WHERE Nr = 2";
+        QCOMPARE(translate(sum, *m_schema).columns.value(0).type, int(dbCurrency));
+        QCOMPARE(rows(sum), QStringLiteral("2997"));
+        // Types change along the chain as they do pair by pair: Long, then Currency, then Double.
+        QCOMPARE(rows("SELECT Nr + Nr + Preis + Menge + 1 FROM Kunden WHERE Nr = 2"), QStringLiteral("16.99"));
+        QCOMPARE(rows("SELECT 1 + 2 & 3 + 4 & 'x' FROM Kunden WHERE Nr = 1"), QStringLiteral("37x"));
     }
 
     void errors()
