@@ -65,14 +65,22 @@ QStringList OpenSaveDLG::QtFilter(const QString& filter)
     return ergebnis;
 }
 
-OpenSaveDLG::Wahl OpenSaveDLG::skriptFragen(bool speichern, int filterIndex, bool schreibschutzAn) const
+int OpenSaveDLG::FilterNummer(const QString& filter, const QString& gewaehlt)
 {
-    QStringList zeilen;
-    for (const auto& paar : FilterPaare(m_filter))
-        zeilen.append(paar.first);
-    const QVariant antwort = Antwortskript::beantworte({QStringLiteral("OpenSaveDLG"), zeilen.join(QLatin1Char('\n')), m_titel,
-                                                        speichern ? 2 : 1},
-                                                       QVariant());
+    const qsizetype i = QtFilter(filter).indexOf(gewaehlt);
+    if (i >= 0)
+        return int(i) + 1;
+    // With the patterns hidden the dialog may name the chosen filter by its shown text: the
+    // description, without the parentheses of the patterns.
+    const auto paare = FilterPaare(filter);
+    for (qsizetype n = 0; n < paare.size(); ++n)
+        if (paare[n].first.simplified() == gewaehlt.simplified())
+            return int(n) + 1;
+    return 0;
+}
+
+OpenSaveDLG::Wahl OpenSaveDLG::skriptWahl(const QVariant& antwort, int filterIndex, bool schreibschutzAn)
+{
     Wahl wahl;
     wahl.filter = filterIndex;
     wahl.schreibschutz = schreibschutzAn;
@@ -92,8 +100,15 @@ OpenSaveDLG::Wahl OpenSaveDLG::skriptFragen(bool speichern, int filterIndex, boo
 
 OpenSaveDLG::Wahl OpenSaveDLG::dialogZeigen(bool speichern, int filterIndex, bool schreibschutzFeld, bool schreibschutzAn) const
 {
-    if (Antwortskript::aktiv())
-        return skriptFragen(speichern, filterIndex, schreibschutzAn);
+    if (Antwortskript::aktiv()) {
+        QStringList zeilen;
+        for (const auto& paar : FilterPaare(m_filter))
+            zeilen.append(paar.first);
+        const QVariant antwort = Antwortskript::beantworte(
+            {QStringLiteral("OpenSaveDLG"), zeilen.join(QLatin1Char('\n')), m_titel, speichern ? 2 : 1}, QVariant());
+        if (!Antwortskript::istEchtesFenster(antwort))
+            return skriptWahl(antwort, filterIndex, schreibschutzAn);
+    }
 
     QFileDialog dialog(m_owner, m_titel);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -126,7 +141,7 @@ OpenSaveDLG::Wahl OpenSaveDLG::dialogZeigen(bool speichern, int filterIndex, boo
     }
     Wahl wahl;
     wahl.ergebnis = dialog.exec() == QDialog::Accepted ? 1 : 0;
-    wahl.filter = int(filter.indexOf(dialog.selectedNameFilter())) + 1;
+    wahl.filter = FilterNummer(m_filter, dialog.selectedNameFilter());
     if (wahl.filter <= 0)
         wahl.filter = filterIndex;
     wahl.schreibschutz = schreibschutz ? schreibschutz->isChecked() : schreibschutzAn;

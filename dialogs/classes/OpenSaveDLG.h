@@ -10,7 +10,8 @@
 // Test seam: while an answer script runs (Meldungen.h), Show shows no dialog; the script answers
 // a box of the kind "OpenSaveDLG" (title: the dialog's title; text: the filter descriptions, one
 // a line). The answer is the chosen path (empty: cancelled), or a map with "Pfad", and
-// optionally "Filter" (the chosen filter, 1-based) and "Schreibschutz" (the read-only box).
+// optionally "Filter" (the chosen filter, 1-based) and "Schreibschutz" (the read-only box);
+// Antwortskript::echtesFenster() shows the real dialog.
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,9 @@ public:
     // The filter as pairs (description, patterns), and as Qt name filters with lower-case twins.
     static QList<QPair<QString, QString>> FilterPaare(const QString& filter);
     static QStringList QtFilter(const QString& filter);
+    // The 1-based entry of `filter` that the dialog names as its chosen filter, in either of
+    // the dialog's forms (the Qt filter, or its shown text); 0 when none matches.
+    static int FilterNummer(const QString& filter, const QString& gewaehlt);
 
 private:
     struct Wahl {
@@ -67,7 +71,7 @@ private:
         bool schreibschutz = false;
     };
     Wahl dialogZeigen(bool speichern, int filterIndex, bool schreibschutzFeld, bool schreibschutzAn) const;
-    Wahl skriptFragen(bool speichern, int filterIndex, bool schreibschutzAn) const;
+    static Wahl skriptWahl(const QVariant& antwort, int filterIndex, bool schreibschutzAn);
 
     QPointer<QWidget> m_owner;
     QString m_filter, m_titel, m_ordner, m_rueckgabe, m_dateiname, m_modus, m_endung;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVariantMap>
 
 namespace {
 QString& titelVorgabe()
@@ -148,6 +149,13 @@ QString Antwortskript::bericht() const
 }
 
 bool Antwortskript::aktiv() { return laufendesSkript() != nullptr; }
+
+QVariant Antwortskript::echtesFenster() { return QVariantMap{{QStringLiteral("EchtesFenster"), true}}; }
+
+bool Antwortskript::istEchtesFenster(const QVariant& antwort)
+{
+    return antwort.typeId() == QMetaType::QVariantMap && antwort.toMap().value(QStringLiteral("EchtesFenster")).toBool();
+}
 
 QVariant Antwortskript::beantworte(const GezeigteMeldung& meldung, const QVariant& vorgabe)
 {

@@ -48,6 +48,11 @@ public:
     bool erfuellt() const;
     QString bericht() const;
 
+    // The answer that lets a dialog class show its real window, for tests that work the real
+    // dialog as a user does (the message and input boxes do not take it).
+    static QVariant echtesFenster();
+    static bool istEchtesFenster(const QVariant& antwort);
+
     // For dialog classes and the box functions: answers a box when a script runs.
     static bool aktiv();
     static QVariant beantworte(const GezeigteMeldung& meldung, const QVariant& vorgabe);

@@ -2,6 +2,7 @@
 // windows use them (the dialog answered by the script as a user would answer it).
 #include "BrantorAllgemein.h"
 #include "OpenSaveDLG.h"
+#include "../../dialogs/classes/DateidialogBedienen.h"
 #include "clsTooltip.h"
 
 #include "IniDatei.h"
@@ -132,6 +133,58 @@ private slots:
         QString mitNul = filter;
         mitNul.replace(QLatin1Char('|'), QChar(0));
         QCOMPARE(OpenSaveDLG::QtFilter(mitNul), OpenSaveDLG::QtFilter(filter));
+    }
+
+    // The real dialog, worked by the keys: the chosen entry of "Dateityp" is the filter the
+    // class hands back, in every mode and also when the user cancels.
+    void echterDialogNenntDenGewaehltenDateityp()
+    {
+        const QString filter = QStringLiteral("Access (*.MDB)|*.MDB|dBase III (*.DBF)|*.DBF|dBase IV (*.DBF)|*.DBF|"
+                                              "Excel 5.0/95 (*.XLS)|*.XLS");
+        const QString dbf = datei(QStringLiteral("KUNDEN.DBF"));
+        OpenSaveDLG d;
+        d.setFilter(filter);
+        d.setInitDir(m_dir.path());
+        d.setDialogTitle(QStringLiteral("Datenbank \u00f6ffnen"));
+        d.setFilterVorgabe(1);
+        d.setFileNameModus(1);
+        d.setReadOnlyAnzeige(true);
+        auto dialog = dateidialogBedienen(3, dbf);
+        QVERIFY(d.Show());
+        QVERIFY(dialog->gesehen);
+        QCOMPARE(dialog->titel, QStringLiteral("Datenbank \u00f6ffnen"));
+        QCOMPARE(dialog->dateitypen, (QStringList{"Access (*.MDB)", "dBase III (*.DBF)", "dBase IV (*.DBF)", "Excel 5.0/95 (*.XLS)"}));
+        QCOMPARE(dialog->vorgewaehlt, QStringLiteral("Access (*.MDB)"));
+        QCOMPARE(dialog->knopf, QStringLiteral("\u00d6&ffnen"));
+        QCOMPARE(d.FilterVorgabe(), 3);
+        QCOMPARE(d.ReturnPath(), dbf);
+
+        // Preselected entry kept; a save dialog takes the chosen one too.
+        d.setFilterVorgabe(4);
+        dialog = dateidialogBedienen(0, dbf);
+        QVERIFY(d.Show());
+        QCOMPARE(dialog->vorgewaehlt, QStringLiteral("Excel 5.0/95 (*.XLS)"));
+        QCOMPARE(d.FilterVorgabe(), 4);
+        d.setFileNameModus(2);
+        d.setFilterVorgabe(1);
+        dialog = dateidialogBedienen(2, m_dir.filePath(QStringLiteral("NEU.DBF")));
+        QVERIFY(d.Show());
+        QCOMPARE(d.FilterVorgabe(), 2);
+        QCOMPARE(d.ReturnPath(), m_dir.filePath(QStringLiteral("NEU.DBF")));
+
+        // Cancelled in the open dialog: no path, the entry still handed back.
+        d.setFileNameModus(1);
+        d.setFilterVorgabe(1);
+        dialog = dateidialogBedienen(4, QString());
+        QVERIFY(!d.Show());
+        QVERIFY(dialog->gesehen);
+        QVERIFY(d.ReturnPath().isEmpty());
+        QCOMPARE(d.FilterVorgabe(), 4);
+
+        // Both forms in which the dialog may name its filter.
+        QCOMPARE(OpenSaveDLG::FilterNummer(filter, OpenSaveDLG::QtFilter(filter)[2]), 3);
+        QCOMPARE(OpenSaveDLG::FilterNummer(filter, QStringLiteral("dBase IV (*.DBF)")), 3);
+        QCOMPARE(OpenSaveDLG::FilterNummer(filter, QStringLiteral("Paradox")), 0);
     }
 
     void tooltip()

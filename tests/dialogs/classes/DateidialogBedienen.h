@@ -1,0 +1,67 @@
+#pragma once
+// Works the program's real file dialog (Qt's own, not the desktop's) as a user does, once it
+// comes up: picks an entry of "Dateityp" by the keys, types the file name and presses Enter.
+// What the dialog showed is kept for the test to look at.
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSharedPointer>
+#include <QTest>
+#include <QTimer>
+
+struct GesehenerDateidialog {
+    bool gesehen = false;
+    QString titel;
+    QStringList dateitypen;   // the entries of "Dateityp" as shown
+    QString vorgewaehlt;      // the entry shown when the dialog came up
+    QString knopf;            // the accept button's text
+};
+
+// `filter` is 1-based; 0 keeps the preselected entry. An empty `pfad` cancels with Esc after
+// the choice of the entry.
+inline QSharedPointer<GesehenerDateidialog> dateidialogBedienen(int filter, const QString& pfad)
+{
+    auto bericht = QSharedPointer<GesehenerDateidialog>::create();
+    auto* uhr = new QTimer;
+    uhr->setInterval(10);
+    QObject::connect(uhr, &QTimer::timeout, [uhr, bericht, filter, pfad] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        uhr->stop();
+        uhr->deleteLater();
+        bericht->gesehen = true;
+        // Keys go to the focused control of the active window, as on a desktop.
+        dialog->activateWindow();
+        (void)QTest::qWaitForWindowActive(dialog, 1000);
+        bericht->titel = dialog->windowTitle();
+        auto* typ = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        for (QPushButton* k : dialog->findChildren<QPushButton*>())
+            if (k->isDefault())
+                bericht->knopf = k->text();
+        if (typ) {
+            for (int i = 0; i < typ->count(); ++i)
+                bericht->dateitypen << typ->itemText(i);
+            bericht->vorgewaehlt = typ->currentText();
+        }
+        if (filter > 0 && typ) {
+            typ->setFocus();
+            QTest::keyClick(typ, Qt::Key_Home);
+            for (int i = 1; i < filter; ++i)
+                QTest::keyClick(typ, Qt::Key_Down);
+        }
+        if (pfad.isEmpty() || !name) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
+            return;
+        }
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, pfad);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    uhr->start();
+    return bericht;
+}
