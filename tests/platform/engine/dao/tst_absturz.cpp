@@ -112,8 +112,10 @@ void TstAbsturz::killed_data()
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<int>("killAfter");
     for (const char* s : {"hochzaehlen", "feld", "komprimieren"})
-        for (int k : {1, 3, 10, 40, 150, 300, 450, 600, 2500, 10000000})
-            QTest::addRow("%s %d", s, k) << QString::fromLatin1(s) << k;
+        for (int k : {1, 3, 10, 40, 150, 300, 450, 600, 2500, 10000000}) {
+            const QByteArray zeile = QByteArray(s) + ' ' + QByteArray::number(k);
+            QTest::newRow(zeile.constData()) << QString::fromLatin1(s) << k;
+        }
 }
 
 void TstAbsturz::killed()
