@@ -44,6 +44,13 @@ ABBand* bandAnlegen(ActiveBar2& leiste, const char* name, const char* caption, i
 }
 
 constexpr Entwurf kTrenner{"miSeparator", "", "", ""};
+
+void tasteSetzen(ABBand* band, const char* name, const char* taste)
+{
+    ABShortCut s;
+    if (ABTool* t = band->tool(QString::fromUtf8(name)); t && s.setValue(QString::fromUtf8(taste)))
+        t->setShortcuts({s});
+}
 } // namespace
 
 void HauptfensterLayoutAufbauen(ActiveBar2& leiste)
@@ -52,14 +59,14 @@ void HauptfensterLayoutAufbauen(ActiveBar2& leiste)
     ABBand* menue = bandAnlegen(leiste, kBandMenueleiste, "Men\u00fcleiste", AB::BandMenuBar, {});
     const std::initializer_list<std::pair<const char*, const char*>> menues = {
         {"&Datei", kBandDatei}, {"&Bearbeiten", kBandBearbeiten}, {"A&nsicht", kBandAnsicht},
-        {"Fenster", kBandFenster}, {"?", kBandHilfe}};
+        {"&Fenster", kBandFenster}, {"&?", kBandHilfe}};
     for (const auto& [caption, band] : menues) {
         ABTool* t = menue->addTool(naechsteId++, QStringLiteral("m") + QString::fromUtf8(band));
         t->setCaption(QString::fromUtf8(caption));
         t->setSubBand(QString::fromUtf8(band));
     }
 
-    bandAnlegen(leiste, kBandDatei, "Datei", AB::BandPopup, {
+    ABBand* datei = bandAnlegen(leiste, kBandDatei, "Datei", AB::BandPopup, {
         {"dateineu", "&Neu", "Neue Datenbank erzeugen", "dateineu32"},
         {"datei\u00f6ffnen", "\u00d6&ffnen", "Vorhandene Datenbank \u00f6ffnen", "datei\u00f6ffnen32"},
         {"dateischlie\u00dfen", "S&chlie\u00dfen", "Aktuelle Datenbank schlie\u00dfen", "dateischlie\u00dfen32"},
@@ -74,6 +81,8 @@ void HauptfensterLayoutAufbauen(ActiveBar2& leiste)
         kTrenner,
         {"Ende", "&Ende", "Programm beenden", "Ende"},
     });
+    tasteSetzen(datei, "dateineu", "Control+N");
+    tasteSetzen(datei, "datei\u00f6ffnen", "Control+O");
     bandAnlegen(leiste, kBandBearbeiten, "Bearbeiten", AB::BandPopup, {
         {"bearbeitendatenzentrale", "Datenzentrale", "Datenzentrale anzeigen", ""},
         {"bearbeitenstrukturgenerator", "Struktur-Generator", "Struktur-Generator zur Bearbeitung der Datenstrukturen aufrufen", "struktur32"},

@@ -33,7 +33,8 @@ QPointer<frmZentrale>& instanz()
 }
 
 const char* const kFilterCaptions[] = {"Masken", "Tabellen", "Abfragen", "Standard", "Benutzer"};
-const char* const kKnopfCaptions[] = {"&\u00d6ffnen", "&Neu", "&Bearbeiten", "Schlie\u00dfen"};
+// The access keys leave Alt+N and Alt+B to the main window's menus "Ansicht" and "Bearbeiten".
+const char* const kKnopfCaptions[] = {"&\u00d6ffnen", "N&eu", "Bea&rbeiten", "Schlie\u00dfen"};
 const char* const kKnopfTipps[] = {"\u00d6ffnet das Datenbankobjekt zur Bearbeitung", "Neues Datenbankobjekt erstellen",
                                    "Bearbeitet das aktuelle Datenbankobjekt", "Datenbank schlie\u00dfen"};
 

@@ -44,7 +44,7 @@ const QString kSymbolleiste = QStringLiteral(
     "Löschen;;Löschen;Aktuellen Datensatz löschen;Alt+Delete||"
     "Suchen;;Suchen;Suchfunktionen aufrufen;F3|"
     "Kopie;&Kopie;Zwischenablage;Aktuellen Datensatz in die Zwischenablage kopieren;Alt+K;13|"
-    "DruckenReport;&Drucken;Drucken;Aktuellen Datensatz als Reportdruck ausdrucken;Alt+D|"
+    "DruckenReport;&Drucken;Drucken;Aktuellen Datensatz als Reportdruck ausdrucken;Alt+D,Control+P|"
     "DruckenMaske;Drucken;DruckenMaske;Aktuellen Datensatz als Maskendruck ausdrucken;Control+Shift+M;13||"
     "Schließen;;Schließen;Arbeitsfenster schließen");
 

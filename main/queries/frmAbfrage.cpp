@@ -40,7 +40,7 @@ const QString kSymbolleiste = QStringLiteral(
     "Assistent;&Assistent;Abfragen;Neue Abfrage mit Abfrage-Assisten erstellen;Alt+A||"
     "Speichern;;Dateispeichern;Aktuelle Abfrage speichern;F9|"
     "Löschen;;Löschen;Aktuell markierte Datensätze löschen;Alt+Delete||"
-    "DruckenReport;&Drucken;Drucken;Aktuelle Daten als Reportdruck ausdrucken;Alt+D|"
+    "DruckenReport;&Drucken;Drucken;Aktuelle Daten als Reportdruck ausdrucken;Alt+D,Control+P|"
     "DruckenTabelle;Drucken;DruckenTabelle;Aktuelle Daten als Tabellendruck ausdrucken;Control+Shift+T||"
     "Summenspalten;&Summen;Summen;Summenspalten anzeigen ein/aus;Alt+S||"
     "Schließen;;Schließen;Arbeitsfenster schließen");

@@ -35,7 +35,7 @@ const QString kSymbolleiste = QStringLiteral(
     "Löschen;;Löschen;Aktuellen Datensatz löschen;Alt+Delete||"
     "Suchen;;Suchen;Suchfunktionen aufrufen;F3|"
     "Kopie;&Kopie;Zwischenablage;Aktuellen Datensatz in die Zwischenablage kopieren;Alt+K;13|"
-    "DruckenReport;&Drucken;Drucken;Aktuelle Daten als Reportdruck ausdrucken;Alt+D|"
+    "DruckenReport;&Drucken;Drucken;Aktuelle Daten als Reportdruck ausdrucken;Alt+D,Control+P|"
     "DruckenTabelle;Drucken;DruckenTabelle;Aktuelle Daten als Tabellendruck ausdrucken;Control+Shift+T;13||"
     "Schließen;;Schließen;Arbeitsfenster schließen");
 

@@ -92,6 +92,8 @@ QString portableKeyName(const QString& name)
 const QString kLayoutFormat = QStringLiteral("Datora-Men\u00fclayout");
 const QString kChangesFormat = QStringLiteral("Datora-Men\u00fc\u00e4nderungen");
 constexpr int kLayoutVersion = 1;
+// The caption a menu bar entry was built with, access key included.
+constexpr const char* kMenuBarCaption = "abCaption";
 
 // The identity of a tool within its band: name, identifier and the how-many-th tool of that
 // name and identifier it is (separators share names).
@@ -346,14 +348,16 @@ bool ABTool::addShortcut(const QString& text)
 }
 void ABTool::setCustom(QWidget* widget) { m_custom = widget; notify(true); }
 
-QString ABTool::plainCaption() const
+QString ABTool::plainCaption() const { return plainCaptionOf(m_caption); }
+
+QString ABTool::plainCaptionOf(const QString& caption)
 {
     QString s;
-    for (int i = 0; i < m_caption.size(); ++i) {
-        if (m_caption.at(i) == u'&' && i + 1 < m_caption.size()) {
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == u'&' && i + 1 < caption.size()) {
             ++i;
         }
-        s += m_caption.at(i);
+        s += caption.at(i);
     }
     return s;
 }
@@ -619,6 +623,7 @@ ActiveBar2::ActiveBar2(QWidget* parent) : QWidget(parent)
     m_status = new QVBoxLayout;
     m_status->setSpacing(0);
     outer->addLayout(m_status);
+    connect(qApp, &QApplication::focusChanged, this, [this] { updateMenuBarAccessKeys(); });
 }
 
 ActiveBar2::~ActiveBar2()
@@ -937,12 +942,14 @@ QWidget* ActiveBar2::buildBandWidget(ABBand* band, Qt::Orientation orientation)
     if (band->type() == AB::BandMenuBar) {
         auto* bar = new QMenuBar(this);
         bar->setNativeMenuBar(false);
+        m_menuBar = bar;
         for (ABTool* t : band->m_tools) {
             if (!t->visible() || t->controlType() == AB::ToolSeparator)
                 continue;
             QPointer<ABTool> tp(t);
             if (!t->subBand().isEmpty()) {
                 QMenu* m = bar->addMenu(t->caption());
+                m->menuAction()->setProperty(kMenuBarCaption, t->caption());
                 m->setEnabled(t->enabled());
                 const QString sub = t->subBand();
                 connect(m, &QMenu::aboutToShow, this, [this, m, sub] {
@@ -958,6 +965,7 @@ QWidget* ActiveBar2::buildBandWidget(ABBand* band, Qt::Orientation orientation)
                 });
             } else {
                 QAction* a = bar->addAction(t->caption());
+                a->setProperty(kMenuBarCaption, t->caption());
                 a->setEnabled(t->enabled());
                 connect(a, &QAction::triggered, this, [this, tp] { if (tp) clickTool(tp); });
             }
@@ -1080,6 +1088,38 @@ void ActiveBar2::updateShortcutActions()
     }
 }
 
+void ActiveBar2::updateMenuBarAccessKeys()
+{
+    // The keys of the window that has the focus come first: where one of its enabled shortcuts
+    // is also a menu's access key (Alt+D printing in a data sheet), the menu shows its caption
+    // without the access key for as long, rather than both waiting on one ambiguous key.
+    if (!m_menuBar || QApplication::activePopupWidget())
+        return;
+    QWidget* fokus = QApplication::focusWidget();
+    if (fokus && (fokus == m_menuBar || qobject_cast<QMenu*>(fokus)))
+        return;
+    QSet<QKeySequence> belegt;
+    if (fokus && fokus->window() == m_menuBar->window()) {
+        for (QWidget* w = fokus; w && !w->isWindow(); w = w->parentWidget()) {
+            for (QAction* a : w->actions()) {
+                const Qt::ShortcutContext c = a->shortcutContext();
+                if (a->isEnabled() && (c == Qt::WidgetWithChildrenShortcut || (c == Qt::WidgetShortcut && w == fokus)))
+                    for (const QKeySequence& k : a->shortcuts())
+                        belegt.insert(k);
+            }
+        }
+    }
+    for (QAction* a : m_menuBar->actions()) {
+        const QString caption = a->property(kMenuBarCaption).toString();
+        if (caption.isEmpty())
+            continue;
+        const QKeySequence zugriff = QKeySequence::mnemonic(caption);
+        const QString text = !zugriff.isEmpty() && belegt.contains(zugriff) ? ABTool::plainCaptionOf(caption) : caption;
+        if (a->text() != text)
+            a->setText(text);
+    }
+}
+
 QMenu* ActiveBar2::buildMenu(ABBand* band, QWidget* parent)
 {
     auto* menu = new QMenu(parent ? parent : this);
@@ -1091,7 +1131,10 @@ void ActiveBar2::fillMenu(QMenu* menu, ABBand* band)
 {
     menu->clear();
     menu->setFont(font());
-    menu->setTitle(band->caption());
+    // A menu opened from a menu bar or a parent menu keeps the caption of the tool that opens
+    // it: renaming its entry while it opens drops the access key and closes it again.
+    if (menu->title().isEmpty())
+        menu->setTitle(band->caption());
     menu->setObjectName(band->name());
     menu->setToolTipsVisible(m_showToolTips);
     for (ABTool* t : band->m_tools) {

@@ -24,6 +24,7 @@
 #include <functional>
 
 class ActiveBar2;
+class QMenuBar;
 class ABBand;
 class ABTool;
 class QAction;
@@ -120,6 +121,7 @@ public:
 
     // The caption without the "&" of the access key.
     QString plainCaption() const;
+    static QString plainCaptionOf(const QString& caption); // without the "&" of the access key
     // The tooltip as the component shows it (with the shortcut when that option is on).
     QString effectiveToolTip() const;
 
@@ -344,6 +346,7 @@ private:
     QWidget* buildBandWidget(ABBand* band, Qt::Orientation orientation);
     void fillMenu(QMenu* menu, ABBand* band);
     void updateShortcutActions();
+    void updateMenuBarAccessKeys();
     ABTool* execPopup(ABBand* band, const QPoint& pos);
     void releaseHosted(QWidget* container);
     void forgetTool(ABTool* tool);
@@ -365,6 +368,7 @@ private:
     QHash<const ABTool*, QPointer<QWidget>> m_widgetOfTool;
     QHash<const ABTool*, QAction*> m_shortcutActions;
     QPointer<QWidget> m_shortcutHost;
+    QPointer<QMenuBar> m_menuBar;
     QHash<int, QString> m_texts;
     QJsonObject m_designed;
     int m_autoSize = 0;

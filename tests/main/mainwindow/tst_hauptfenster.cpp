@@ -12,10 +12,13 @@
 #include "startup/Historie.h"
 #include "startup/Texte.h"
 
+#include "TDBGrid.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QMdiSubWindow>
@@ -89,7 +92,7 @@ private slots:
         QStringList menues;
         for (ABTool* t : leiste->band(QString::fromUtf8(kBandMenueleiste))->tools())
             menues << t->caption();
-        QCOMPARE(menues, (QStringList{"&Datei", "&Bearbeiten", "A&nsicht", "Fenster", "?"}));
+        QCOMPARE(menues, (QStringList{"&Datei", "&Bearbeiten", "A&nsicht", "&Fenster", "&?"}));
         QCOMPARE(leiste->band(QString::fromUtf8(kBandDatei))->toolCount(), 13);
         QCOMPARE(tool(kBandDatei, QStringLiteral("dateispeichernunter"))->description(),
                  QStringLiteral("Datenbank unter einem anderen Dateinamen speichern"));
@@ -109,6 +112,83 @@ private slots:
         QVERIFY(!f->DatenbankToolsAktiv());
         QVERIFY(!tool(kBandHauptleiste, QStringLiteral("transaktionupdate"))->enabled());
         QCOMPARE(frmMain::Instanz()->Leiste()->localizedText(22), QStringLiteral("Schlie\u00dfen"));
+    }
+
+    void menuesPerAltTaste_data()
+    {
+        QTest::addColumn<bool>("mitZentrale");
+        QTest::newRow("leer") << false;
+        QTest::newRow("Datenzentrale") << true;
+    }
+    void menuesPerAltTaste()
+    {
+        QFETCH(bool, mitZentrale);
+        const QString datei = pfad(QStringLiteral("a.mdb"));
+        datenbankAnlegen(datei);
+        frmMain* f = mitZentrale ? starten({QStringLiteral("MDB:") + datei}) : starten();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QWidget* ziel = f;
+        if (mitZentrale) {
+            ziel = frmZentrale::Instanz()->findChild<TDBGrid*>();
+            ziel->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), ziel);
+        }
+        const std::pair<Qt::Key, const char*> menues[] = {{Qt::Key_D, kBandDatei},
+                                                          {Qt::Key_B, kBandBearbeiten},
+                                                          {Qt::Key_N, kBandAnsicht},
+                                                          {Qt::Key_F, kBandFenster},
+                                                          {Qt::Key_Question, kBandHilfe}};
+        for (const auto& [taste, band] : menues) {
+            QTest::keyClick(QApplication::focusWidget(), taste, Qt::AltModifier);
+            QWidget* offen = QApplication::activePopupWidget();
+            QVERIFY2(offen && offen->objectName() == QString::fromUtf8(band), band);
+            QTest::keyClick(offen, Qt::Key_Escape);
+            if (QApplication::activePopupWidget())
+                QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+            ziel->setFocus();
+        }
+        // The open menu's letters choose its entries: Alt+D, N is "Neu".
+        Antwortskript s;
+        s.erwarte(QStringLiteral("OpenSaveDLG"), QVariantMap{});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_N);
+        QTRY_VERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QCOMPARE(s.gezeigt().first().titel, QStringLiteral("Neue Datenbank erstellen"));
+        // Strg+O opens, Strg+N creates, from wherever the focus is.
+        Antwortskript o;
+        o.erwarte(QStringLiteral("OpenSaveDLG"), QVariantMap{});
+        o.erwarte(QStringLiteral("OpenSaveDLG"), QVariantMap{});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+        QVERIFY2(o.erfuellt(), qPrintable(o.bericht()));
+        QCOMPARE(o.gezeigt().first().titel, QStringLiteral("Datenbank \u00f6ffnen"));
+    }
+
+    void eigeneTasteVorMenue()
+    {
+        // A child window's own Alt+D (printing in a data sheet) comes first; the Datei menu
+        // drops its access key while that window has the focus, and gets it back after.
+        frmMain* f = starten();
+        QWidget* fenster = weiteresFenster(QStringLiteral("Datenblatt"));
+        auto* zeile = new QLineEdit(fenster);
+        zeile->show();
+        int gedruckt = 0;
+        auto* drucken = new QAction(fenster);
+        drucken->setShortcut(QKeySequence(Qt::ALT | Qt::Key_D));
+        drucken->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        fenster->addAction(drucken);
+        connect(drucken, &QAction::triggered, this, [&] { ++gedruckt; });
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        zeile->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), zeile);
+        QMenuBar* leiste = f->findChild<QMenuBar*>();
+        QCOMPARE(leiste->actions().first()->text(), QStringLiteral("Datei"));
+        QTest::keyClick(zeile, Qt::Key_D, Qt::AltModifier);
+        QCOMPARE(gedruckt, 1);
+        QVERIFY(!QApplication::activePopupWidget());
+        FensterEntladen(fenster);
+        QTRY_COMPARE(leiste->actions().first()->text(), QStringLiteral("&Datei"));
     }
 
     void befehleNachGenauemNamen()
