@@ -55,6 +55,7 @@ DruckVorschau::DruckVorschau(QWidget* parent) : QDialog(parent)
     m_vorschau = new PreviewWindow(this);
     m_vorschau->setObjectName(QStringLiteral("VSPrinter1"));
     m_vorschau->setSymbolOrdner(gGrafikPfad);
+    m_vorschau->setSpeicherOrdner(gDatenbankOrdner);
     lage->addWidget(m_vorschau);
     m_vorschau->setAufbau([this](PrintDocument& d) { vorbereiten(d); }, [this](PrintDocument& d) { ausgeben(d); });
     connect(m_vorschau, &PreviewWindow::SchliessenGewaehlt, this, &QDialog::reject);

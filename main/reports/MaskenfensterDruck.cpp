@@ -54,7 +54,7 @@ bool elementLesen(const MaskenElementInfo& info, MaskenDruckElement& e)
         e.optionenRechts = o->Alignment();
     } else if (auto* l = qobject_cast<Mh3dLabel*>(w)) {
         e.art = MaskenDruckElement::Anzeige;
-        e.beschriftung = l->Caption();
+        e.beschriftung = l->AnzeigeText(); // as the mask shows it, through its format
         e.ausrichtungH = l->Alignment();
         e.ausrichtungV = l->VAlignment();
     } else if (auto* k = qobject_cast<TDBCombo*>(w)) {

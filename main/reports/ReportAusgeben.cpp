@@ -118,6 +118,7 @@ private:
     bool detailzeilenDrucken();
     bool tabellenendeDrucken();
     void schliessen();
+    void melden(int ergebnis);
 
     // Data steps.
     void grafikfelderVorbereiten();
@@ -158,6 +159,7 @@ private:
     std::shared_ptr<dao::Recordset> m_details;
     QList<GrafikFeld> m_grafikfelder;
     int m_ergebnis = Report::kOk;
+    int m_gemeldet = Report::kOk;   // the result the run has shown a message for
     long long m_zaehler = 1;
     long long m_gesamt = 0;
     bool m_ende = false;
@@ -217,7 +219,10 @@ void Reportlauf::ablauf()
     if (m_liste && !tabellenendeDrucken())
         return;
 
+    // An export that could not be written is told, as an error of the record loop is (once).
     const int ende = m_job.printEnd(0);
+    if (ende < 0 && ende != Report::kAbbruch && ende != m_gemeldet)
+        melden(ende);
     if (m_ziel == Report::kZielVorschau && ende >= 0) {
         QCoreApplication::processEvents();
         m_job.previewDisplay(m_projekt, QString(), m_formular);
@@ -331,11 +336,17 @@ bool Reportlauf::datensatzschleife()
         if (m_nurMarkierte && m_zaehler > m_gesamt)
             break;
         if (m_ergebnis < 0) {
-            MsgBox(Report::Meldung(m_ergebnis), vbOKOnly, gAnwendungsTitel);
+            melden(m_ergebnis);
             break;
         }
     }
     return true;
+}
+
+void Reportlauf::melden(int ergebnis)
+{
+    m_gemeldet = ergebnis;
+    MsgBox(Report::Meldung(ergebnis, m_job.fehlerGegenstand()), vbOKOnly, gAnwendungsTitel);
 }
 
 // One record of the print copy: its data, the progress and the print calls; false on a cancel.

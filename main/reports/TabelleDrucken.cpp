@@ -118,6 +118,7 @@ void TabelleDrucken(TDBGrid& grid, const QString& titel)
     lage->setContentsMargins(0, 0, 0, 0);
     auto* vorschau = new PreviewWindow(&fenster);
     vorschau->setSymbolOrdner(gGrafikPfad);
+    vorschau->setSpeicherOrdner(gDatenbankOrdner);
     vorschau->setSeitenanzeige(QStringLiteral("Seite %1 von %2"));
     lage->addWidget(vorschau);
     QObject::connect(vorschau, &PreviewWindow::SchliessenGewaehlt, &fenster, &QDialog::reject);

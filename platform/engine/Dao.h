@@ -19,6 +19,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -377,8 +378,9 @@ public:
     int Type() const { return m_type; }
     QDateTime DateCreated() const { return m_created; }
     QDateTime LastUpdated() const { return m_updated; }
-    Parameters& GetParameters() { return m_parameters; }
-    const Parameters& GetParameters() const { return m_parameters; }
+    // Read from the SQL text when first asked for (also for a query read from the file).
+    Parameters& GetParameters() { ensureParameters(); return m_parameters; }
+    const Parameters& GetParameters() const { const_cast<QueryDef*>(this)->ensureParameters(); return m_parameters; }
     // Fields of the result, described without fetching.
     Fields& GetFields();
     RecordsetPtr OpenRecordset(int type = dbOpenDynaset, int options = 0);
@@ -391,12 +393,14 @@ private:
     friend struct Internal; friend class Database; friend class QueryDefs;
     DatabasePtr database() const;
     void refreshParameters();
+    void ensureParameters();
     QList<QVariant> parameterValues() const;
     QString m_name, m_sql;
     int m_type = 0;
     QDateTime m_created, m_updated;
     bool m_stored = false;
     Parameters m_parameters;
+    std::optional<QString> m_parametersSql; // the SQL text the parameters were read from
     Fields m_fields;
     long long m_recordsAffected = 0;
     std::weak_ptr<Database> m_db;

@@ -372,6 +372,18 @@ void QueryDef::refreshParameters()
         param->m_type = p.type;
         m_parameters.m_items.push_back(param);
     }
+    m_parametersSql = m_sql;
+}
+
+void QueryDef::ensureParameters()
+{
+    if (m_parametersSql == m_sql)
+        return;
+    try {
+        refreshParameters();
+    } catch (const DaoError&) {
+        // A closed database: the collection stays as it was; opening the query reports it.
+    }
 }
 
 QList<QVariant> QueryDef::parameterValues() const

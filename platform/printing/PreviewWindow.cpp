@@ -1,5 +1,7 @@
 #include "PreviewWindow.h"
 
+#include "PdfDatei.h"
+
 #include "Meldungen.h"
 #include "Oberflaeche.h"
 
@@ -7,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -604,22 +607,39 @@ bool PreviewWindow::Drucken()
             bis = std::max(von, drucker.toPage());
         }
     }
-    const QString ziel = drucker.outputFormat() == QPrinter::PdfFormat
-                             ? QStringLiteral("in %1").arg(QFileInfo(drucker.outputFileName()).fileName())
-                             : QStringLiteral("auf %1").arg(drucker.printerName());
-    if (!ausgeben(drucker, drucker.resolution(), von, bis, ziel)) {
+    if (drucker.outputFormat() == QPrinter::PdfFormat)
+        return pdfSchreiben(drucker.outputFileName(), drucker.pageLayout(), von, bis);
+    if (!ausgeben(drucker, drucker.resolution(), von, bis, QStringLiteral("auf %1").arg(drucker.printerName()))) {
         drucker.abort();
         return false;
     }
     return true;
 }
 
+// Pages von to bis into a PDF file: the file is replaced only when the new one is complete.
+bool PreviewWindow::pdfSchreiben(const QString& pfad, const QPageLayout& seite, int von, int bis)
+{
+    m_abgebrochen = false;
+    QString grund;
+    const bool ok = PdfDateiSchreiben(
+        pfad, seite, m_dokument->DocName(),
+        [&](QPdfWriter& pdf) { return ausgeben(pdf, 1440, von, bis, QStringLiteral("in %1").arg(QFileInfo(pfad).fileName())); },
+        &grund);
+    if (!ok && !m_abgebrochen)
+        MsgBox(QStringLiteral("Die Datei \"%1\" wurde nicht geschrieben.").arg(QDir::toNativeSeparators(pfad))
+                   + (grund.isEmpty() ? QString() : QStringLiteral("\r") + grund),
+               vbOKOnly | vbExclamation);
+    return ok;
+}
+
 bool PreviewWindow::AlsPdfSpeichern()
 {
     if (!m_dokument)
         return false;
-    const QString vorschlag = (m_dokument->DocName().isEmpty() ? QStringLiteral("Druck") : m_dokument->DocName())
-                              + QStringLiteral(".pdf");
+    const QString name = (m_dokument->DocName().isEmpty() ? QStringLiteral("Druck") : m_dokument->DocName())
+                         + QStringLiteral(".pdf");
+    // A name without a folder starts in the owner's folder (the database's), else the home folder.
+    const QString vorschlag = QDir(m_speicherOrdner.isEmpty() ? QDir::homePath() : m_speicherOrdner).filePath(name);
     QString pfad;
     if (Antwortskript::aktiv()) {
         pfad = Antwortskript::beantworte({QStringLiteral("Speichern unter"), vorschlag, QStringLiteral("Speichern unter"), 0},
@@ -642,23 +662,10 @@ bool PreviewWindow::AlsPdfSpeichern()
     m_dokument->AllesSetzen();
     SanduhrAus();
     anzeigeAktualisieren();
-    bool ok = false;
-    {
-        QPdfWriter pdf(pfad);
-        pdf.setResolution(1440);
-        pdf.setCreator(QStringLiteral("Datora"));
-        pdf.setTitle(m_dokument->DocName());
-        pdf.setPageLayout(QPageLayout(m_dokument->PageSize(),
-                                      m_dokument->PageSetting() == 1 ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0)));
-        ok = ausgeben(pdf, 1440, 1, m_dokument->PageCount(), QStringLiteral("in %1").arg(QFileInfo(pfad).fileName()));
-    }
-    if (!ok) {
-        QFile::remove(pfad);
-        if (!m_abgebrochen)
-            MsgBox(QStringLiteral("Die Datei \"%1\" wurde nicht geschrieben.").arg(pfad), vbOKOnly | vbExclamation);
-    }
-    return ok;
+    const QPageLayout seite(m_dokument->PageSize(),
+                            m_dokument->PageSetting() == 1 ? QPageLayout::Landscape : QPageLayout::Portrait,
+                            QMarginsF(0, 0, 0, 0));
+    return pdfSchreiben(pfad, seite, 1, m_dokument->PageCount());
 }
 
 bool PreviewWindow::SeiteEinrichten()

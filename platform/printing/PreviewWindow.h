@@ -23,6 +23,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMenuBar;
+class QPageLayout;
 class QPagedPaintDevice;
 class QSpinBox;
 class QTimer;
@@ -56,6 +57,8 @@ public:
     QString Seitenanzeige() const;
     // The folder of the program's icons ("Drucken16.ico" and the like); empty: standard icons.
     void setSymbolOrdner(const QString& ordner);
+    // Where "Speichern unter" starts (empty: the home folder).
+    void setSpeicherOrdner(const QString& ordner) { m_speicherOrdner = ordner; }
 
     // The commands; each false when cancelled or failed.
     bool Drucken();
@@ -81,6 +84,7 @@ private:
     void weiterSetzen();
     void anzeigeAktualisieren();
     bool ausgeben(QPagedPaintDevice& geraet, double dpi, int von, int bis, const QString& ziel);
+    bool pdfSchreiben(const QString& pfad, const QPageLayout& seite, int von, int bis);
 
     std::function<void(PrintDocument&)> m_vorbereiten, m_ausgeben;
     std::shared_ptr<PrintDocument> m_dokument;
@@ -91,6 +95,7 @@ private:
     double m_prozent = 100;
     QString m_anzeige = QStringLiteral("Seite %1 von %2");
     QString m_symbole;
+    QString m_speicherOrdner;
     QMenuBar* m_menue = nullptr;
     QToolBar* m_leiste = nullptr;
     Seitenansicht* m_ansicht = nullptr;

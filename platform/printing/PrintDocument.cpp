@@ -1,11 +1,14 @@
 #include "PrintDocument.h"
 
+#include "PdfDatei.h"
+
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +24,67 @@ QString zeilenumbrueche(QString text)
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
+}
+
+// A text laid out as the document prints it: lines broken at word boundaries, and inside a
+// word only where the word alone is wider than the box, so nothing of it is cut off. A line
+// break ("\n") starts a new line. Measuring and painting lay out the same way, so a box made as
+// high as TextGroesse says holds every line.
+class Textsatz {
+public:
+    Textsatz(const QString& text, const QFont& schrift, double breite)
+        : m_layout(QString(text).replace(u'\n', QChar::LineSeparator), schrift)
+    {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_layout.setTextOption(option);
+        m_layout.setCacheEnabled(true);
+        m_layout.beginLayout();
+        for (QTextLine zeile = m_layout.createLine(); zeile.isValid(); zeile = m_layout.createLine()) {
+            zeile.setLineWidth(std::max(1.0, breite));
+            zeile.setPosition(QPointF(0, m_hoehe));
+            m_hoehe += zeile.height();
+            m_breite = std::max(m_breite, zeile.naturalTextWidth());
+        }
+        m_layout.endLayout();
+    }
+    QSizeF groesse() const { return {m_breite, m_hoehe}; }
+    // Each line placed in `box` by the alignment flags; lines below the box are cut at its edge.
+    void malen(QPainter& maler, const QRectF& box, int flags) const
+    {
+        double y = box.top();
+        if (flags & Qt::AlignBottom)
+            y = box.bottom() - m_hoehe;
+        else if (flags & Qt::AlignVCenter)
+            y = box.top() + (box.height() - m_hoehe) / 2;
+        const bool kappen = m_hoehe > box.height() + 0.5;
+        if (kappen) {
+            maler.save();
+            maler.setClipRect(box, Qt::IntersectClip);
+        }
+        for (int i = 0; i < m_layout.lineCount(); ++i) {
+            const QTextLine zeile = m_layout.lineAt(i);
+            double x = box.left();
+            if (flags & Qt::AlignRight)
+                x = box.right() - zeile.naturalTextWidth();
+            else if (flags & Qt::AlignHCenter)
+                x = box.left() + (box.width() - zeile.naturalTextWidth()) / 2;
+            zeile.draw(&maler, QPointF(x, y) - QPointF(zeile.x(), 0));
+        }
+        if (kappen)
+            maler.restore();
+    }
+
+private:
+    QTextLayout m_layout;
+    double m_hoehe = 0;
+    double m_breite = 0;
+};
+
+void textImKasten(QPainter& maler, const QRectF& box, int flags, const QString& text)
+{
+    if (!text.isEmpty())
+        Textsatz(text, maler.font(), box.width()).malen(maler, box, flags);
 }
 
 int textFlags(int code)
@@ -362,9 +426,13 @@ QSizeF PrintDocument::TextGroesse(const QString& text, const QFont& schrift, dou
     const QFontMetricsF m(schrift);
     if (text.isEmpty())
         return {0, m.height()};
-    const QRectF r = m.boundingRect(QRectF(0, 0, std::max(1.0, breite), 1e9), Qt::TextWordWrap | Qt::AlignLeft,
-                                    zeilenumbrueche(text));
-    return r.size();
+    // One line that fits needs no layout (the grid print asks this for every cell).
+    if (!text.contains(u'\n') && !text.contains(u'\r')) {
+        const double weite = m.horizontalAdvance(text);
+        if (weite <= breite)
+            return {weite, m.height()};
+    }
+    return Textsatz(zeilenumbrueche(text), schrift, breite).groesse();
 }
 
 void PrintDocument::TextBox(const QString& text, double links, double oben, double breite, double hoehe)
@@ -576,7 +644,7 @@ void PrintDocument::textMalen(QPainter& maler, const Textobjekt& t)
 {
     maler.setFont(t.schrift);
     maler.setPen(t.farbe.isValid() ? t.farbe : QColor(Qt::black));
-    maler.drawText(t.box, textFlags(t.code) | Qt::TextWordWrap, t.text);
+    textImKasten(maler, t.box, textFlags(t.code), t.text);
 }
 
 void PrintDocument::kopfFussMalen(QPainter& maler, const Seite& seite, int nummer) const
@@ -628,8 +696,8 @@ void zellenMalen(QPainter& maler, const Druckform& f, const QStringList& zellen,
             }
             continue;
         }
-        maler.drawText(zelle.adjusted(kZellrandX, kZellrandY, -kZellrandX, -kZellrandY),
-                       spaltenFlags(s.ausrichtung) | Qt::TextWordWrap, zeilenumbrueche(text));
+        textImKasten(maler, zelle.adjusted(kZellrandX, kZellrandY, -kZellrandX, -kZellrandY), spaltenFlags(s.ausrichtung),
+                     zeilenumbrueche(text));
     }
 }
 } // namespace
@@ -647,8 +715,8 @@ void PrintDocument::tabellenstueckMalen(QPainter& maler, const Tabellenstueck& s
         const QRectF zeile(f.links, y, f.gesamt, stueck.titelHoehe);
         maler.fillRect(zeile, f.tabelle.kopfFarbe);
         maler.drawRect(zeile);
-        maler.drawText(zeile.adjusted(kZellrandX, kZellrandY, -kZellrandX, -kZellrandY),
-                       Qt::AlignCenter | Qt::TextWordWrap, zeilenumbrueche(f.tabelle.titel));
+        textImKasten(maler, zeile.adjusted(kZellrandX, kZellrandY, -kZellrandX, -kZellrandY), Qt::AlignCenter,
+                     zeilenumbrueche(f.tabelle.titel));
         y += stueck.titelHoehe;
     }
     if (stueck.kopfHoehe > 0) {
@@ -799,14 +867,10 @@ bool PrintDocument::Drucken(QPagedPaintDevice& geraet, double dpi, int von, int 
     return maler.end();
 }
 
-bool PrintDocument::AlsPdfSpeichern(const QString& pfad)
+bool PrintDocument::AlsPdfSpeichern(const QString& pfad, QString* fehler)
 {
     AllesSetzen();
-    QPdfWriter pdf(pfad);
-    pdf.setResolution(1440);
-    pdf.setCreator(QStringLiteral("Datora"));
-    pdf.setTitle(m_name);
-    pdf.setPageLayout(QPageLayout(m_papier, m_querformat ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                  QMarginsF(0, 0, 0, 0)));
-    return Drucken(pdf, 1440, 1, PageCount());
+    const QPageLayout seite(m_papier, m_querformat ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    return PdfDateiSchreiben(pfad, seite, m_name, [this](QPdfWriter& pdf) { return Drucken(pdf, 1440, 1, PageCount()); },
+                             fehler);
 }

@@ -161,7 +161,9 @@ public:
     // device failed.
     bool Drucken(QPagedPaintDevice& geraet, double dpi, int von, int bis,
                  const std::function<bool(int, int)>& fortschritt = {});
-    bool AlsPdfSpeichern(const QString& pfad);
+    // Written beside the target and put in its place only when complete: a failure leaves the
+    // file that was there (`fehler`: why, in German).
+    bool AlsPdfSpeichern(const QString& pfad, QString* fehler = nullptr);
 
     // The texts a page shows (with page numbers resolved), for tests and searching.
     QStringList SeitenTexte(int seite) const;

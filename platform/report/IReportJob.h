@@ -85,6 +85,10 @@ public:
     // Ends the job and sends the pages to the destination (the preview keeps them until
     // previewDeleteFiles). kAbbruch after a cancel.
     virtual int printEnd(int option) = 0;
+    // What the last error of the run was about, to be named in its message (MeldungsText): the
+    // file an export could not write, what in the project is wrong. Empty when nothing is known;
+    // it lasts until the next print start.
+    virtual QString fehlerGegenstand() const { return {}; }
 
     // --- Preview ----------------------------------------------------------------------------
     virtual int previewDisplay(const QString& projekt, const QString& pfad, QWidget* fenster) = 0;

@@ -63,7 +63,7 @@ QString MeldungsKopf()
     return QStringLiteral("Bei der Reportausgabe ist ein Problem entstanden!") + kCr + kCr;
 }
 
-QString MeldungsText(int ergebnis)
+QString MeldungsText(int ergebnis, const QString& gegenstand)
 {
     QStringList zeilen;
     switch (ergebnis) {
@@ -86,10 +86,15 @@ QString MeldungsText(int ergebnis)
         zeilen << QStringLiteral("Sie sollten den Report im Designer aufrufen und auf")
                << QStringLiteral("eventuelle Fehler überprüfen. Eventuell enthält der")
                << QStringLiteral("Report Felder aus einer anderen Datenquelle oder ähnliches.");
+        if (!gegenstand.isEmpty())
+            zeilen << QString() << QStringLiteral("Ursache: ") + gegenstand;
         break;
     case kExportFehler:
-        zeilen << QStringLiteral("Die Exportdatei konnte nicht geschrieben werden.")
-               << QStringLiteral("Bitte prüfen Sie den Ordner und den Dateinamen.");
+        if (gegenstand.isEmpty())
+            zeilen << QStringLiteral("Die Exportdatei konnte nicht geschrieben werden.");
+        else
+            zeilen << QStringLiteral("Die Exportdatei \"%1\" konnte nicht geschrieben werden.").arg(gegenstand);
+        zeilen << QStringLiteral("Bitte prüfen Sie den Ordner und den Dateinamen.");
         break;
     default:
         zeilen << QStringLiteral("Der Fehler Nummer: %1 ist aufgetreten!").arg(ergebnis);
@@ -97,6 +102,6 @@ QString MeldungsText(int ergebnis)
     return zeilen.join(kCr);
 }
 
-QString Meldung(int ergebnis) { return MeldungsKopf() + MeldungsText(ergebnis); }
+QString Meldung(int ergebnis, const QString& gegenstand) { return MeldungsKopf() + MeldungsText(ergebnis, gegenstand); }
 
 } // namespace Report

@@ -95,9 +95,11 @@ inline QString ZahlMuster() { return QStringLiteral("12345"); }
 // "Bei der Reportausgabe ist ein Problem entstanden!" followed by CR CR.
 QString MeldungsKopf();
 // The lines that explain a result, joined by CR ("Der Fehler Nummer: n ist aufgetreten!" for a
-// code without a text of its own).
-QString MeldungsText(int ergebnis);
+// code without a text of its own). `gegenstand` is what the result is about, when the engine
+// knows it: the file an export could not write (kExportFehler), or what in the project is
+// wrong (kProjektfehler); it is named in the text.
+QString MeldungsText(int ergebnis, const QString& gegenstand = {});
 // Header and text: the whole message a run shows when its record loop ends on `ergebnis`.
-QString Meldung(int ergebnis);
+QString Meldung(int ergebnis, const QString& gegenstand = {});
 
 } // namespace Report

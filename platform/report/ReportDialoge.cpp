@@ -248,6 +248,8 @@ QDialog* ReportJob::vorschaufenster(const QString& projekt, QWidget* fenster) co
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* vorschau = new PreviewWindow(dialog);
+    // Saved beside the project, which lies beside its database.
+    vorschau->setSpeicherOrdner(QFileInfo(projekt).absolutePath());
     layout->addWidget(vorschau);
     // The window keeps the pages it shows, also when the job frees its own.
     vorschau->setAufbau([](PrintDocument&) {},

@@ -145,6 +145,7 @@ int ReportJob::printWithBoxStart(int art, const QString& projekt, int, int, QWid
                                  const QString& boxTitel)
 {
     jobZuruecksetzen();
+    m_fehlerGegenstand.clear();
     m_ausgabe = std::make_shared<Reportausgabe>();
     m_art = art;
     m_projektpfad = projekt;
@@ -212,8 +213,10 @@ int ReportJob::pruefen(bool listenaufruf)
         return kOk;
     QString grund;
     const int ergebnis = m_formeln->uebersetzen(*m_projekt, &grund);
-    if (ergebnis != kOk)
+    if (ergebnis != kOk) {
+        m_fehlerGegenstand = grund;
         return ergebnis;
+    }
     m_geprueft = true;
     return kOk;
 }
@@ -273,6 +276,10 @@ int ReportJob::getCurrentPage()
 
 int ReportJob::printEnd(int)
 {
+    // The run's fields and variables end with it: the next run defines its own, and a label
+    // run after a list must not find the list's last row.
+    m_felder.clear();
+    m_variablen.clear();
     if (!m_gestartet)
         return m_abgebrochen ? kAbbruch : kOk;
     int ergebnis = m_dauerfehler;

@@ -75,6 +75,7 @@ public:
     int printFields() override;
     int printFieldsEnd() override;
     int printEnd(int option) override;
+    QString fehlerGegenstand() const override { return m_fehlerGegenstand; }
     int previewDisplay(const QString& projekt, const QString& pfad, QWidget* fenster) override;
     int previewDeleteFiles(const QString& projekt, const QString& pfad) override;
 
@@ -173,6 +174,7 @@ private:
     std::unique_ptr<QPainter> m_maler;
     int m_gedruckt = 0;              // pages sent to the printer
     QString m_exportdatei;
+    QString m_fehlerGegenstand;     // what the last error was about; kept past printEnd
     MailTransport* m_mailTransport = nullptr;
     QMap<QString, std::shared_ptr<Report::Reportausgabe>> m_vorschauen; // by project path
 };

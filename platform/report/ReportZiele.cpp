@@ -299,27 +299,33 @@ int ReportJob::exportieren()
     if (QFileInfo(pfad).suffix().compare(format, Qt::CaseInsensitive) != 0)
         pfad += u'.' + format;
     const int von = printGetOption(kOptErsteSeite), bis = printGetOption(kOptLetzteSeite);
+    // Every format is written beside the target and takes its name only when complete, so a
+    // failure leaves an earlier export of the same name as it was.
     bool ok = false;
     QString fehler;
     if (format == u"PDF") {
         PrintDocument d;
         DokumentFuellen(d, *m_ausgabe, von, bis);
         d.setDocName(m_ausgabe->titel);
-        ok = d.AlsPdfSpeichern(pfad);
+        ok = d.AlsPdfSpeichern(pfad, &fehler);
     } else if (exportFormatGeschrieben(format)) {
         ok = reportExportieren(exportdaten(*m_ausgabe, *m_projekt, von, bis), format, pfad, &fehler);
     }
-    if (!ok)
+    if (!ok) {
+        m_fehlerGegenstand = QDir::toNativeSeparators(pfad);
         return kExportFehler;
+    }
     m_exportdatei = pfad;
     if (e.alsMail) {
+        // The file is written; only the hand-over failed, and this box says so.
         XdgEmailTransport desktop;
         MailTransport& transport = m_mailTransport ? *m_mailTransport : desktop;
-        if (!mailSenden(e, pfad, transport, &fehler)) {
-            MsgBox(QStringLiteral("Die Reportausgabe konnte nicht als E-Mail verschickt werden.\r") + fehler,
+        if (!mailSenden(e, pfad, transport, &fehler))
+            MsgBox(QStringLiteral("Die Reportausgabe wurde als \"%1\" gespeichert, konnte aber nicht als E-Mail "
+                                  "verschickt werden.\r")
+                           .arg(QDir::toNativeSeparators(pfad))
+                       + fehler,
                    vbOKOnly | vbExclamation);
-            return kExportFehler;
-        }
     }
     return kOk;
 }

@@ -10,7 +10,8 @@
 //     </Page>
 //     <Data><Row><Field name="Name">...</Field>...</Row></Data>             (labels and cards)
 //   </Report>
-// Lengths in twips. Every text is escaped; characters XML cannot hold at all (control
+// Lengths in twips; a position or font the report's content does not hold is left out. Every
+// text is escaped; characters XML cannot hold at all (control
 // characters other than tab and line ends, unpaired surrogates, U+FFFE/U+FFFF) are left out.
 #include "ReportExport.h"
 
@@ -52,9 +53,13 @@ QString attr(const char* name, const QString& wert) {
 }
 QString attr(const char* name, qint64 wert) { return attr(name, QString::number(wert)); }
 
+// A position the content does not hold is left out rather than written as zeros.
 QString rechteck(const QRect& r) {
+    if (r.isNull()) return {};
     return attr("x", r.x()) + attr("y", r.y()) + attr("w", r.width()) + attr("h", r.height());
 }
+
+QString schrift(const QString& name) { return name.isEmpty() ? QString() : attr("font", name); }
 
 QString artName(ReportExportDaten::Art art) {
     switch (art) {
@@ -120,7 +125,7 @@ QByteArray xmlAusgabe(const ReportExportDaten& d) {
         out += QLatin1String("  <Page") + attr("n", s + 1) + QLatin1String(">\n");
         for (const ExportObjekt& o : d.seiten[s].objekte) {
             if (const auto* t = std::get_if<ExportText>(&o))
-                out += QLatin1String("    <Text") + rechteck(t->rechteck) + attr("font", t->schrift) + attr("align", t->ausrichtung)
+                out += QLatin1String("    <Text") + rechteck(t->rechteck) + schrift(t->schrift) + attr("align", t->ausrichtung)
                        + QLatin1Char('>') + maskiert(t->text, false) + QLatin1String("</Text>\n");
             else
                 out += tabelle(d, std::get<ExportTabellenTeil>(o));

@@ -207,7 +207,9 @@ private slots:
                                                              "Karteikarte: 100;1000;5000;3000;Adresse|Punkte\r\n"
                                                              "EingabeText: 0;Name;Name;1500;100;2000;300\r\n"
                                                              "EingabeText: 1;Ort;Ort;1500;100;2000;300\r\n"
-                                                             "EingabeZahl: 2;Punkte;Punkte;1500;100;2000;300\r\n"));
+                                                             "EingabeZahl: 2;Punkte;Punkte;1500;100;2000;300\r\n"
+                                                             "AnzeigeText: 0;;Brutto;5000;100;2000;300;1;;1;0;0;Currency;;1;;"
+                                                             "{Punkte}*{Beitrag}*1,1\r\n"));
         QVERIFY(f);
         QApplication::setActiveWindow(f);
         f->Form_Activate();
@@ -225,6 +227,8 @@ private slots:
             QVERIFY2(texte.contains(QStringLiteral("Adler")), qPrintable(texte.join(QLatin1Char('/'))));
             QVERIFY2(texte.contains(QStringLiteral("Bonn")), qPrintable(texte.join(QLatin1Char('/'))));
             QVERIFY(!texte.contains(QStringLiteral("10")));
+            // A computed display text prints as the mask shows it, through its format.
+            QVERIFY2(texte.contains(QString::fromUtf8("137,50 €")), qPrintable(texte.join(QLatin1Char('/'))));
             v.Vorschau()->Aktion(QStringLiteral("Schliessen"))->trigger();
         });
         f->ActiveBar21_ToolClick(QStringLiteral("DruckenMaske"));

@@ -15,6 +15,7 @@
 #include "Dao.h"
 #include "Einstellungen.h"
 #include "ReportJobAufzeichnung.h"
+#include "../../platform/printing/Dateisystem.h"
 #include "TDBGrid.h"
 #include "Eingabe.h"
 #include "Meldungen.h"
@@ -35,6 +36,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <numeric>
 
 namespace {
 
@@ -190,6 +192,58 @@ private slots:
         // The footer counts three rows.
         QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\\b3\\s+Kunden\\b"))), qPrintable(text));
         QVERIFY(ReportAusgabeParameter.ExportDatei.isEmpty());  // the output fields are reset
+    }
+
+    // In one program run, the customer list and then the address labels to PDF: every label
+    // holds its own customer (the list's last row printed on every label once). An export into
+    // a read-only folder then says so, names the file and leaves none there.
+    void listeDannEtikettenAlsPdf()
+    {
+        demoKopieren();
+        auto* f = TabelleOeffnen(QStringLiteral("Kunden"), QString());
+        m_fenster = f;
+        m_antworten << [&](DruckLL& d) {
+            reportWaehlen(d, QStringLiteral("Kunden1.LST"));
+            d.Option2[0]->setChecked(true);
+            alsPdf(d, QStringLiteral("Liste"));
+            d.commask[1]->click();
+        } << [&](DruckLL& d) {
+            reportWaehlen(d, QStringLiteral("Kunden1.LBL"));
+            d.Option2[0]->setChecked(true);
+            alsPdf(d, QStringLiteral("Etiketten"));
+            d.commask[1]->click();
+        };
+        f->ActiveBar21_ToolClick(QStringLiteral("DruckenReport"));
+        f->ActiveBar21_ToolClick(QStringLiteral("DruckenReport"));
+        QCOMPARE(m_gezeigt, 2);
+        QVERIFY(QFile::exists(datei(QStringLiteral("Liste.PDF"))));
+        const QString etiketten = pdfText(datei(QStringLiteral("Etiketten.PDF")));
+        QVERIFY2(!etiketten.contains(QStringLiteral("Anrede")), qPrintable(etiketten.left(2000)));
+        QMap<QString, int> anzahl;
+        auto rs = gDatenbank->OpenRecordset(QStringLiteral("SELECT Vorname, Nachname FROM Kunden"));
+        for (; !rs->Eof(); rs->MoveNext())
+            ++anzahl[rs->GetFields()[0].Value().toString() + u' ' + rs->GetFields()[1].Value().toString()];
+        QCOMPARE(std::accumulate(anzahl.cbegin(), anzahl.cend(), 0), 150);
+        for (auto it = anzahl.cbegin(); it != anzahl.cend(); ++it)
+            QVERIFY2(etiketten.count(it.key()) >= it.value(), qPrintable(it.key()));
+
+        Testdateisystem fs(Testdateisystem::Art::NurLesen);
+        if (!fs.bereit())
+            QSKIP(qPrintable(fs.grund()));
+        const QString ziel = fs.datei(QStringLiteral("Etiketten.PDF"));
+        m_antworten << [&](DruckLL& d) {
+            reportWaehlen(d, QStringLiteral("Kunden1.LBL"));
+            d.Option2[0]->setChecked(true);
+            alsPdf(d, ziel);
+            d.commask[1]->click();
+        };
+        Antwortskript skript;
+        skript.erwarte(QStringLiteral("MsgBox"), 0, QStringLiteral("Die Exportdatei \"%1\" konnte nicht geschrieben werden.").arg(ziel));
+        f->ActiveBar21_ToolClick(QStringLiteral("DruckenReport"));
+        QCOMPARE(m_gezeigt, 3);
+        QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        QVERIFY(skript.gezeigt().value(0).text.startsWith(QStringLiteral("Bei der Reportausgabe ist ein Problem entstanden!")));
+        QCOMPARE(fs.namen(), QStringList());
     }
 
     // "Report ändern" opens the designer and brings the selection back; "Alle Datensätze" in

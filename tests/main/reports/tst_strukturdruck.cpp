@@ -46,6 +46,7 @@ void beispielDatenbank(OffeneDatenbank& d)
     d.db().CreateQueryDef(T("Beide"), T("SELECT Name FROM Kunden UNION SELECT Ort FROM Orte"));
     d.db().CreateQueryDef(T("Weg"), T("DELETE FROM Orte"));
     d.db().CreateQueryDef(T("NachName"), T("PARAMETERS p Text, q Long; SELECT * FROM Kunden WHERE Name = p AND Nr = q"));
+    d.db().CreateQueryDef(T("Ortssuche"), T("PARAMETERS [Welcher Ort?] Text(40);\r\nSELECT * FROM Orte WHERE Ort = [Welcher Ort?];"));
     // An attached dBASE table.
     const QString ordner = d.ordner.filePath(T("dbf"));
     QDir().mkpath(ordner);
@@ -96,7 +97,7 @@ private slots:
         QVERIFY(ext.value(4).startsWith(T("ADRESSEN") + kCrLf + T("dBASE IV;DATABASE=")));
         QCOMPARE(zeile(a, T("Tabellen"), T("Kunden")).value(4), QString());
         // The action query is not listed; parameters one a line.
-        QCOMPARE(a.at(1).zeilen.size(), 3);
+        QCOMPARE(a.at(1).zeilen.size(), 4);
         QVERIFY(zeile(a, T("Abfragen"), T("Auswahl")).isEmpty() == false);
         QStringList mitParametern;
         for (const QStringList& z : a.at(1).zeilen)
@@ -139,6 +140,14 @@ private slots:
         OffeneDatenbank d;
         beispielDatenbank(d);
         d.programmStarten();
+        // The stored parameter queries, read back from the file, list their parameters.
+        const QList<Strukturabschnitt> gelesen = DatenbankStruktur(*gDatenbank);
+        for (const QStringList& z : gelesen.at(1).zeilen) {
+            if (z.value(1).startsWith(T("Ortssuche")))
+                QCOMPARE(z.value(3), T("Ja") + kCrLf + T("1: Welcher Ort?") + kCrLf);
+            if (z.value(1).startsWith(T("NachName")))
+                QCOMPARE(z.value(3), T("Ja") + kCrLf + T("1: p") + kCrLf + T("2: q") + kCrLf);
+        }
         const QString pdf = d.ordner.filePath(T("struktur.pdf"));
         inVorschau([] { imGenerator([](frmStruktur& g) { g.Command1_Click(4); }); },
                    [&](DruckVorschau& v) {

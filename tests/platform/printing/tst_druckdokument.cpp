@@ -1,5 +1,7 @@
 // The print document: boxed text, pictures, tables across pages, page header and footer, the
 // page set-up text, as the written PDF shows them.
+#include "Dateisystem.h"
+#include "Malprotokoll.h"
 #include "PdfProbe.h"
 #include "PrintDocument.h"
 #include "Seitenaufbau.h"
@@ -206,6 +208,81 @@ private slots:
         // The text form splits them, as it always did.
         QCOMPARE(Tabelle::ZeilenAusText(QStringLiteral("a|b@c|d@")),
                  (QList<QStringList>{{QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("c"), QStringLiteral("d")}}));
+    }
+
+    // A word wider than its cell or box breaks inside the word instead of being cut at the
+    // edge: every drawn piece lies within its cell, and the pieces make up the whole value.
+    void nichtsWirdAbgeschnitten()
+    {
+        PrintDocument d;
+        d.StartDoc();
+        Tabelle t;
+        t.spalten = Tabelle::SpaltenAusFormat(QStringLiteral("^500|>600|700|6000"));
+        t.kopf = {QStringLiteral("KundenNr"), QStringLiteral("Geburtstag"), QStringLiteral("PLZ"), QStringLiteral("Name")};
+        t.zeilen = {{QStringLiteral("150"), QStringLiteral("17.04.1964"), QStringLiteral("60311"), QStringLiteral("Hoffmann")}};
+        d.AddTable(t);
+        d.TextBox(QStringLiteral("Frankfurt am Main"), 1134, 5000, 500, 2000);
+        d.EndDoc();
+        Malprotokoll m;
+        m.seiteMalen(d, 0);
+        QVERIFY(!m.texte.isEmpty());
+        QList<QRectF> kaesten = m.rechtecke;
+        kaesten << QRectF(1134, 5000, 500, 2000);
+        for (const GemalterText& g : m.texte) {
+            // The smallest box the piece starts in.
+            QRectF box;
+            for (const QRectF& r : kaesten)
+                if (r.contains(g.box.topLeft() + QPointF(0.5, g.box.height() / 2))
+                    && (box.isNull() || r.width() * r.height() < box.width() * box.height()))
+                    box = r;
+            QVERIFY2(!box.isNull(), qPrintable(g.text));
+            QVERIFY2(g.box.right() <= box.right() + 1 && g.box.left() >= box.left() - 1,
+                     qPrintable(QStringLiteral("\"%1\" reaches %2 in a box ending at %3").arg(g.text).arg(g.box.right()).arg(box.right())));
+        }
+        QString alles;
+        for (const GemalterText& g : m.texte)
+            alles += g.text;
+        alles.remove(u' ');
+        for (const char* ganz : {"KundenNr", "Geburtstag", "150", "17.04.1964", "60311", "Hoffmann", "FrankfurtamMain"})
+            QVERIFY2(alles.contains(QLatin1String(ganz)), qPrintable(alles));
+        // The row is as high as its broken lines.
+        QVERIFY(PrintDocument::TextGroesse(QStringLiteral("60311"), PrintDocument::TwipsSchrift(d.Font()), 200).height()
+                > 1.5 * PrintDocument::TextGroesse(QStringLiteral("6"), PrintDocument::TwipsSchrift(d.Font()), 200).height());
+    }
+
+    // A PDF that cannot be written, on a full disk or into a read-only folder: false with a
+    // reason, the earlier file of that name as it was and nothing half-written beside it.
+    void pdfDasNichtGehtLaesstDieAlteDatei_data()
+    {
+        QTest::addColumn<int>("art");
+        QTest::newRow("voll") << int(Testdateisystem::Art::Voll);
+        QTest::newRow("schreibgeschützt") << int(Testdateisystem::Art::NurLesen);
+    }
+    void pdfDasNichtGehtLaesstDieAlteDatei()
+    {
+        QFETCH(int, art);
+        const QByteArray alt("%PDF-1.4 die gute alte Ausgabe");
+        Testdateisystem fs(Testdateisystem::Art(art), {{QStringLiteral("Liste.pdf"), alt}});
+        if (!fs.bereit())
+            QSKIP(qPrintable(fs.grund()));
+        // A picture of noise makes the file larger than the space left.
+        QImage rauschen(120, 120, QImage::Format_RGB32);
+        quint32 zahl = 12345;
+        for (int y = 0; y < rauschen.height(); ++y)
+            for (int x = 0; x < rauschen.width(); ++x)
+                rauschen.setPixel(x, y, zahl = zahl * 1103515245u + 12345u);
+        PrintDocument d;
+        d.StartDoc();
+        d.Paragraph(QStringLiteral("Liste"));
+        d.DrawPicture(rauschen, 1134, 2000, 3000, 3000, 11);
+        d.EndDoc();
+        QString fehler;
+        QVERIFY(!d.AlsPdfSpeichern(fs.datei(QStringLiteral("Liste.pdf")), &fehler));
+        QVERIFY(!fehler.isEmpty());
+        QCOMPARE(fs.inhalt(QStringLiteral("Liste.pdf")), alt);
+        QCOMPARE(fs.namen(), QStringList({QStringLiteral("Liste.pdf")}));
+        QVERIFY(!d.AlsPdfSpeichern(fs.datei(QStringLiteral("Neu.pdf"))));
+        QCOMPARE(fs.namen(), QStringList({QStringLiteral("Liste.pdf")}));
     }
 
     void fortlaufendeTabelleSeitenweise()

@@ -1,6 +1,7 @@
 // The print preview: pages shown while later ones are laid out, leafing and zooming, printing
 // and saving through their dialogs, and the page set-up that lays the document out anew.
 #include "Meldungen.h"
+#include "Dateisystem.h"
 #include "PdfProbe.h"
 #include "PreviewWindow.h"
 
@@ -115,6 +116,7 @@ private slots:
     {
         PreviewWindow v;
         v.setAufbau({}, [](PrintDocument& d) { langeListe(d, 200); });
+        v.setSpeicherOrdner(m_ordner.path());
         v.Aufbauen();
         const QString gedruckt = m_ordner.filePath(QStringLiteral("gedruckt.pdf"));
         const QString gespeichert = m_ordner.filePath(QStringLiteral("gespeichert"));
@@ -129,7 +131,8 @@ private slots:
             QVERIFY(!v.Drucken());
             QVERIFY(!v.AlsPdfSpeichern());
             QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
-            QCOMPARE(s.gezeigt().value(1).text, QStringLiteral("Liste.pdf"));
+            // The file dialog starts in the owner's folder.
+            QCOMPARE(s.gezeigt().value(1).text, m_ordner.filePath(QStringLiteral("Liste.pdf")));
         }
         const int n = v.PageCount();
         QVERIFY(n >= 4);
@@ -138,6 +141,36 @@ private slots:
             QCOMPARE(inhalt.seiten.size(), n);
             QVERIFY(inhalt.woerterDerSeite(n).contains(QStringLiteral("200")));
         }
+    }
+
+    // Saving or printing to a PDF on a full disk or into a read-only folder: a message names
+    // the file, and the file of that name stays as it was.
+    void pdfDasNichtGehtLaesstDieAlteDatei_data()
+    {
+        QTest::addColumn<int>("art");
+        QTest::addColumn<bool>("ueberDrucken");
+        QTest::newRow("voll, Speichern unter") << int(Testdateisystem::Art::Voll) << false;
+        QTest::newRow("voll, Drucken in PDF") << int(Testdateisystem::Art::Voll) << true;
+        QTest::newRow("schreibgeschützt, Speichern unter") << int(Testdateisystem::Art::NurLesen) << false;
+    }
+    void pdfDasNichtGehtLaesstDieAlteDatei()
+    {
+        QFETCH(int, art);
+        QFETCH(bool, ueberDrucken);
+        const QByteArray alt("%PDF-1.4 die gute alte Ausgabe");
+        Testdateisystem fs(Testdateisystem::Art(art), {{QStringLiteral("Liste.pdf"), alt}});
+        if (!fs.bereit())
+            QSKIP(qPrintable(fs.grund()));
+        PreviewWindow v;
+        v.setAufbau({}, [](PrintDocument& d) { langeListe(d, 3000); });
+        v.Aufbauen();
+        Antwortskript s;
+        s.erwarte(ueberDrucken ? QStringLiteral("Drucken") : QStringLiteral("Speichern unter"), fs.datei(QStringLiteral("Liste.pdf")));
+        s.erwarte(QStringLiteral("MsgBox"), 0, QStringLiteral("Die Datei \"%1\" wurde nicht geschrieben.").arg(fs.datei(QStringLiteral("Liste.pdf"))));
+        QVERIFY(!(ueberDrucken ? v.Drucken() : v.AlsPdfSpeichern()));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QCOMPARE(fs.inhalt(QStringLiteral("Liste.pdf")), alt);
+        QCOMPARE(fs.namen(), QStringList({QStringLiteral("Liste.pdf")}));
     }
 
     void druckAbbrechen()

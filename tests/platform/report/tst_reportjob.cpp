@@ -134,6 +134,14 @@ private slots:
             QCOMPARE(job.print(), kDateiDefekt);
         }
         job.printEnd(0);
+        // The message of -4 names what is wrong, also after the end of the job.
+        if (druck == kProjektfehler) {
+            const QString meldung = Meldung(druck, job.fehlerGegenstand());
+            QVERIFY2(meldung.contains(QStringLiteral("Ursache: ")), qPrintable(meldung));
+            for (const char* name : {"Telefon", "Wer"})
+                if (inhalt.contains(QByteArray("{") + name + "}"))
+                    QVERIFY2(meldung.contains(QStringLiteral("{%1} ist nicht definiert").arg(QLatin1String(name))), qPrintable(meldung));
+        }
         QCOMPARE(job.printWithBoxStart(kArtListe, m_ordner.filePath(QStringLiteral("fehlt.lst")), kDruckoptionen, 0, nullptr,
                                        "T"),
                  kProjektFehlt);
@@ -290,6 +298,42 @@ private slots:
         const Seitenobjekt& fuenf = a->seiten[0].objekte[4];
         QCOMPARE(fuenf.text, QStringLiteral("Kunde 5\nOrt"));
         QCOMPARE(fuenf.box.topLeft(), QPointF(1134 + 50 + 3200 + 100, 1134 + 70 + 1600 + 100));
+    }
+
+    // One job, as the program keeps it: a list run, then labels over two records. The label
+    // run defines only variables (as a run does for its kind); each label shows its own record,
+    // not the list's last row.
+    void etikettenNachListe()
+    {
+        ReportJob job;
+        starten(job, liste(9000), QStringLiteral("vorher.lst"));
+        QCOMPARE(job.print(), kOk);
+        felderDefinieren(job, 7, QStringLiteral("Hartmann"), QStringLiteral("1"));
+        QCOMPARE(zeileDrucken(job).letztes, kOk);
+        QCOMPARE(fussDrucken(job), kOk);
+        QCOMPARE(job.printEnd(0), kOk);
+        QCOMPARE(job.printEnd(0), kOk);
+
+        Reportprojekt p;
+        p.art = kArtEtikett;
+        p.raster = Etikettenraster{3000, 1500, 3, 8, 0, 0, 0, 0};
+        p.objekte << text(QStringLiteral("{Anrede}\n{Name}"), QRectF(100, 100, 2800, 1300));
+        const QString pfad = speichern(p, QStringLiteral("nachher.lbl"));
+        job.defineVariableStart();
+        job.defineVariable(QStringLiteral("Anrede"), QStringLiteral("Anrede"), kTypText);
+        job.defineVariable(QStringLiteral("Name"), QStringLiteral("Name"), kTypText);
+        QCOMPARE(job.printWithBoxStart(kArtEtikett, pfad, kDruckoptionen, 0, nullptr, "T"), kOk);
+        job.printSetOption(kOptZiel, kZielVorschau);
+        for (const auto& [anrede, name] : {std::pair{"Frau", "Adler"}, std::pair{"Herr", "Zander"}}) {
+            QCOMPARE(job.isVariableUsed(QStringLiteral("Name")), 1);
+            job.defineVariable(QStringLiteral("Anrede"), QString::fromLatin1(anrede), kTypText);
+            job.defineVariable(QStringLiteral("Name"), QString::fromLatin1(name), kTypText);
+            QCOMPARE(job.print(), kOk);
+        }
+        QCOMPARE(job.printEnd(0), kOk);
+        const auto a = job.vorschau(pfad);
+        QVERIFY(a);
+        QCOMPARE(texte(a->seiten[0]), QStringList({QStringLiteral("Frau\nAdler"), QStringLiteral("Herr\nZander")}));
     }
 
     // Cards: one record a page; an object of the first page only there.

@@ -1,6 +1,7 @@
 // Where the report engine's pages go: PDF, preview, printer, the options dialog and the
 // progress box, and the project written for a report that does not exist yet.
 #include "ReportTesthilfe.h"
+#include "../printing/Dateisystem.h"
 
 #include "Gebietsschema.h"
 #include "MailTransport.h"
@@ -111,6 +112,49 @@ private slots:
         const QString deutsch = QLocale().toString(summe.toDouble(), 'f', 2);
         QVERIFY2(text.contains(deutsch), qPrintable(deutsch));
         QVERIFY(text.contains(QStringLiteral("10000")));
+    }
+
+    // An export that cannot be written, on a full disk or into a read-only folder, in every
+    // format: -10 naming the file, the earlier export of that name as it was, nothing
+    // half-written beside it, and no mail with a file that is not there.
+    void exportDasNichtGeht_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("art");
+        for (const char* format : {"PDF", "RTF", "XML", "XLS"}) {
+            QTest::addRow("%s voll", format) << QString::fromLatin1(format) << int(Testdateisystem::Art::Voll);
+            QTest::addRow("%s schreibgeschützt", format) << QString::fromLatin1(format) << int(Testdateisystem::Art::NurLesen);
+        }
+    }
+    void exportDasNichtGeht()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, art);
+        const QString name = QStringLiteral("Liste.") + format;
+        const QByteArray alt("die gute alte Ausgabe");
+        Testdateisystem fs(Testdateisystem::Art(art), {{name, alt}});
+        if (!fs.bereit())
+            QSKIP(qPrintable(fs.grund()));
+        struct Post : MailTransport {
+            int gesendet = 0;
+            bool senden(const MailNachricht&, QString*) override { return ++gesendet, true; }
+        } post;
+        ReportJob job;
+        job.setMailTransport(&post);
+        definitionen(job);
+        job.printWithBoxStart(kArtListe, projekt(liste(14000), QStringLiteral("voll.lst")), kDruckoptionen, 0, nullptr, "T");
+        job.printSetOption(kOptZiel, kZielDatei);
+        job.printSetOptionString(kOptExportformat, format);
+        for (const auto& [schluessel, wert] : {std::pair{kExportDatei, fs.datei(name)}, std::pair{kExportStill, QStringLiteral("1")},
+                                               std::pair{kExportAlsMail, QStringLiteral("1")}, std::pair{kMailAn, QStringLiteral("a@b.de")}})
+            job.xSetParameter(kErweiterungExport, format, QLatin1String(schluessel), wert);
+        listeDrucken(job, 600);
+        QCOMPARE(job.printEnd(0), kExportFehler);
+        QCOMPARE(job.fehlerGegenstand(), fs.datei(name));
+        QVERIFY(MeldungsText(kExportFehler, job.fehlerGegenstand()).contains(fs.datei(name)));
+        QCOMPARE(fs.inhalt(name), alt);
+        QCOMPARE(fs.namen(), QStringList({name}));
+        QCOMPARE(post.gesendet, 0);
     }
 
     // The file exports get the list's rows and footer; labels give one record a label; a

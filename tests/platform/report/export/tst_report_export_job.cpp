@@ -149,6 +149,9 @@ private slots:
                 QCOMPARE(lauf(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), QStringLiteral("count(//Page[1]/Text)"), datei}), QStringLiteral("24"));
                 QCOMPARE(lauf(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), QStringLiteral("string(//Data/Row[30]/Field[@name='Name'])"), datei}),
                          QStringLiteral("Kunde 30"));
+                // The content holds no positions or fonts, so none is claimed.
+                QCOMPARE(lauf(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), QStringLiteral("count(//*[@x or @y or @w or @h or @font])"), datei}),
+                         QStringLiteral("0"));
             }
         }
     }
