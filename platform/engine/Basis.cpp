@@ -167,6 +167,7 @@ void inSavepoint(Database& db, const std::function<void()>& body)
         const Workspace* ws = db.workspace();
         if (!ws || ws->TransactionLevel() == 0 || !sqlite3_get_autocommit(h))
             return false;
+        Internal::forgetReads(db);
         for (int level = 1; level <= ws->TransactionLevel(); ++level)
             sqlite3_exec(h, QStringLiteral("SAVEPOINT datora_trans_%1").arg(level).toUtf8().constData(), nullptr, nullptr, nullptr);
         return true;
@@ -447,6 +448,38 @@ bool Keyset::prepareKeys(const QString& source, bool inOwnOrder)
     keyQuery = s;
     bindParams(keyQuery);
     return true;
+}
+
+void Keyset::rememberRead(qint64 key, const QList<QVariant>& values)
+{
+    if (!keepReads)
+        return;
+    const quint64 stamp = ++readStamp;
+    reads[key] = ReadRow{values, stamp};
+    readOrder.emplace_back(key, stamp);
+    while (reads.size() > kReadsKept && !readOrder.empty()) {
+        const auto [oldest, at] = readOrder.front();
+        readOrder.pop_front();
+        const auto it = reads.find(oldest);
+        if (it != reads.end() && it->second.stamp == at)
+            reads.erase(it);
+    }
+    // Rows read again and again leave stale entries behind: dropped now and then.
+    if (readOrder.size() > 4 * kReadsKept) {
+        std::deque<std::pair<qint64, quint64>> live;
+        for (const auto& entry : readOrder) {
+            const auto it = reads.find(entry.first);
+            if (it != reads.end() && it->second.stamp == entry.second)
+                live.push_back(entry);
+        }
+        readOrder.swap(live);
+    }
+}
+
+const QList<QVariant>* Keyset::asRead(qint64 key) const
+{
+    const auto it = reads.find(key);
+    return it == reads.end() ? nullptr : &it->second.values;
 }
 
 void Keyset::add(qint64 key)

@@ -49,6 +49,8 @@ enum : long {
 };
 // EditMode.
 enum : int { dbEditNone = 0, dbEditInProgress = 1, dbEditAdd = 2 };
+// Update's type.
+enum : int { dbUpdateRegular = 1 };
 // QueryDef types.
 enum : int {
     dbQSelect = 0, dbQCrosstab = 16, dbQDelete = 32, dbQUpdate = 48, dbQAppend = 64, dbQMakeTable = 80,
@@ -456,9 +458,21 @@ public:
     int EditMode() const { return m_editMode; }
     void AddNew();
     void Edit();
-    void Update();
+    // Writes the edit buffer. Optimistic locking: when a field being written was changed by
+    // another connection (or another recordset) since this recordset or a clone of it read the
+    // record, nothing is written and Update fails with 3197; the record's stored values are read
+    // again (Value of the fields not typed, OriginalValue of every field), the typed values stay
+    // in the edit buffer. Then CancelUpdate takes the stored record, and Update again (or
+    // Update(dbUpdateRegular, true) at any time) writes the typed values over it. A record deleted
+    // meanwhile fails with 3167. See docs/Schreibkonflikte.md.
+    void Update(int type = dbUpdateRegular, bool force = false);
     void CancelUpdate();
+    // Deletes the current record; 3197 when any of its fields changed since it was read (the
+    // stored values are read again, and a second Delete deletes it), 3167 when it is gone.
     void Delete();
+    // Reads the current record's stored values again (changes of other connections included);
+    // they are what the next write compares against.
+    void RefreshRecord();
     void Requery();
     RecordsetPtr Clone();
     QList<QList<QVariant>> GetRows(int rows);
@@ -483,6 +497,9 @@ private:
     void ensureOpen() const;
     QVariant fieldValue(int column) const;
     void setFieldValue(int column, const QVariant& value);
+    bool readStored(qint64 key, QList<QVariant>& out) const;  // false when the row is gone
+    void requireUnchanged(qint64 key, const QList<QVariant>& asRead, const QList<int>& columns);
+    QList<int> ownColumns() const;  // the columns that hold fields of the base table
 
     int m_type = dbOpenDynaset;
     int m_options = 0;
@@ -503,6 +520,8 @@ private:
     QList<QVariant> m_buffer;   // AddNew: every value; Edit: the changed ones
     QList<QVariant> m_stored;   // the changed values in storage form
     QList<bool> m_changed;
+    QList<QVariant> m_asRead;   // Edit: the record as it was read, for the write-conflict check
+    bool m_hasAsRead = false;
     int m_editMode = dbEditNone;
     bool m_noMatch = false;
     long long m_lastModified = 0;

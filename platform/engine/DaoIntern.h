@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <deque>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace dao {
@@ -109,6 +110,14 @@ struct Keyset {
     // recordset closes. Moving back to a row more than a few rows behind fails with 3219.
     void prepareStream(const QString& sql);
     bool streaming = false;
+    // The rows as recordsets of this keyset last read them (the latest kReadsKept), for the
+    // write-conflict check of Update and Delete; kept for updatable recordsets only.
+    static constexpr size_t kReadsKept = 1024;
+    bool keepReads = false;
+    void rememberRead(qint64 key, const QList<QVariant>& values);
+    const QList<QVariant>* asRead(qint64 key) const;
+    void forgetRead(qint64 key) { reads.erase(key); }
+    void forgetReads() { reads.clear(); readOrder.clear(); }
     // A row added through the recordset: at the end of the keyset once it is read to its end.
     void add(qint64 key);
     long long addedCount() const { return (long long)addedInOrder.size(); }
@@ -125,6 +134,13 @@ private:
     std::deque<qint64> recent;   // index order: the last keys read, to find the place again
     std::unordered_set<qint64> added;
     std::vector<qint64> addedInOrder;
+    struct ReadRow {
+        QList<QVariant> values;
+        quint64 stamp = 0;
+    };
+    std::unordered_map<qint64, ReadRow> reads;
+    std::deque<std::pair<qint64, quint64>> readOrder;  // oldest first; an entry whose stamp differs was read again since
+    quint64 readStamp = 0;
 };
 
 // Field type helpers.

@@ -573,6 +573,13 @@ void Internal::track(Database& db, const std::shared_ptr<Keyset>& k)
     all.push_back(k);
 }
 
+void Internal::forgetReads(Database& db)
+{
+    for (const auto& weak : db.m_keysets)
+        if (const auto keys = weak.lock())
+            keys->forgetReads();
+}
+
 // A table opened by name: the keyset is its rowids in rowid order.
 // The SQL name of an attached table's source ("ext_1"."KUNDEN"): its database is attached to
 // the connection once (again with refresh).

@@ -343,6 +343,7 @@ void Workspace::Rollback()
             // Catalog changes went back with the data: the objects are read again.
             db->reloadCatalog();
             ++db->m_rollbacks;
+            Internal::forgetReads(*db);
         }
         --m_level;
     });

@@ -44,6 +44,8 @@ struct Internal {
     static std::function<bool()>& progress(Database& db);
     static void execute(Database& db, const QString& sql, const QList<QVariant>& params, int options, long long* affected);
     static void track(Database& db, const std::shared_ptr<Keyset>& keys);
+    // After a rollback: the rows the recordsets read may hold values that were taken back.
+    static void forgetReads(Database& db);
     static RecordsetPtr openTable(Database& db, TableDef& td, int type, int options);
     static RecordsetPtr open(Database& db, const QString& sql, int type, int options, const QList<QVariant>* params,
                              const QString& queryName);

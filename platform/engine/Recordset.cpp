@@ -22,6 +22,7 @@ void Internal::initRecordset(Database& db, Recordset& rs, const std::shared_ptr<
     rs.m_baseSql = qi(base);
     rs.m_updatable = updatable;
     rs.m_keys = keys;
+    keys->keepReads = updatable;
     rs.m_fields.m_owner = Fields::Owner::Recordset;
     track(db, keys);
     // Opening reads the first key only.
@@ -328,27 +329,119 @@ void Recordset::load() const
         return;
     m_valuesVersion = version;
     const qint64 k = key();
-    if (!m_keys->readRow(k, m_values)) {
-        // A row that no longer meets the selection (changed since) still shows its values.
-        bool found = false;
-        auto db = database();
-        if (!m_baseTable.isEmpty()) {
-            QStringList cols;
-            for (const auto& f : m_fields.m_items)
-                cols << (f->m_updatable && !f->m_sourceField.isEmpty() ? qi(f->m_sourceField) : QStringLiteral("NULL"));
-            Stmt s(db->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(cols.join(QStringLiteral(", ")), m_baseSql));
-            s.bindInt(1, k);
-            if (s.step()) {
-                found = true;
-                m_values.resize(m_fields.Count());
-                for (int i = 0; i < m_fields.Count(); ++i)
-                    m_values[i] = s.isNull(i) ? NullWert() : jetsql::readValue(s.get(), i, m_keys->types.value(i));
-            }
-        }
-        if (!found)
-            fail(3167);
-    }
+    if (!readStored(k, m_values))
+        fail(3167);
+    m_keys->rememberRead(k, m_values);
     m_valuesLoaded = true;
+}
+
+// The record's values as they are stored now.
+bool Recordset::readStored(qint64 key, QList<QVariant>& out) const
+{
+    if (m_keys->readRow(key, out))
+        return true;
+    // A row that no longer meets the selection (changed since) still shows its values.
+    if (m_baseTable.isEmpty())
+        return false;
+    auto db = database();
+    QStringList cols;
+    for (const auto& f : m_fields.m_items)
+        cols << (f->m_updatable && !f->m_sourceField.isEmpty() ? qi(f->m_sourceField) : QStringLiteral("NULL"));
+    Stmt s(db->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(cols.join(QStringLiteral(", ")), m_baseSql));
+    s.bindInt(1, key);
+    if (!s.step())
+        return false;
+    out.resize(m_fields.Count());
+    for (int i = 0; i < m_fields.Count(); ++i)
+        out[i] = s.isNull(i) ? NullWert() : jetsql::readValue(s.get(), i, m_keys->types.value(i));
+    return true;
+}
+
+namespace {
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (IstNull(a) || IstNull(b) || !a.isValid() || !b.isValid())
+        return IstNull(a) == IstNull(b) && a.isValid() == b.isValid();
+    return a == b;
+}
+
+// Runs `body` holding the file's write lock from its start, so that the comparison with the
+// stored record and the write see the same record. Inside an open transaction the body runs
+// in it as it is.
+void underWriteLock(Database& db, const std::function<void()>& body)
+{
+    sqlite3* h = db.handle();
+    if (!sqlite3_get_autocommit(h)) {
+        body();
+        return;
+    }
+    const int rc = sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        failWith(sqliteError(h, rc));
+    try {
+        body();
+    } catch (...) {
+        if (!sqlite3_get_autocommit(h))
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    const int done = sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    if (done != SQLITE_OK) {
+        const DaoError e = sqliteError(h, done);
+        if (!sqlite3_get_autocommit(h))
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        failWith(e);
+    }
+}
+} // namespace
+
+// Optimistic locking: the columns must hold what was read. Else the stored record becomes
+// what was read (the caller may show it, and a second write goes over it) and 3197 is thrown.
+void Recordset::requireUnchanged(qint64 key, const QList<QVariant>& asRead, const QList<int>& columns)
+{
+    QList<QVariant> now;
+    if (!readStored(key, now))
+        fail(3167);
+    bool same = true;
+    for (int i : columns)
+        same = same && sameValue(asRead.value(i), now.value(i));
+    if (same)
+        return;
+    m_keys->rememberRead(key, now);
+    if (m_editMode == dbEditInProgress)
+        m_asRead = now;
+    m_valuesLoaded = false;
+    fail(3197);
+}
+
+QList<int> Recordset::ownColumns() const
+{
+    QList<int> out;
+    for (int i = 0; i < m_fields.Count(); ++i) {
+        const Field& f = *m_fields.m_items[size_t(i)];
+        if (m_type == dbOpenTable || (!f.m_sourceField.isEmpty() && f.m_sourceTable.compare(m_baseTable, Qt::CaseInsensitive) == 0))
+            out << i;
+    }
+    return out;
+}
+
+void Recordset::RefreshRecord()
+{
+    guarded([&] {
+        ensureOpen();
+        const qint64 k = key();
+        QList<QVariant> now;
+        if (!readStored(k, now))
+            fail(3167);
+        m_keys->rememberRead(k, now);
+        if (m_editMode == dbEditInProgress) {
+            m_asRead = now;
+            m_hasAsRead = true;
+        }
+        m_values = now;
+        m_valuesLoaded = true;
+        m_valuesVersion = sqlite3_total_changes64(m_database->handle()) + m_database->m_rollbacks;
+    });
 }
 
 QVariant Recordset::fieldValue(int column) const
@@ -419,7 +512,11 @@ void Recordset::Edit()
         auto db = database();
         if (!m_updatable)
             fail(db->Updatable() ? 3027 : 3027);
-        (void)key();  // a current record that is not deleted
+        const qint64 k = key();  // a current record that is not deleted
+        // What this recordset or a clone read of the record is what Update compares against.
+        const QList<QVariant>* seen = m_keys->asRead(k);
+        m_hasAsRead = seen != nullptr;
+        m_asRead = seen ? *seen : QList<QVariant>();
         const int n = m_fields.Count();
         if (m_buffer.size() != n) {
             m_buffer = QList<QVariant>(n);
@@ -468,6 +565,7 @@ void Recordset::CancelUpdate()
             fail(3020);
         m_editMode = dbEditNone;
         m_changed.fill(false);
+        m_hasAsRead = false;
     });
 }
 
@@ -509,8 +607,9 @@ void Recordset::checkRules(Database& db, const QList<Rule>& rules, qint64 key) c
     }
 }
 
-void Recordset::Update()
+void Recordset::Update(int type, bool force)
 {
+    Q_UNUSED(type);
     guarded([&] {
         auto db = database();
         if (m_editMode == dbEditNone)
@@ -545,6 +644,8 @@ void Recordset::Update()
         auto write = [&] {
             if (m_editMode == dbEditInProgress) {
                 const qint64 k = key();
+                if (m_hasAsRead && !force && !changed.isEmpty())
+                    requireUnchanged(k, m_asRead, changed);
                 if (!changed.isEmpty()) {
                     sqlite3_stmt* st = maskUsable ? m_keys->updates.value(mask) : nullptr;
                     if (st) {
@@ -579,14 +680,30 @@ void Recordset::Update()
         // Validation rules of the fields and of the table: checked on the written row inside a
         // savepoint, so a row that breaks one is taken back.
         const auto rules = validationRules(*db, changed, adding);
-        if (rules.isEmpty()) {
-            write();
-        } else {
-            inSavepoint(*db, [&] {
+        auto writeChecked = [&] {
+            if (rules.isEmpty()) {
                 write();
-                checkRules(*db, rules, m_lastModified);
-            });
+            } else {
+                inSavepoint(*db, [&] {
+                    write();
+                    checkRules(*db, rules, m_lastModified);
+                });
+            }
+        };
+        // A record read before is compared with what is stored under the write lock.
+        const bool compare = !adding && !force && m_hasAsRead && !changed.isEmpty();
+        if (compare)
+            underWriteLock(*db, writeChecked);
+        else
+            writeChecked();
+        // The record as written (with what triggers and defaults made of it) is what the next
+        // write of it compares against.
+        if (!adding && (m_hasAsRead || m_keys->asRead(m_lastModified))) {
+            QList<QVariant> now;
+            if (readStored(m_lastModified, now))
+                m_keys->rememberRead(m_lastModified, now);
         }
+        m_hasAsRead = false;
         if (adding) {
             m_keys->add(m_lastModified);
             ++m_keys->reached;
@@ -608,14 +725,27 @@ void Recordset::Delete()
             m_editMode = dbEditNone;
         const qint64 k = key();
         db->requireWritable();
-        sqlite3_stmt* st = m_keys->writeStatement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(m_baseSql));
-        sqlite3_bind_int64(st, 1, k);
-        const int rc = sqlite3_step(st);
-        sqlite3_reset(st);
-        if (rc != SQLITE_DONE)
-            failWith(sqliteError(db->handle(), rc));
-        if (sqlite3_changes64(db->handle()) == 0)
-            fail(3167);
+        auto remove = [&] {
+            sqlite3_stmt* st = m_keys->writeStatement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(m_baseSql));
+            sqlite3_bind_int64(st, 1, k);
+            const int rc = sqlite3_step(st);
+            sqlite3_reset(st);
+            if (rc != SQLITE_DONE)
+                failWith(sqliteError(db->handle(), rc));
+            if (sqlite3_changes64(db->handle()) == 0)
+                fail(3167);
+        };
+        // A record read before is deleted only while it holds what was read.
+        if (const QList<QVariant>* seen = m_keys->asRead(k)) {
+            const QList<QVariant> asRead = *seen;
+            underWriteLock(*db, [&] {
+                requireUnchanged(k, asRead, ownColumns());
+                remove();
+            });
+        } else {
+            remove();
+        }
+        m_keys->forgetRead(k);
         resync();
         const long long i = m_pos;
         m_keys->keys.erase(m_keys->keys.begin() + i);

@@ -67,6 +67,7 @@ const ErrorEntry kErrors[] = {
     {3170, "Installierbares ISAM nicht gefunden: Tabellen und Datenbanken anderer Formate sind über diese Verbindung noch nicht verfügbar."},
     {3173, "Für das Feld der Mastertabelle wurde kein eindeutiger Index gefunden."},
     {3191, "Das Feld '%1' ist mehrfach definiert."},
+    {3197, "Die Daten wurden geändert, seit sie gelesen wurden: ein anderer Benutzer oder Vorgang hat den Datensatz inzwischen gespeichert. Es wurde nichts gespeichert; der Datensatz wird mit den gespeicherten Werten neu angezeigt."},
     {3200, "Der Datensatz kann nicht gelöscht oder geändert werden, da die Tabelle '%1' in Beziehung stehende Datensätze enthält."},
     {3201, "Sie können keinen Datensatz hinzufügen oder ändern, da ein in Beziehung stehender Datensatz in der Tabelle '%1' erforderlich ist."},
     {3204, "Die Datenbank '%1' ist bereits vorhanden."},

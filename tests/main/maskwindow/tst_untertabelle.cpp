@@ -524,6 +524,13 @@ private slots:
         TDBGrid* zwei = grid(2);
         QVERIFY(zwei->setBookmark(0));
         zwei->columns()[kMenge]->setValue(QStringLiteral("9"));
+        {
+            // The first sub-table changed that Menge since the second one read it: the first
+            // save says so, the second writes over it.
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Fehler beim Ändern von Verknüpfungsdaten!"));
+            QVERIFY(!zwei->Update());
+        }
         QVERIFY(zwei->Update());
         QCOMPARE(summe->Caption(), QStringLiteral("504"));
         zuKopf(2);
