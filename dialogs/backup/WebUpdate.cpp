@@ -286,6 +286,9 @@ void WebUpdate::showEvent(QShowEvent* e)
 
 void WebUpdate::done(int ergebnis)
 {
+    // The days typed are kept when the window closes; a text that is no number keeps it open.
+    if (!mEntladen && !EingabenAbschliessen(this))
+        return;
     entladen();
     QDialog::done(ergebnis);
 }

@@ -7,6 +7,7 @@
 #include "PrintDocument.h"
 #include "Seitenaufbau.h"
 #include "TDBGrid.h"
+#include "Eingabe.h"
 #include "TDBNumber.h"
 #include "XArrayDB.h"
 #include "startup/Aktionspasswoerter.h"
@@ -219,6 +220,9 @@ void frmOptions::Command1_Click(int index)
 {
     switch (index) {
     case 1:
+        // A number typed that does not read keeps the dialog open for correcting.
+        if (!EingabenAbschliessen(this))
+            return;
         speichern();
         accept();
         break;

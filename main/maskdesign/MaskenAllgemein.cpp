@@ -11,6 +11,7 @@
 #include "Meldungen.h"
 #include "OpenSaveDLG.h"
 #include "SchriftFarbDialoge.h"
+#include "Eingabe.h"
 #include "TDBGrid.h"
 #include "TDBNumber.h"
 #include "XArrayDB.h"
@@ -555,7 +556,7 @@ void MaskenAllgemein::Command1_Click(int index)
         hide();
         break;
     case 1: {
-        if (!kurznamePruefen())
+        if (!kurznamePruefen() || !EingabenAbschliessen(this))
             return;
         // Both grids commit before either text changes: a refused row keeps the dialog open
         // with both texts as they were.

@@ -8,6 +8,7 @@
 #include "C1Tab.h"
 #include "Meldungen.h"
 #include "OpenSaveDLG.h"
+#include "Eingabe.h"
 #include "TDBDate.h"
 #include "TDBGrid.h"
 #include "TDBNumber.h"
@@ -634,8 +635,8 @@ void MaskenFelddaten::Command1_Click(int index)
         reject();
         break;
     case 1: {
-        // A refused row keeps the dialog open, with nothing read.
-        if (!Listen->GridsUebernehmen())
+        // A refused row or input keeps the dialog open, with nothing read.
+        if (!EingabenAbschliessen(this) || !Listen->GridsUebernehmen())
             return;
         const int typ = Combo1[0]->currentIndex() + 1;
         // The SQL of the kind becomes one part of the element line: one statement only.

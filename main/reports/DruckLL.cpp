@@ -404,6 +404,8 @@ void DruckLL::neuerReportWaehlen()
 // The common close of the buttons 1, 2 and 3.
 void DruckLL::schliessen()
 {
+    if (!EingabenAbschliessen(this))
+        return;
     if (Kopien->ValueIsNull())
         Kopien->setValue(1);
     const QListWidgetItem* gewaehlt = List1->currentItem();

@@ -1,6 +1,7 @@
 #include "Eingabe.h"
 
 #include "Farben.h"
+#include "Meldungen.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -47,6 +48,16 @@ QKeyCombination TasteAusText(const QString& text)
         if (n == QLatin1String(e.name))
             return QKeyCombination(mod, e.key);
     return QKeyCombination(Qt::Key_unknown);
+}
+
+bool EingabenAbschliessen(QWidget* fenster)
+{
+    if (!fenster)
+        return true;
+    for (EingabeRahmen* e : fenster->findChildren<EingabeRahmen*>())
+        if (e->isEnabled() && !e->ReadOnly() && !e->Abschliessen())
+            return false;
+    return true;
 }
 
 EingabeRahmen::EingabeRahmen(QWidget* parent)
@@ -105,6 +116,22 @@ void EingabeRahmen::bearbeitetVomBenutzer()
 {
     setDataChanged(true);
     emit Change();
+}
+
+void EingabeRahmen::unlesbarMelden(bool datum)
+{
+    // Nothing is said while the window closes without taking the values (Esc in a dialog).
+    if (m_imEreignis || !window()->isVisible())
+        return;
+    m_imEreignis = true;
+    MsgBox((datum ? QStringLiteral("Die Eingabe ist kein gültiges Datum!") : QStringLiteral("Die Eingabe ist keine gültige Zahl!")) +
+               QStringLiteral("\r\rFeld: ") + ElementBenennung(this) + QStringLiteral("\rEingabe: ") + Text().trimmed() +
+               QStringLiteral("\r\r") +
+               (datum ? QStringLiteral("Bitte korrigieren Sie die Eingabe!") : QStringLiteral("Bitte korrigieren Sie die Eingabe.")),
+           vbOKOnly | vbExclamation);
+    m_imEreignis = false;
+    if (isVisible())
+        eingabeWidget()->setFocus();
 }
 
 QString EingabeRahmen::Text() const { return m_zeile->text(); }

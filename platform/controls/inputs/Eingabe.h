@@ -16,6 +16,10 @@ class QHBoxLayout;
 // "%{DOWN}" (Alt), "^{DEL}", or a single character. An empty or unknown text gives no key.
 QKeyCombination TasteAusText(const QString& text);
 
+// Before a dialog takes its values: every input of the window takes what was typed into it.
+// False when one refuses it (it has said so and has the focus), so the dialog stays open.
+bool EingabenAbschliessen(QWidget* fenster);
+
 class EingabeRahmen : public QFrame, public GebundenesElement {
     Q_OBJECT
 public:
@@ -70,6 +74,9 @@ protected:
     void knoepfeZeigen();
     void bearbeitetVomBenutzer();
     QWidget* eingabeWidget() const;
+    // A typed text that reads as no date or number: says so, naming the element and the text,
+    // and gives the input the focus back; the text stays for correcting.
+    void unlesbarMelden(bool datum);
 
     QLineEdit* m_zeile = nullptr;
     QPlainTextEdit* m_memo = nullptr;

@@ -3,7 +3,9 @@
 #include "Farben.h"
 #include "Oberflaeche.h"
 
+#include <QLabel>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QWidget>
 #include <cmath>
 
@@ -57,6 +59,40 @@ QString TagBeschriftung(const QString& tag)
 {
     const int bar = int(tag.indexOf(u'|'));
     return bar < 0 ? tag : tag.left(bar);
+}
+
+namespace {
+QString ohneKuerzel(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(u'&');
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return text.trimmed();
+}
+} // namespace
+
+QString ElementBezeichnung(const QWidget* w)
+{
+    if (!w)
+        return QString();
+    if (const QString tag = ohneKuerzel(TagBeschriftung(ElementTag(w))); !tag.isEmpty())
+        return tag;
+    if (const QWidget* fenster = w->window())
+        for (const QLabel* l : fenster->findChildren<QLabel*>())
+            if (l->buddy() == w && !ohneKuerzel(l->text()).isEmpty())
+                return ohneKuerzel(l->text()).remove(QRegularExpression(QStringLiteral(":$")));
+    if (const GebundenesElement* b = dynamic_cast<const GebundenesElement*>(w); b && !b->DataField().isEmpty())
+        return b->DataField();
+    return w->objectName();
+}
+
+QString ElementBenennung(QWidget* w)
+{
+    const QString name = ElementBezeichnung(w);
+    const GebundenesElement* b = Bindung(w);
+    if (!b || b->DataField().isEmpty() || b->DataField() == name)
+        return name;
+    return name + QStringLiteral(" (Datenfeld: ") + b->DataField() + QLatin1Char(')');
 }
 
 QWidget* ElementVon(QWidget* w)

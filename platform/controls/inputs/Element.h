@@ -56,6 +56,13 @@ QString ElementTag(const QWidget* w);
 void ElementTagSetzen(QWidget* w, const QString& tag);
 QString TagBeschriftung(const QString& tag);
 
+// What messages call an element: its label (the tag's, else that of a label whose buddy it
+// is, without the "&" of a mnemonic), else its data field, else its object name.
+QString ElementBezeichnung(const QWidget* w);
+// The element as a message line names it: "Preis", or "Kunden-Nr. (Datenfeld: KundenNr)" when
+// the label is not the data field's name.
+QString ElementBenennung(QWidget* w);
+
 // The element control a widget belongs to: the focus lies in the line inside a number input,
 // on a button of an option set or on the tabs of a tab strip, and the windows ask for the
 // element itself. The widget itself when it belongs to none.

@@ -104,9 +104,8 @@ bool TDBDate::Uebernehmen()
     }
     const auto d = VbDatumLesen(text, m_format, VbGebiet(), Heute());
     if (!d) {
-        QApplication::beep();
-        m_bearbeitet = false;
-        anzeigen();
+        // The text stays as typed, so the user can correct it; the input counts as edited.
+        unlesbarMelden(true);
         return false;
     }
     if ((m_min.isValid() && *d < m_min) || (m_max.isValid() && *d > m_max)) {
@@ -128,8 +127,8 @@ void TDBDate::KalenderOeffnen()
 {
     if (m_readOnly || KalenderOffen())
         return;
-    if (m_bearbeitet)
-        Uebernehmen();
+    if (m_bearbeitet && !Uebernehmen())
+        return;
     m_kalender->setSelectedDate(m_wert.isValid() ? m_wert : Heute());
     if (m_min.isValid())
         m_kalender->setMinimumDate(m_min);

@@ -205,10 +205,8 @@ bool TDBNumber::Uebernehmen()
     if (!z)
         z = VbZahlLesen(text, Gebiet(), m_anzeigeFormat);
     if (!z) {
-        // Not a number: the previous value stands again.
-        QApplication::beep();
-        m_bearbeitet = false;
-        anzeigen();
+        // Not a number: the text stays as typed for correcting.
+        unlesbarMelden(false);
         return false;
     }
     if (*z < m_min || *z > m_max) {
@@ -305,8 +303,8 @@ void TDBNumber::RechnerOeffnen()
 {
     if (m_readOnly || RechnerOffen())
         return;
-    if (m_bearbeitet)
-        Uebernehmen();
+    if (m_bearbeitet && !Uebernehmen())
+        return;
     if (!m_rechner) {
         m_rechner = new QFrame(this, Qt::Popup);
         auto* l = new QVBoxLayout(m_rechner);

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -131,6 +132,46 @@ private slots:
         QVERIFY(AktionPasswortPruefen(6));
         // An emptied height keeps the stored one.
         QCOMPARE(wert(QStringLiteral("MaskenDruckH\u00f6heKopfFussBereich")), QStringLiteral("15"));
+    }
+
+    // A height typed that reads as no number: OK says so and keeps the dialog open with the
+    // text; nothing is stored until it is corrected.
+    void unlesbareHoeheHaeltDenDialogOffen()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        SaveSetting(kA, kS, QStringLiteral("MaskenDruckH\u00f6heKopfFussBereich"), QStringLiteral("12"));
+        frmOptions f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.MskZahl_0->Zeile()->setFocus();
+        f.MskZahl_0->Zeile()->selectAll();
+        QTest::keyClicks(f.MskZahl_0->Zeile(), QStringLiteral("1,2,3"));
+        {
+            Antwortskript s;
+            s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("keine gültige Zahl!"));
+            QTest::keyClick(f.MskZahl_0->Zeile(), Qt::Key_Return);
+            QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        }
+        QVERIFY(f.isVisible());
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+        QCOMPARE(f.MskZahl_0->Text(), QStringLiteral("1,2,3"));
+        {
+            // OK clicked all the same: said as the focus leaves the input and once more by OK.
+            Antwortskript s;
+            s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Eingabe: 1,2,3"));
+            s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Eingabe: 1,2,3"));
+            QTest::mouseClick(f.Command1[1], Qt::LeftButton);
+            QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        }
+        QVERIFY(f.isVisible());
+        QCOMPARE(f.MskZahl_0->Text(), QStringLiteral("1,2,3"));
+        QCOMPARE(wert(QStringLiteral("MaskenDruckH\u00f6heKopfFussBereich")), QStringLiteral("12"));
+        f.MskZahl_0->Zeile()->setFocus();
+        f.MskZahl_0->Zeile()->selectAll();
+        QTest::keyClicks(f.MskZahl_0->Zeile(), QStringLiteral("14"));
+        QTest::mouseClick(f.Command1[1], Qt::LeftButton);
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(wert(QStringLiteral("MaskenDruckH\u00f6heKopfFussBereich")), QStringLiteral("14"));
     }
 
     void abbruchSpeichertNichts()

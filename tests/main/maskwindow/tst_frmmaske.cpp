@@ -20,6 +20,7 @@
 #include "reports/DruckVorschau.h"
 #include "reports/MaskenfensterDruck.h"
 #include "PreviewWindow.h"
+#include "startup/Landeseinstellungen.h"
 #include "startup/Symbolleiste.h"
 
 #include <QApplication>
@@ -87,6 +88,7 @@ private slots:
     void init()
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        ZahlenformateAufbauen();
         m_db = std::make_unique<Maskendatenbank>();
         gDatenbankNurLesen = false;
     }
@@ -255,6 +257,64 @@ private slots:
         QVERIFY(f->Data1()->MoveNext());
         QCOMPARE(m_db->wert(QStringLiteral("SELECT Beitrag FROM Mitglieder WHERE Nr = 1")), QStringLiteral("15.0"));
         QVERIFY(m_db->wert(QStringLiteral("SELECT Eintritt FROM Mitglieder WHERE Nr = 1")).startsWith(QStringLiteral("2020-03-01")));
+    }
+
+    // A text that reads as no date or number is neither thrown away nor stored: the input says
+    // so, keeps the text and the focus, and the record is neither left nor saved.
+    void unlesbareEingabe_data()
+    {
+        QTest::addColumn<QString>("datenfeld");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("erstTab");
+        QTest::addColumn<QString>("meldung");
+        QTest::newRow("Datum, Tab") << "Eintritt" << "31.02.1980" << true << "kein gültiges Datum!\n\nFeld: Eintritt\nEingabe: 31.02.1980";
+        QTest::newRow("Datum, gleich Vor") << "Eintritt" << "32.13." << false << "Eingabe: 32.13.";
+        QTest::newRow("Zahl, Tab") << "Beitrag" << "1,2,3" << true << "keine gültige Zahl!\n\nFeld: Beitrag\nEingabe: 1,2,3";
+        QTest::newRow("Zahl, gleich Vor") << "Beitrag" << "1,2,3" << false << "Eingabe: 1,2,3";
+    }
+    void unlesbareEingabe()
+    {
+        QFETCH(QString, datenfeld);
+        QFETCH(QString, text);
+        QFETCH(bool, erstTab);
+        QFETCH(QString, meldung);
+        frmMaske* f = oeffnen(QString(), kMaske);
+        EingabeRahmen* e = nullptr;
+        for (const MaskenSteuerelement& m : f->Elemente())
+            if (auto* w = qobject_cast<EingabeRahmen*>(m.Steuerelement); w && w->DataField() == datenfeld)
+                e = w;
+        QVERIFY(e);
+        const QString sql = QStringLiteral("SELECT %1 FROM Mitglieder WHERE Nr = 1").arg(datenfeld);
+        const QString vorher = m_db->wert(sql);
+        QWidget* vor = f->Symbolleiste()->widgetForTool(f->Werkzeug(QStringLiteral("Vor")));
+        QVERIFY(vor);
+        tippen(e, text);
+        {
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), vbOK, meldung);
+            if (erstTab)
+                QTest::keyClick(e->Zeile(), Qt::Key_Tab);
+            else
+                QTest::mouseClick(vor, Qt::LeftButton);
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        }
+        QCOMPARE(e->Text(), text);
+        QVERIFY(e->isAncestorOf(QApplication::focusWidget()));
+        if (erstTab) {
+            // Still refused when the user goes on anyway: said again, nothing moves.
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), vbOK, meldung);
+            QTest::mouseClick(vor, Qt::LeftButton);
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        }
+        QCOMPARE(feld(f, "Name"), QStringLiteral("Adler"));
+        QCOMPARE(element<TDBText>(f, "Name")->Text(), QStringLiteral("Adler"));
+        QCOMPARE(m_db->wert(sql), vorher);
+        // Corrected, the record is saved and left.
+        tippen(e, datenfeld == QLatin1String("Eintritt") ? QStringLiteral("28.02.1980") : QStringLiteral("12,5"));
+        QTest::mouseClick(vor, Qt::LeftButton);
+        QCOMPARE(element<TDBText>(f, "Name")->Text(), QStringLiteral("Berger"));
+        QVERIFY(m_db->wert(sql).startsWith(datenfeld == QLatin1String("Eintritt") ? QStringLiteral("1980-02-28") : QStringLiteral("12.5")));
     }
 
     void auswahlelementeSpeichern()

@@ -1,5 +1,6 @@
 // The input controls as a user works them: typing, focus changes, keys, clicks.
 #include "Gebietsschema.h"
+#include "Meldungen.h"
 #include "Mh3dCheck.h"
 #include "Mh3dLabel.h"
 #include "SSDBOptSet.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QScopeGuard>
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -124,10 +126,25 @@ private slots:
         tippen(z, "18");
         QVERIFY(z->Uebernehmen());
         QCOMPARE(z->Value(), QVariant(18.0));
-        // Text that is no number brings the previous value back.
+        // Text that is no number is refused with a message naming the input and the text; the
+        // text stays for correcting, and so does the focus.
         tippen(z, "1.5");
-        QVERIFY(!z->Uebernehmen());
-        QCOMPARE(z->Value(), QVariant(18.0));
+        {
+            Antwortskript skript;
+            skript.erwarte("MsgBox", vbOK, "Die Eingabe ist keine gültige Zahl!\n\nFeld: Menge\nEingabe: 1.5");
+            skript.erwarte("MsgBox", vbOK, "Eingabe: 1.5");
+            z->setObjectName("Menge");
+            f.anderes->setFocus();
+            QVERIFY(z->Zeile()->hasFocus());
+            QCOMPARE(z->Text(), QStringLiteral("1.5"));
+            QCOMPARE(z->Value(), QVariant(18.0));
+            // Asked again (the record is to be left), it says so again.
+            QVERIFY(!z->Abschliessen());
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        }
+        tippen(z, "19");
+        QVERIFY(z->Abschliessen());
+        QCOMPARE(z->Value(), QVariant(19.0));
     }
 
     void zahlTrennerSpinUndTasten()
@@ -323,7 +340,16 @@ private slots:
         QVERIFY(d->Uebernehmen());
         QCOMPARE(d->Value(), QVariant(QDate(2026, 12, 24)));
         tippen(d, "31.2.2004");
-        QVERIFY(!d->Uebernehmen());
+        {
+            // Named by the label whose buddy it is.
+            auto* beschriftung = new QLabel("&Lieferdatum:", d->parentWidget());
+            beschriftung->setBuddy(d);
+            Antwortskript skript;
+            skript.erwarte("MsgBox", vbOK, "Die Eingabe ist kein gültiges Datum!\n\nFeld: Lieferdatum\nEingabe: 31.2.2004");
+            QVERIFY(!d->Uebernehmen());
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        }
+        QCOMPARE(d->Text(), QStringLiteral("31.2.2004"));
         QCOMPARE(d->Value(), QVariant(QDate(2026, 12, 24)));
     }
 
