@@ -53,23 +53,49 @@ void statusDatenbankSetzen(bool offen)
     }
 }
 
-QString fehlerNummerText(const DaoError& e) { return FehlerText(e.Number, e.Description); }
+// The engine's own text of the error names the file or object it is about; the text looked up
+// by number only when the error carries none.
+QString fehlerNummerText(const DaoError& e) { return e.Description.isEmpty() ? FehlerText(e.Number, QString()) : e.Description; }
 
-// Opens gDatenbankPfad by its kind; null (after the message) for a kind outside 1 to 14.
-dao::DatabasePtr nachArtOeffnen(const QString& passwort, bool mitPasswort)
+// Opens `pfad` by its kind `art` in the workspace; null (after the message) for a kind outside
+// 1 to 14.
+dao::DatabasePtr nachArtOeffnen(dao::Workspace& ws, const QString& pfad, int art, bool nurLesen, const QString& passwort,
+                                bool mitPasswort)
 {
-    dao::Workspace& ws = *gArbeitsbereich;
-    const int art = gDatenbankTyp;
     if (art == 1 || mitPasswort)
-        return ws.OpenDatabase(gDatenbankPfad, gDatenbankExklusiv, gDatenbankNurLesen, QString(), passwort);
+        return ws.OpenDatabase(pfad, gDatenbankExklusiv, nurLesen, QString(), passwort);
     if (art >= 2 && art <= 11)
-        return ws.OpenDatabase(PfadVonDatei(gDatenbankPfad, QString()), gDatenbankExklusiv, gDatenbankNurLesen,
-                               gIsamTypen.value(art - 1));
+        return ws.OpenDatabase(PfadVonDatei(pfad, QString()), gDatenbankExklusiv, nurLesen, gIsamTypen.value(art - 1));
     if (art >= 12 && art <= 14)
-        return ws.OpenDatabase(gDatenbankPfad, gDatenbankExklusiv, gDatenbankNurLesen, gIsamTypen.value(art - 1));
+        return ws.OpenDatabase(pfad, gDatenbankExklusiv, nurLesen, gIsamTypen.value(art - 1));
     MsgBox(QStringLiteral("Die Kennung f\u00fcr den Datenbank-Typ liegt nicht zwischen 1 und 14!\r"
                           "Andere Datenbanken werden momentan nicht unterst\u00fctzt."));
     return nullptr;
+}
+
+// Opens `pfad` by its kind, with the open error's message and the password prompt as often as
+// the user answers it. `passwort` comes in as the password to try first (empty: none) and goes
+// out as the one that opened the database.
+dao::DatabasePtr oeffnenMitRueckfrage(dao::Workspace& ws, const QString& pfad, int art, bool nurLesen, QString& passwort)
+{
+    bool mitPasswort = !passwort.isEmpty();
+    for (;;) {
+        try {
+            return nachArtOeffnen(ws, pfad, art, nurLesen, passwort, mitPasswort);
+        } catch (const DaoError& e) {
+            MsgBox(QStringLiteral("Fehler beim \u00d6ffnen der Datenbank:\r\r") + pfad + QStringLiteral("\r\rFehler:") +
+                   QString::number(e.Number) + QStringLiteral("\rBeschreibung: ") + fehlerNummerText(e));
+            if (e.Number != 3031)
+                return nullptr;
+            dao::DBEngine::ClearErrors();
+            passwort.fill(QChar(0));
+            passwort = InputBox(QStringLiteral("Bitte geben Sie das Passwort f\u00fcr den Zugriff auf die Datenbank an:"),
+                                QStringLiteral("Passworteingabe"), QString(), nullptr, true);
+            if (passwort.isEmpty())
+                return nullptr;
+            mitPasswort = true;
+        }
+    }
 }
 
 // Writes a setting only when it changes: reopening the same database writes nothing.
@@ -110,32 +136,15 @@ bool TransaktionOffen()
     return t && t->enabled();
 }
 
-void DatenbankOeffnen()
+// DatenbankOeffnen with a password already given (empty: none yet).
+static void datenbankOeffnenMit(const QString& passwortVorgabe)
 {
     try {
         DatenbankSchliessen();
     } catch (...) {
     }
-    QString passwort;
-    bool mitPasswort = false;
-    for (;;) {
-        try {
-            gDatenbank = nachArtOeffnen(passwort, mitPasswort);
-            break;
-        } catch (const DaoError& e) {
-            gDatenbank.reset();
-            MsgBox(QStringLiteral("Fehler beim \u00d6ffnen der Datenbank:\r\r") + gDatenbankPfad + QStringLiteral("\r\rFehler:") +
-                   QString::number(e.Number) + QStringLiteral("\rBeschreibung: ") + fehlerNummerText(e));
-            if (e.Number != 3031)
-                break;
-            dao::DBEngine::ClearErrors();
-            passwort = InputBox(QStringLiteral("Bitte geben Sie das Passwort f\u00fcr den Zugriff auf die Datenbank an:"),
-                                QStringLiteral("Passworteingabe"), QString(), nullptr, true);
-            if (passwort.isEmpty())
-                break;
-            mitPasswort = true;
-        }
-    }
+    QString passwort = passwortVorgabe;
+    gDatenbank = oeffnenMitRueckfrage(*gArbeitsbereich, gDatenbankPfad, gDatenbankTyp, gDatenbankNurLesen, passwort);
     passwort.fill(QChar(0));
     if (gDatenbank) {
         // Each of these steps is skipped on its own failure, so no message repeats.
@@ -158,6 +167,8 @@ void DatenbankOeffnen()
     }
     MenueStatusSetzen(gDatenbank != nullptr);
 }
+
+void DatenbankOeffnen() { datenbankOeffnenMit(QString()); }
 
 void DatenbankSchliessen()
 {
@@ -375,11 +386,20 @@ void DatenbankAuswaehlen(bool neu, bool speichernUnterModus)
     }
     const QString gewaehlt = dialog.ReturnPath();
     bool oeffnen = false;
+    bool nurLesen = false;
+    int art = 1;
+    QString passwort;
     if (!gewaehlt.isEmpty()) {
         if (!neu) {
-            gDatenbankNurLesen = dialog.OeffnenmitSchreibschutz();
-            gDatenbankTyp = dialog.FilterVorgabe();
-            oeffnen = true;
+            nurLesen = dialog.OeffnenmitSchreibschutz();
+            art = dialog.FilterVorgabe();
+            // The chosen file is tried first, apart from the open database: one that cannot be
+            // opened leaves the open database and its windows as they are.
+            dao::Workspace pruefung;
+            if (dao::DatabasePtr probe = oeffnenMitRueckfrage(pruefung, gewaehlt, art, nurLesen, passwort)) {
+                probe->Close();
+                oeffnen = true;
+            }
         } else if (!speichernUnterModus) {
             if (DateiVorhanden(gewaehlt)) {
                 MsgBox(QStringLiteral("Die gew\u00e4hlte Datenbank ist bereits vorhanden!\r\r"
@@ -393,8 +413,8 @@ void DatenbankAuswaehlen(bool neu, bool speichernUnterModus)
                 try {
                     dao::DatabasePtr neueDb = gArbeitsbereich->CreateDatabase(gewaehlt, QString::fromLatin1(dao::dbLangGeneral), version);
                     neueDb->Close();
-                    gDatenbankNurLesen = false;
-                    gDatenbankTyp = 1;
+                    nurLesen = false;
+                    art = 1;
                     oeffnen = true;
                 } catch (const DaoError& e) {
                     MsgBox(QStringLiteral("Fehler bei der Neuanlage der Datenbank:\r\r") + gewaehlt + QStringLiteral("\r\rNr: ") +
@@ -442,8 +462,11 @@ void DatenbankAuswaehlen(bool neu, bool speichernUnterModus)
     }
     if (oeffnen && FensterAlleSchliessen(1)) {
         gDatenbankPfad = gewaehlt;
-        DatenbankOeffnen();
+        gDatenbankTyp = art;
+        gDatenbankNurLesen = nurLesen;
+        datenbankOeffnenMit(passwort);
     }
+    passwort.fill(QChar(0));
     if (frmMain* f = frmMain::Instanz())
         f->setFocus();
 }

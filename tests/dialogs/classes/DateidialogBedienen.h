@@ -1,10 +1,12 @@
 #pragma once
 // Works the program's real file dialog (Qt's own, not the desktop's) as a user does, once it
-// comes up: picks an entry of "Dateityp" by the keys, types the file name and presses Enter.
+// comes up: picks an entry of "Dateityp" by the keys, goes to the file's folder, types the
+// file name and presses Enter.
 // What the dialog showed is kept for the test to look at.
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSharedPointer>
@@ -34,8 +36,9 @@ inline QSharedPointer<GesehenerDateidialog> dateidialogBedienen(int filter, cons
         uhr->deleteLater();
         bericht->gesehen = true;
         // Keys go to the focused control of the active window, as on a desktop.
+        (void)QTest::qWaitForWindowExposed(dialog, 5000);
         dialog->activateWindow();
-        (void)QTest::qWaitForWindowActive(dialog, 1000);
+        (void)QTest::qWaitForWindowActive(dialog, 5000);
         bericht->titel = dialog->windowTitle();
         auto* typ = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -57,9 +60,13 @@ inline QSharedPointer<GesehenerDateidialog> dateidialogBedienen(int filter, cons
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
             return;
         }
+        // The folder as the user reaches it by clicks, then the name typed.
+        const QFileInfo datei(pfad);
+        if (QFileInfo(dialog->directory().absolutePath()) != QFileInfo(datei.absolutePath()))
+            dialog->setDirectory(datei.absolutePath());
         name->setFocus();
         name->selectAll();
-        QTest::keyClicks(name, pfad);
+        QTest::keyClicks(name, datei.fileName());
         QTest::keyClick(name, Qt::Key_Return);
     });
     uhr->start();

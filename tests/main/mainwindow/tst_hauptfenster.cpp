@@ -3,6 +3,7 @@
 // message boxes answered by the script), the recently used list, closing the other windows,
 // window positions and the layout files.
 #include "Umgebung.h"
+#include "../../dialogs/classes/DateidialogBedienen.h"
 
 #include "mainwindow/GrfAnz.h"
 #include "mainwindow/HauptfensterLayout.h"
@@ -10,6 +11,7 @@
 #include "mainwindow/about.h"
 #include "startup/Fenster.h"
 #include "startup/Historie.h"
+#include "startup/SqlTexte.h"
 #include "startup/Texte.h"
 
 #include "TDBGrid.h"
@@ -223,10 +225,11 @@ private slots:
         QTest::addColumn<int>("filter");
         QTest::addColumn<bool>("aenderbar");
         QTest::addColumn<QString>("tabelle");
-        QTest::newRow("Access") << "mdb" << 1 << true << "Kunden";
-        QTest::newRow("dBase-Ordner") << "dbf" << 3 << true << "KUNDEN";
-        QTest::newRow("Excel 5") << "xls" << 14 << true << "";
-        QTest::newRow("alte Jet-Datei") << "jet" << 1 << false << "";
+        QTest::addColumn<bool>("echterDialog");  // the file type chosen in the real dialog
+        QTest::newRow("Access") << "mdb" << 1 << true << "Kunden" << false;
+        QTest::newRow("dBase-Ordner") << "dbf" << 3 << true << "KUNDEN" << true;
+        QTest::newRow("Excel 5") << "xls" << 14 << true << "" << true;
+        QTest::newRow("alte Jet-Datei") << "jet" << 1 << false << "" << false;
     }
     void oeffnenNachArt()
     {
@@ -234,6 +237,7 @@ private slots:
         QFETCH(int, filter);
         QFETCH(bool, aenderbar);
         QFETCH(QString, tabelle);
+        QFETCH(bool, echterDialog);
         QString datei;
         if (art == QStringLiteral("mdb")) {
             datei = pfad(QStringLiteral("Adressen.mdb"));
@@ -256,9 +260,20 @@ private slots:
         }
         frmMain* f = starten();
         Antwortskript s;
-        s.erwarte(QStringLiteral("OpenSaveDLG"), wahl(datei, filter));
+        QSharedPointer<GesehenerDateidialog> dialog;
+        if (echterDialog) {
+            s.erwarte(QStringLiteral("OpenSaveDLG"), Antwortskript::echtesFenster());
+            dialog = dateidialogBedienen(filter, datei);
+        } else {
+            s.erwarte(QStringLiteral("OpenSaveDLG"), wahl(datei, filter));
+        }
         klicken(kBandDatei, QStringLiteral("datei\u00f6ffnen"));
         QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        if (dialog) {
+            QVERIFY(dialog->gesehen);
+            QCOMPARE(dialog->dateitypen.size(), 14);
+            QCOMPARE(dialog->dateitypen.value(filter - 1), DateiFilter(-1).split(QChar(0)).value(2 * (filter - 1)));
+        }
         QCOMPARE(s.gezeigt().first().titel, QStringLiteral("Datenbank \u00f6ffnen"));
         QVERIFY(s.gezeigt().first().text.startsWith(QStringLiteral("Access (*.MDB)\ndBase III (*.DBF)")));
         QVERIFY(gDatenbank);
@@ -312,6 +327,57 @@ private slots:
         QCOMPARE(inhalt(kaputt), vorher);
         QCOMPARE(GetSetting(kApp, kS, QStringLiteral("Datenbank")), QStringLiteral("/alt/letzte.mdb"));
         QCOMPARE(gHistorie.size(), 1);
+    }
+
+    // A file that cannot be opened under the chosen type: the database that was open stays
+    // open, with its windows, and the message names the file.
+    void abgelehntesOeffnenBehaeltDieOffeneDatenbank_data()
+    {
+        QTest::addColumn<QString>("datei");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("grund");
+        QTest::newRow("besch\u00e4digt") << "kaputt.mdb" << 1 << "3343";
+        QTest::newRow("dBase-Datei als Excel") << "KUNDEN.DBF" << 14 << "KUNDEN.DBF";
+        QTest::newRow("Art nicht 1 bis 14") << "kaputt.mdb" << 15 << "";
+    }
+    void abgelehntesOeffnenBehaeltDieOffeneDatenbank()
+    {
+        QFETCH(QString, datei);
+        QFETCH(int, filter);
+        QFETCH(QString, grund);
+        const QString offen = pfad(QStringLiteral("Adressen.mdb"));
+        datenbankAnlegen(offen);
+        const QString falsch = pfad(datei);
+        {
+            QFile f(falsch);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("kein Datenbankformat") + QByteArray(600, '\x17'));
+        }
+        frmMain* f = starten({QStringLiteral("MDB:") + offen});
+        QVERIFY(gDatenbank);
+        QPointer<QWidget> fenster = weiteresFenster(QStringLiteral("frmTabelle"));
+        Antwortskript s;
+        s.erwarte(QStringLiteral("OpenSaveDLG"), wahl(falsch, filter));
+        if (filter <= 14)
+            s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Fehler beim \u00d6ffnen der Datenbank:\n\n") + falsch + QStringLiteral("\n\nFehler:"));
+        else
+            s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("nicht zwischen 1 und 14"));
+        klicken(kBandDatei, QStringLiteral("datei\u00f6ffnen"));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QVERIFY2(s.gezeigt().last().text.contains(grund), qPrintable(s.gezeigt().last().text));
+        // The text of the refusal is whole: it names what it is about.
+        QVERIFY2(!s.gezeigt().last().text.contains(QStringLiteral("''")), qPrintable(s.gezeigt().last().text));
+        QVERIFY(gDatenbank);
+        QCOMPARE(gDatenbankPfad, offen);
+        QCOMPARE(gDatenbankTyp, 1);
+        QVERIFY(!gDatenbankNurLesen);
+        QCOMPARE(gDatenbank->OpenRecordset(QStringLiteral("SELECT Count(*) FROM Kunden"))->GetFields()[0].Value().toInt(), 3);
+        QCOMPARE(f->AktiveDatenbank(), QStringLiteral("Adressen.mdb"));
+        QVERIFY(f->DatenbankToolsAktiv());
+        QVERIFY(fenster && fenster->isVisible());
+        QVERIFY(frmZentrale::Instanz() && frmZentrale::Instanz()->isVisible());
+        QCOMPARE(GetSetting(kApp, kS, QStringLiteral("Datenbank")), offen);
+        QCOMPARE(GetSetting(kApp, kS, QStringLiteral("DatenbankTyp")), QStringLiteral("1"));
     }
 
     void passwortSchleife_data()
