@@ -214,8 +214,8 @@ void tabelleFuellen(MaskenElement& e, MaskenFelddaten& d)
 {
     d.Combo1[1]->setCurrentIndex(-1);
     d.Listen->TabelleSQL(e.Zusatz[12]);
-    textWaehlen(d.Combo1[18], e.Zusatz[10]);
-    textWaehlen(d.Combo1[19], e.Zusatz[11]);
+    FeldWaehlenOderBehalten(d.Combo1[18], e.Zusatz[10]);
+    FeldWaehlenOderBehalten(d.Combo1[19], e.Zusatz[11]);
     d.Text1[13]->setText(e.Zusatz[13]);
     d.Text1[14]->setText(e.Zusatz[16]);
     d.Listen->TabelleSpaltenEinstellungen(e.Zusatz[14], e.Zusatz[19], e.Zusatz[15]);
@@ -316,8 +316,8 @@ void comboboxLesen(MaskenElement& e, MaskenFelddaten& d)
 void tabelleLesen(MaskenElement& e, MaskenFelddaten& d)
 {
     e.Datenfeld.clear();
-    e.Zusatz[10] = d.Combo1[18]->currentText();
-    e.Zusatz[11] = d.Combo1[19]->currentText();
+    e.Zusatz[10] = FeldName(d.Combo1[18]);
+    e.Zusatz[11] = FeldName(d.Combo1[19]);
     e.Zusatz[12] = ElementSqlBereinigen(d.Text1[12]->text(), nullptr);
     e.Zusatz[13] = teil(d.Text1[13]->text());
     e.Zusatz[14] = d.Listen->TabelleAuslesenSpaltenUnsichtbar();
@@ -336,20 +336,20 @@ void FelddatenFuellen(MaskenElement& e, MaskenFelddaten& d, dao::Recordset* date
     d.Combo1[0]->setCurrentIndex(typ - 1);
     d.Combo1[1]->clear();
     d.Combo1[1]->addItem(kOhne, 0);
-    int gewaehlt = 0;
     if (datenquelle) {
         dao::Fields& felder = datenquelle->GetFields();
-        for (int i = 0; i < felder.Count(); ++i) {
+        for (int i = 0; i < felder.Count(); ++i)
             d.Combo1[1]->addItem(felder[i].Name(), felder[i].Type());
-            if (felder[i].Name() == e.Datenfeld)
-                gewaehlt = i + 1;
-        }
     }
     if (typ == AnzeigeStatikbild) {
         d.Combo1[1]->setCurrentIndex(0);
         d.Text1[3]->setText(e.Datenfeld);
+    } else if (e.Datenfeld.isEmpty()) {
+        d.Combo1[1]->setCurrentIndex(0);
     } else {
-        d.Combo1[1]->setCurrentIndex(gewaehlt);
+        // A field the source does not list (renamed, or the source did not open) stays bound
+        // until the user chooses another.
+        FeldWaehlenOderBehalten(d.Combo1[1], e.Datenfeld);
     }
     const int strich = e.Beschriftung.indexOf(QLatin1Char('|'));
     d.Text1[0]->setText(strich < 0 ? e.Beschriftung : e.Beschriftung.left(strich));
@@ -382,7 +382,7 @@ void FelddatenLesen(MaskenElement& e, MaskenFelddaten& d)
     if (typ == AnzeigeStatikbild)
         e.Datenfeld = teil(d.Text1[3]->text());
     else  // "(ohne)" is no field
-        e.Datenfeld = d.Combo1[1]->currentIndex() > 0 ? d.Combo1[1]->currentText() : QString();
+        e.Datenfeld = d.Combo1[1]->currentIndex() > 0 ? FeldName(d.Combo1[1]) : QString();
     e.Beschriftung = teil(d.Text1[0]->text()) + QLatin1Char('|') + teil(d.Text1[1]->text());
     e.Tooltip = teil(d.Text1[2]->text());
     if (typ != AnzeigeText)

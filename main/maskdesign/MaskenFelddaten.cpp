@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,6 +49,16 @@ void feld(QGridLayout* raster, int zeile, int spalte, const QString& text, QWidg
     l->setBuddy(eingabe);
     raster->addWidget(l, zeile, 2 * spalte);
     raster->addWidget(eingabe, zeile, 2 * spalte + 1, 1, 2 * breite - 1);
+}
+
+// A refused ";" is not dropped without a word: a beep and a tip at the box say why.
+void semikolonAbgelehnt(QWidget* eingabe)
+{
+    QApplication::beep();
+    QToolTip::showText(eingabe->mapToGlobal(QPoint(0, eingabe->height())),
+                       QStringLiteral("Das Zeichen \";\" ist hier nicht zulässig:\n"
+                                      "es trennt die Angaben der Maskenelemente in der Maskendatei."),
+                       eingabe);
 }
 
 QWidget* mitKnopf(QWidget* eingabe, QPushButton* knopf)
@@ -148,6 +159,7 @@ void MaskenFelddaten::steuerelementeAnlegen()
             Text1[i] = new QLineEdit(this);
             Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
             Text1[i]->setValidator(ohneSemikolon);
+            connect(Text1[i], &QLineEdit::inputRejected, this, [this, i] { semikolonAbgelehnt(Text1[i]); });
         }
     }
     Text1_4 = new QPlainTextEdit(this);
@@ -603,8 +615,10 @@ bool MaskenFelddaten::eventFilter(QObject* objekt, QEvent* e)
             focusNextChild();
             return true;
         }
-        if (k->text() == QStringLiteral(";"))
+        if (k->text() == QStringLiteral(";")) {
+            semikolonAbgelehnt(static_cast<QWidget*>(objekt));
             return true;
+        }
     }
     return QDialog::eventFilter(objekt, e);
 }
@@ -615,6 +629,11 @@ void MaskenFelddaten::keyPressEvent(QKeyEvent* e)
         focusNextChild();
         return;
     }
+    // Esc on a drop-down list without entries closes the list the user meant to open (it
+    // shows none), not the dialog with all that was typed.
+    if (e->key() == Qt::Key_Escape)
+        if (auto* liste = qobject_cast<QComboBox*>(focusWidget()); liste && liste->count() == 0)
+            return;
     QDialog::keyPressEvent(e);
 }
 
@@ -652,8 +671,9 @@ void MaskenFelddaten::Command1_Click(int index)
             if (bereinigt != sql->text())
                 sql->setText(bereinigt);
         }
+        // A kept field the source does not list has no type to compare.
         const int feldtyp = Combo1[1]->currentIndex() > 0 ? Combo1[1]->currentData().toInt() : 0;
-        if (!TypUndFeldtypPassen(typ, feldtyp) &&
+        if (!FeldFehlt(Combo1[1]) && !TypUndFeldtypPassen(typ, feldtyp) &&
             MsgBox(QStringLiteral("Die gewählte Kombination von Typ und Datenfeld\rscheint nicht zu passen!\r\rTrotzdem fortfahren?"),
                    vbYesNo | vbQuestion | vbDefaultButton2, gAnwendungsTitel) != vbYes)
             return;

@@ -58,7 +58,31 @@ bool wahr(const QVariant& v)
     return t == QStringLiteral("-1") || t == QStringLiteral("1") || t.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
 }
 
+// The item role that holds a kept name the list's source does not have.
+constexpr int kFehlenderName = Qt::UserRole + 1;
+
 } // namespace
+
+void FeldWaehlenOderBehalten(QComboBox* liste, const QString& name)
+{
+    int i = liste->findText(name, Qt::MatchFixedString);
+    if (i < 0 && !name.isEmpty()) {
+        liste->addItem(name + QStringLiteral(" (fehlt in der Datenquelle)"), -1);
+        i = liste->count() - 1;
+        liste->setItemData(i, name, kFehlenderName);
+    }
+    liste->setCurrentIndex(i);
+}
+
+bool FeldFehlt(const QComboBox* liste)
+{
+    return liste->currentIndex() >= 0 && liste->itemData(liste->currentIndex(), kFehlenderName).isValid();
+}
+
+QString FeldName(const QComboBox* liste)
+{
+    return FeldFehlt(liste) ? liste->itemData(liste->currentIndex(), kFehlenderName).toString() : liste->currentText();
+}
 
 QString KombiSpaltenAusFeldern(const QList<QPair<QString, int>>& felder)
 {
@@ -162,6 +186,8 @@ MaskenFeldlisten::MaskenFeldlisten(QWidget* seite) : QObject(seite)
     TabellenSql = new QLineEdit(seite);
     TabellenSql->setObjectName(QStringLiteral("Text1_12"));
     connect(KombiSql, &QLineEdit::textChanged, this, &MaskenFeldlisten::KombiSql_Change);
+    connect(KombiSql, &QLineEdit::editingFinished, this, &MaskenFeldlisten::KombiSql_Verlassen);
+    connect(TabellenSql, &QLineEdit::editingFinished, this, &MaskenFeldlisten::TabellenSql_Verlassen);
 }
 
 MaskenFeldlisten::~MaskenFeldlisten()
@@ -225,6 +251,7 @@ bool MaskenFeldlisten::OptionBoxEinstellungLesen(QString* text)
 
 void MaskenFeldlisten::ComboBoxDaten(const QString& werte, const QString& spalten)
 {
+    m_kombiSqlGenommen = KombiSql->text();
     TDBGrid* wg = TDBGrid1[2];
     wg->setArray(nullptr);
     wg->columns().Clear();
@@ -332,9 +359,11 @@ void MaskenFeldlisten::TabelleSQL(const QString& sql)
 {
     FeldUntertabelle->clear();
     TabellenSql->setText(sql);
+    m_tabellenSqlGenommen = sql;
     FeldHaupttabelle->clear();
     for (int i = 1; i < Datenfeld->count(); ++i)
-        FeldHaupttabelle->addItem(Datenfeld->itemText(i));
+        if (!Datenfeld->itemData(i, kFehlenderName).isValid())
+            FeldHaupttabelle->addItem(Datenfeld->itemText(i));
     TDBGrid* g = TDBGrid1[3];
     g->setArray(nullptr);
     g->columns().Clear();
@@ -433,8 +462,12 @@ void MaskenFeldlisten::TabellenSqlUebernehmen(const QString& sql)
 {
     if (sql.isEmpty())
         return;
-    const QString verknuepft = FeldUntertabelle->currentText();
+    // The link fields chosen stay chosen: the master's always (its list does not depend on the
+    // SQL), the sub-table's when the new SQL has it.
+    const QString haupt = FeldName(FeldHaupttabelle);
+    const QString verknuepft = FeldName(FeldUntertabelle);
     TabelleSQL(sql);
+    FeldWaehlenOderBehalten(FeldHaupttabelle, haupt);
     FeldUntertabelle->setCurrentIndex(FeldUntertabelle->findText(verknuepft));
     TabelleSpaltenEinstellungen(QString(), QString(), QString());
 }
@@ -522,6 +555,26 @@ void MaskenFeldlisten::KombiSql_Change()
 {
     if (DialogAktiviert)
         werteGridErlauben(KombiSql->text().isEmpty());
+}
+
+void MaskenFeldlisten::KombiSql_Verlassen()
+{
+    const QString sql = ElementSqlBereinigen(KombiSql->text(), nullptr);
+    if (!DialogAktiviert || sql.isEmpty() || sql == m_kombiSqlGenommen)
+        return;
+    m_kombiSqlGenommen = sql;
+    if (!SqlFelder(sql).isEmpty())
+        KombiSqlUebernehmen(sql);
+}
+
+void MaskenFeldlisten::TabellenSql_Verlassen()
+{
+    const QString sql = ElementSqlBereinigen(TabellenSql->text(), nullptr);
+    if (!DialogAktiviert || sql.isEmpty() || sql == m_tabellenSqlGenommen)
+        return;
+    m_tabellenSqlGenommen = sql;
+    if (!SqlFelder(sql).isEmpty())
+        TabellenSqlUebernehmen(sql);
 }
 
 int MaskenFeldlisten::LetzteSpalte(int index) const

@@ -56,7 +56,7 @@ public:
 
     // A SQL from the SELECT wizard. Combo box: the list SQL, its columns rebuilt from the
     // result's fields, the fixed values dropped, the bound and displayed column kept by name.
-    // Sub-table: its fields, no hidden or summed column, default widths, the link field kept.
+    // Sub-table: its fields, no hidden or summed column, default widths, the link fields kept.
     void KombiSqlUebernehmen(const QString& sql);
     void TabellenSqlUebernehmen(const QString& sql);
 
@@ -68,6 +68,10 @@ public:
     void BeforeDelete(int index, bool& abbrechen);
     void ColResize(int index, int spalte);
     void KombiSql_Change();
+    // Leaving an SQL box with a text other than the one the lists were built from: a SQL that
+    // the engine describes is taken as from the SELECT wizard; one that does not leaves them.
+    void KombiSql_Verlassen();
+    void TabellenSql_Verlassen();
     // Keys of a grid (VB key code and shift bits; a handled key comes back as 0): Left/Right
     // edit a cell that holds text, caret at its start or end; Enter on the new row in the last
     // column moves on as Tab; Shift, Ctrl or Alt with Delete deletes the current row.
@@ -85,6 +89,7 @@ private:
 
     XArrayDB* m_daten[4] = {};
     QList<double> m_tabellenBreiten;  // the sub-table's field columns, in twips
+    QString m_kombiSqlGenommen, m_tabellenSqlGenommen;  // the SQL texts the lists stand for
 };
 
 // The column rows of a combo box built from a SQL's fields (name, DAO type):
@@ -99,6 +104,16 @@ bool TypUndFeldtypPassen(int typ, int feldtyp);
 // An element's SQL as one part of the line: line breaks and tabs made blanks, a trailing ";"
 // dropped. A ";" left inside gives `fehler` (the dialog's OK refuses it).
 QString ElementSqlBereinigen(const QString& sql, QString* fehler);
+
+// A field list that keeps a stored name it does not hold: the name is added at the end, marked
+// as missing ("Alt (fehlt in der Datenquelle)"), and chosen (names compare in any letter case); FeldName gives the stored name back
+// while that entry is chosen, so a binding is only changed by choosing another entry. An empty
+// name chooses nothing (index -1) unless the list holds an empty entry.
+void FeldWaehlenOderBehalten(QComboBox* liste, const QString& name);
+// The field the list stands for: the chosen entry's text, or the kept name of a missing one.
+QString FeldName(const QComboBox* liste);
+// Whether the chosen entry is a name the list's source does not hold.
+bool FeldFehlt(const QComboBox* liste);
 
 // The "Typ" choices of a combo column: stored value and shown text ("Zahl" shows "Numerisch").
 QList<QPair<QString, QString>> KombiSpaltentypen();

@@ -244,6 +244,7 @@ void MaskenGenerator::Form_Load()
     optionen.VorgabeOben = int(ElementOben(m_vorlage));
     optionen.VorgabeBreite = int(ElementBreite(m_vorlage));
     optionen.VorgabeHoehe = int(ElementHoehe(m_vorlage));
+    optionen.HoechsteSeiten = MaskenHoechsteKarteiseiten;
     const MaskenDefinition definition = MaskentextLesen(m_maskentext, optionen, vorgabe);
     m_maskentext.clear();
 
@@ -268,10 +269,50 @@ void MaskenGenerator::Form_Load()
     datenquelleOeffnen();
     seitenEinstellen();
     elementeAnlegen(definition.Elemente);
+    m_fremdzeilen = definition.Fremdzeilen;
     schriftUndHintergrund();
     m_geometrieNachLaden = Fensterrahmen()->geometry();
     m_geladen = true;
     QApplication::restoreOverrideCursor();
+    fremdzeilenMelden(definition.Kopf.Seitenzahl());
+}
+
+void MaskenGenerator::fremdzeilenMelden(int seitenInDatei) const
+{
+    QStringList absaetze;
+    if (seitenInDatei > MaskenHoechsteKarteiseiten)
+        absaetze.append(QStringLiteral("Die Maske hat %1 Karteiseiten; der Maskengenerator zeigt höchstens %2.\r"
+                                       "Die Seiten %3 bis %1 und ihre Elemente bleiben beim Speichern unverändert.")
+                            .arg(seitenInDatei)
+                            .arg(MaskenHoechsteKarteiseiten)
+                            .arg(MaskenHoechsteKarteiseiten + 1));
+    QList<MaskenFremdzeile> zeilen;
+    for (const MaskenFremdzeile& z : m_fremdzeilen)
+        if (z.OhneArt || z.Seite <= MaskenHoechsteKarteiseiten)
+            zeilen.append(z);
+    if (!zeilen.isEmpty()) {
+        const MaskenFremdzeile& erste = zeilen.first();
+        QString zeile = erste.Zeile;
+        if (zeile.size() > 80)
+            zeile = zeile.left(77) + QStringLiteral("...");
+        const QString grund = erste.OhneArt ? QStringLiteral("Die Zeile beschreibt kein Maskenelement.")
+                                            : QStringLiteral("Die Seite %1 gibt es in dieser Maske nicht.").arg(erste.Seite);
+        const QString anzahl =
+            zeilen.size() == 1 ? QStringLiteral("Eine Zeile der Maskendatei kann nicht angezeigt werden:")
+                               : QStringLiteral("%1 Zeilen der Maskendatei können nicht angezeigt werden, die erste:").arg(zeilen.size());
+        absaetze.append(anzahl + QStringLiteral("\rZeile %1: ").arg(erste.Nummer) + zeile + QStringLiteral("\r") + grund +
+                        QStringLiteral("\rBeim Speichern bleiben diese Zeilen unverändert in der Datei."));
+    }
+    if (!absaetze.isEmpty())
+        MsgBox(absaetze.join(QStringLiteral("\r\r")), vbOKOnly | vbInformation, gAnwendungsTitel);
+}
+
+QStringList MaskenGenerator::fremdzeilenText() const
+{
+    QStringList zeilen;
+    for (const MaskenFremdzeile& z : m_fremdzeilen)
+        zeilen.append(z.Zeile);
+    return zeilen;
 }
 
 void MaskenGenerator::kopfzeilenAnwenden(const MaskenDefinition& d)
@@ -339,7 +380,11 @@ void MaskenGenerator::karteikarteEinrichten(const QString& titel)
     // Under the main page's boxes, so none of them is hidden behind it.
     m_kartei->lower();
     m_kartei->setAppearance(gXPStil ? 3 : 1);
-    m_kartei->setCaption(titel);
+    // Pages beyond the designer's last keep their titles for the file.
+    const QStringList alle = titel.split(QLatin1Char('|'));
+    m_weitereSeitentitel =
+        alle.size() > MaskenHoechsteKarteiseiten ? alle.mid(MaskenHoechsteKarteiseiten).join(QLatin1Char('|')) : QString();
+    m_kartei->setCaption(alle.mid(0, MaskenHoechsteKarteiseiten).join(QLatin1Char('|')));
     for (int k = 2; k <= m_kartei->NumTabs(); ++k) {
         if (k <= m_seiten.size() && m_seiten[k - 1])
             continue;
@@ -475,7 +520,15 @@ void MaskenGenerator::boxtextSetzen(Mh3dLabel* box, const MaskenElement& e)
 
 void MaskenGenerator::elementeAnlegen(const QList<MaskenElement>& elemente)
 {
+    // Elements whose line gives no top edge stand one below the other on their page, from the
+    // template's place, so each can be seen and clicked.
+    QMap<int, int> naechstesOben;
     for (MaskenElement e : elemente) {
+        if (!GanzzahlLokal(e.Teile.value(5))) {
+            const int oben = naechstesOben.value(e.Seite, e.Oben);
+            e.Oben = oben;
+            naechstesOben.insert(e.Seite, oben + std::max(0, e.Hoehe) + 100);
+        }
         const int index = m_boxen.isEmpty() ? 1 : m_boxen.lastKey() + 1;
         Mh3dLabel* box = boxAnlegen(index, e.Seite);
         e.ImageIndex = index;

@@ -78,6 +78,8 @@ public:
     // The document.
     const MaskenKopf& Kopf() const { return m_kopf; }
     const QList<MaskenElement>& Elemente() const { return m_elemente; }
+    // The lines of the file that stand for no element (kept and written back unchanged).
+    const QList<MaskenFremdzeile>& Fremdzeilen() const { return m_fremdzeilen; }
     int ElementAnzahl() const { return int(m_elemente.size()); }
     int AktuellesElement() const { return m_aktuellesElement; }
     int AktuellerImageIndex() const { return m_aktuellerImageIndex; }
@@ -117,6 +119,8 @@ private:
     Mh3dLabel* boxAnlegen(int index, int seite);
     void boxtextSetzen(Mh3dLabel* box, const MaskenElement& e);
     void schriftUndHintergrund();
+    void fremdzeilenMelden(int seitenInDatei) const;
+    QStringList fremdzeilenText() const;
     QString fenstertitel() const;
     int zeilenhoehe();
     QList<MaskenFeld> tabellenfelder() const;
@@ -150,6 +154,8 @@ private:
     bool m_neuerName = false;  // the settings gave the mask another file: ask before replacing one
     MaskenKopf m_kopf;
     QList<MaskenElement> m_elemente;  // slot n is index n - 1
+    QList<MaskenFremdzeile> m_fremdzeilen;  // lines of the file no element stands for, written back as read
+    QString m_weitereSeitentitel;     // titles of the tab pages beyond the designer's last, kept
     int m_aktuellesElement = 0, m_aktuellerImageIndex = 0;
     bool m_geaendert = false, m_aktiviert = false, m_geladen = false, m_entladen = false;
     int m_neuSeite = 0, m_neuLinks = 0, m_neuOben = 0;
@@ -173,6 +179,10 @@ private:
     QMap<int, QPointer<Mh3dLabel>> m_boxen;
     MhStretch* m_stretch = nullptr;
 };
+
+// The tab pages a mask may have in the designer, set up by "Kartei" and opened from a file; a
+// file's later pages and their elements are kept and written back as they were.
+constexpr int MaskenHoechsteKarteiseiten = 99;
 
 // Opens a designer in the main window as the data centre's commands do.
 MaskenGenerator* MaskenGeneratorOeffnen(const QString& tabelle, const QString& text, const QString& pfad);

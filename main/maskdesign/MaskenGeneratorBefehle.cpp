@@ -30,8 +30,6 @@ MaskenGenerator::PopupDienst& popupDienst()
     return dienst;
 }
 
-constexpr int kHoechsteSeiten = 99;
-
 } // namespace
 
 void MaskenGenerator::PopupDienstSetzen(PopupDienst dienst) { popupDienst() = std::move(dienst); }
@@ -160,9 +158,9 @@ void MaskenGenerator::KarteiNeu()
     const int n = abgebrochen ? 0 : Ganzzahl16Lokal(antwort).value_or(0);
     if (n <= 0)
         return;
-    if (n > kHoechsteSeiten) {
-        MsgBox(QStringLiteral("Es können höchstens %1 Karteikartenseiten eingerichtet werden.").arg(kHoechsteSeiten), vbOKOnly,
-               gAnwendungsTitel);
+    if (n > MaskenHoechsteKarteiseiten) {
+        MsgBox(QStringLiteral("Es können höchstens %1 Karteikartenseiten eingerichtet werden.").arg(MaskenHoechsteKarteiseiten),
+               vbOKOnly, gAnwendungsTitel);
         return;
     }
     QStringList titel;
@@ -191,6 +189,9 @@ void MaskenGenerator::KarteiLoeschen()
         m_aktuellesElement = i;
         ElementEntfernen();
     }
+    // The kept lines and titles of pages beyond the designer's go with the tab strip.
+    m_fremdzeilen.removeIf([](const MaskenFremdzeile& z) { return !z.OhneArt && z.Seite >= 1; });
+    m_weitereSeitentitel.clear();
     QApplication::processEvents();
     m_kartei->setCaption(QStringLiteral("1"));
     m_kartei->hide();

@@ -28,6 +28,8 @@ void MaskenGenerator::FeldBearbeiten()
             if (box->parentWidget())
                 box->parentWidget()->update();
         }
+        // The status line shows the element as it now is (its kind and field).
+        StatustextAnzeigen();
     }
     QApplication::processEvents();
     activateWindow();

@@ -4,6 +4,7 @@
 
 #include "ActiveBar2.h"
 #include "C1Tab.h"
+#include "Dateien.h"
 #include "Element.h"
 #include "Meldungen.h"
 #include "VSViewPort.h"
@@ -99,7 +100,7 @@ MaskenKopf MaskenGenerator::kopfZumSchreiben() const
     k.VirtuelleBreite = m_kopf.Virtuell ? m_viewport->ScrollWidth() : m_virtuelleBreite;
     k.MitKarteikarte = KarteiSichtbar();
     if (k.MitKarteikarte)
-        k.KarteiTitel = m_kartei->Caption();
+        k.KarteiTitel = m_kartei->Caption() + (m_weitereSeitentitel.isEmpty() ? QString() : QStringLiteral("|") + m_weitereSeitentitel);
     return k;
 }
 
@@ -117,10 +118,16 @@ bool MaskenGenerator::MaskendateiSchreiben()
                vbOKOnly, gAnwendungsTitel);
         return false;
     }
-    const QString text = MaskentextSchreiben(kopfZumSchreiben(), m_elemente);
+    const QString text = MaskentextSchreiben(kopfZumSchreiben(), m_elemente, fremdzeilenText());
     QString fehler;
-    if (!MaskendateiSpeichern(pfad, text, &fehler)) {
-        MsgBox(fehlerText(QStringLiteral("Fehler beim Schreiben der Maskendatei!"), 57, fehler), vbOKOnly, gAnwendungsTitel);
+    Schreibschritt schritt = Schreibschritt::Schreiben;
+    if (!MaskendateiSpeichern(pfad, text, &fehler, &schritt)) {
+        if (schritt == Schreibschritt::Oeffnen)
+            MsgBox(fehlerText(QStringLiteral("Fehler beim Öffnen der Maskendatei!"), 75,
+                              QStringLiteral("Pfad-/Dateizugriffsfehler: ") + QDir::toNativeSeparators(pfad)),
+                   vbOKOnly, gAnwendungsTitel);
+        else
+            MsgBox(fehlerText(QStringLiteral("Fehler beim Schreiben der Maskendatei!"), 57, fehler), vbOKOnly, gAnwendungsTitel);
         return false;
     }
     m_geaendert = false;

@@ -20,8 +20,10 @@ bool undefiniert(unsigned char b) { return b == 0x81 || b == 0x8D || b == 0x8F |
 
 void SchreibFehlerHakenSetzen(SchreibFehlerHaken h) { haken() = std::move(h); }
 
-bool DateiAtomarSchreiben(const QString& pfad, const QByteArray& inhalt, QString* fehler)
+bool DateiAtomarSchreiben(const QString& pfad, const QByteArray& inhalt, QString* fehler, Schreibschritt* schritt)
 {
+    if (schritt)
+        *schritt = Schreibschritt::Schreiben;
     if (haken()) {
         const QString grund = haken()(pfad);
         if (!grund.isEmpty()) {
@@ -32,8 +34,13 @@ bool DateiAtomarSchreiben(const QString& pfad, const QByteArray& inhalt, QString
     }
     QSaveFile datei(pfad);
     if (!datei.open(QIODevice::WriteOnly)) {
+        if (schritt)
+            *schritt = Schreibschritt::Oeffnen;
+        // The system's reason names the file itself; it is named once.
         if (fehler)
-            *fehler = QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(pfad, datei.errorString());
+            *fehler = datei.errorString().contains(pfad)
+                          ? datei.errorString()
+                          : QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(pfad, datei.errorString());
         return false;
     }
     if (datei.write(inhalt) != inhalt.size() || !datei.commit()) {
@@ -108,8 +115,10 @@ bool AnsiDateiLesen(const QString& pfad, QString* text)
     return true;
 }
 
-bool AnsiDateiSchreiben(const QString& pfad, const QString& text, QString* fehler)
+bool AnsiDateiSchreiben(const QString& pfad, const QString& text, QString* fehler, Schreibschritt* schritt)
 {
+    if (schritt)
+        *schritt = Schreibschritt::Schreiben;
     bool verlustfrei = true;
     const QByteArray bytes = TextZuAnsi(text, &verlustfrei);
     if (!verlustfrei) {
@@ -117,5 +126,5 @@ bool AnsiDateiSchreiben(const QString& pfad, const QString& text, QString* fehle
             *fehler = QStringLiteral("Der Text enthält Zeichen, die im Zeichensatz Windows-1252 nicht gespeichert werden können.");
         return false;
     }
-    return DateiAtomarSchreiben(pfad, bytes, fehler);
+    return DateiAtomarSchreiben(pfad, bytes, fehler, schritt);
 }

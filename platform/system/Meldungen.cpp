@@ -70,11 +70,22 @@ int echteMsgBox(const QString& text, int knoepfe, const QString& titel)
         box.setDefaultButton(liste[standard].qt);
     // The program breaks its lines itself; keep them whole where the screen allows.
     if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-        int breite = 0;
-        for (const QString& zeile : text.split(QLatin1Char('\n')))
-            breite = qMax(breite, label->fontMetrics().horizontalAdvance(zeile));
         const QScreen* schirm = box.screen();
         const int grenze = schirm ? schirm->availableGeometry().width() * 4 / 5 : 1000;
+        int breite = 0;
+        QStringList zeilen = text.split(QLatin1Char('\n'));
+        for (QString& zeile : zeilen) {
+            const int w = label->fontMetrics().horizontalAdvance(zeile);
+            breite = qMax(breite, w);
+            // A line wider than the box (a long path) may break after a folder separator, so
+            // the label wraps it instead of cutting a piece out of it.
+            if (w > grenze)
+                for (qsizetype i = zeile.size() - 1; i > 0; --i)
+                    if (zeile[i - 1] == QLatin1Char('/') || zeile[i - 1] == QLatin1Char('\\'))
+                        zeile.insert(i, QChar(0x200B));
+        }
+        label->setWordWrap(true);
+        label->setText(zeilen.join(QLatin1Char('\n')));
         label->setMinimumWidth(qMin(breite + 8, grenze));
     }
     box.exec();

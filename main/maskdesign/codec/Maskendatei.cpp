@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -265,21 +266,32 @@ MaskenDefinition MaskentextLesen(const QString& text, const MaskenLeseoptionen& 
         zeile.clear();
     }
     d.Seitenzahl = d.Kopf.MitKarteikarte ? d.Kopf.Seitenzahl() : optionen.SeitenOhneKarteikarte;
+    if (optionen.HoechsteSeiten > 0)
+        d.Seitenzahl = std::min(d.Seitenzahl, optionen.HoechsteSeiten);
 
     // Element pass over the lines left.
     qint16 letzteSeite = 0;
-    for (const QString& zeile : std::as_const(zeilen)) {
-        QString art, wert;
-        if (zeile.isEmpty() || !schluesselTeilen(zeile, &art, &wert))
+    for (qsizetype n = 0; n < zeilen.size(); ++n) {
+        const QString& zeile = zeilen[n];
+        if (zeile.isEmpty())
             continue;
+        QString art, wert;
+        if (!schluesselTeilen(zeile, &art, &wert)) {
+            d.Fremdzeilen.append({zeile, int(n + 1), true, 0});
+            continue;
+        }
         const QStringList teile = zerlegen(wert, QLatin1Char(';'));
         letzteSeite = Ganzzahl16Lokal(teile.value(1)).value_or(letzteSeite);
         const int typ = MaskenartNummer(art);
-        if (typ == KeineMaskenart)
+        if (typ == KeineMaskenart) {
+            d.Fremdzeilen.append({zeile, int(n + 1), true, 0});
             continue;
+        }
         ++d.BekannteZeilen;
-        if (letzteSeite < 0 || letzteSeite > d.Seitenzahl)
+        if (letzteSeite < 0 || letzteSeite > d.Seitenzahl) {
+            d.Fremdzeilen.append({zeile, int(n + 1), false, letzteSeite});
             continue;
+        }
         d.Elemente.append(elementAusTeilen(typ, teile, letzteSeite, optionen));
     }
     return d;
@@ -297,7 +309,7 @@ QString MaskentextFehler(const QString& text, const QString& dateiname)
     return QString();
 }
 
-QString MaskentextSchreiben(const MaskenKopf& k, const QList<MaskenElement>& elemente)
+QString MaskentextSchreiben(const MaskenKopf& k, const QList<MaskenElement>& elemente, const QStringList& fremdzeilen)
 {
     QString text;
     const auto zeile = [&text](MaskenSchluessel s, const QString& wert) {
@@ -356,6 +368,8 @@ QString MaskentextSchreiben(const MaskenKopf& k, const QList<MaskenElement>& ele
         const QString art = MaskenartName(MaskenartNummer(e.Elementart));
         text += (art.isEmpty() ? e.Elementart : art) + QStringLiteral(": ") + teile.join(QLatin1Char(';')) + kCrLf;
     }
+    for (const QString& z : fremdzeilen)
+        text += zeilenwert(z) + kCrLf;
     text += kCrLf;
     return text;
 }
@@ -379,7 +393,7 @@ bool MaskendateiLesen(const QString& pfad, QString* text, QString* fehler)
     return true;
 }
 
-bool MaskendateiSpeichern(const QString& pfad, const QString& text, QString* fehler)
+bool MaskendateiSpeichern(const QString& pfad, const QString& text, QString* fehler, Schreibschritt* schritt)
 {
-    return AnsiDateiSchreiben(pfad, text, fehler);
+    return AnsiDateiSchreiben(pfad, text, fehler, schritt);
 }

@@ -133,6 +133,8 @@ struct MaskenLeseoptionen {
     bool SqlTrimmen = true;               // the designer trims "SQL:"; the mask window takes it as written
     bool StatuszeileNurBeiEins = false;   // the mask window: a status line only for the exact text "1"
     int SeitenOhneKarteikarte = 1;        // the pages an element may name when there is no tab strip
+    int HoechsteSeiten = 0;               // the pages a reader shows at most (0: all); elements
+                                          // on later pages are left over (Fremdzeilen)
     // Geometry of an element whose part 4 to 7 does not convert (the template box's).
     int VorgabeLinks = 0, VorgabeOben = 0, VorgabeBreite = 1200, VorgabeHoehe = 300;
 
@@ -147,10 +149,20 @@ struct MaskenKopfzeile {
     bool VirtuellBisher = false;  // "Virtuell" as the lines before this one have set it
 };
 
+// A line the element pass could not place: an element on a page the mask does not have, or a
+// line of no known kind (a typo in the kind name, a key with a blank before its colon).
+struct MaskenFremdzeile {
+    QString Zeile;         // as it stood, trimmed
+    int Nummer = 0;        // its line number in the file, from 1
+    bool OhneArt = false;  // true: no known kind; else an element on a page the mask lacks
+    int Seite = 0;         // the page the element names
+};
+
 struct MaskenDefinition {
     MaskenKopf Kopf;
     QList<MaskenKopfzeile> Kopfzeilen;
     QList<MaskenElement> Elemente;  // in file order, which is the tab order
+    QList<MaskenFremdzeile> Fremdzeilen;  // the lines left over, in file order
     int Seitenzahl = 0;             // pages an element may stand on (after the header pass)
     int BekannteZeilen = 0;         // header and element lines a reader knows
 };
@@ -169,8 +181,10 @@ QString MaskentextFehler(const QString& text, const QString& dateiname);
 // The whole file text: the header lines in writing order ("Karteikarte" only with a tab strip,
 // "Schriftgröße" only above 0, "Reportfelder" and "MaskeReportDateiFilter" only when not
 // empty), one line per element with 20 parts, each line ended by CR LF, then one more CR LF.
-// CR and LF inside a value are written as blanks.
-QString MaskentextSchreiben(const MaskenKopf& kopf, const QList<MaskenElement>& elemente);
+// CR and LF inside a value are written as blanks. `fremdzeilen` (lines a reader could not
+// place) follow the element lines unchanged, so a save keeps what the designer cannot show.
+QString MaskentextSchreiben(const MaskenKopf& kopf, const QList<MaskenElement>& elemente,
+                            const QStringList& fremdzeilen = {});
 
 // ---- files ---------------------------------------------------------------------------------
 
@@ -178,5 +192,7 @@ QString MaskentextSchreiben(const MaskenKopf& kopf, const QList<MaskenElement>& 
 // message naming the file in *fehler, when it cannot be read or is no mask.
 bool MaskendateiLesen(const QString& pfad, QString* text, QString* fehler);
 // Writes the text as windows-1252 through a temporary file renamed over the target, so a failed
-// write leaves the old file as it was. False with the reason in *fehler.
-bool MaskendateiSpeichern(const QString& pfad, const QString& text, QString* fehler);
+// write leaves the old file as it was. False with the reason in *fehler and, when asked, the
+// step that failed in *schritt.
+enum class Schreibschritt;
+bool MaskendateiSpeichern(const QString& pfad, const QString& text, QString* fehler, Schreibschritt* schritt = nullptr);

@@ -116,6 +116,7 @@ void MhStretch::mousePressEvent(QMouseEvent* e)
     m_griff = griffBei(e->position().toPoint());
     m_start = e->globalPosition().toPoint();
     m_startZiel = m_ziel->geometry();
+    m_startTwips = QRectF(ElementLinks(m_ziel), ElementOben(m_ziel), ElementBreite(m_ziel), ElementHoehe(m_ziel));
     m_bewegt = false;
 }
 
@@ -156,9 +157,15 @@ void MhStretch::mouseReleaseEvent(QMouseEvent* e)
     m_griff = -1;
     m_bewegt = false;
     if (bewegt && m_ziel) {
-        // The twips follow the pixels the user dragged to.
+        // Each edge moves by the pixels it was dragged, from its twips before: a move keeps the
+        // size, a handle changes only the values it moves.
         const QRect r = m_ziel->geometry();
-        ElementBewegen(m_ziel, PixelZuTwips(r.x()), PixelZuTwips(r.y()), PixelZuTwips(r.width()), PixelZuTwips(r.height()));
+        const QRect& s = m_startZiel;
+        const double links = m_startTwips.x() + PixelZuTwips(r.left() - s.left());
+        const double oben = m_startTwips.y() + PixelZuTwips(r.top() - s.top());
+        const double rechts = m_startTwips.x() + m_startTwips.width() + PixelZuTwips(r.right() - s.right());
+        const double unten = m_startTwips.y() + m_startTwips.height() + PixelZuTwips(r.bottom() - s.bottom());
+        ElementBewegen(m_ziel, links, oben, rechts - links, unten - oben);
         emit Resize();
     }
     const QPointF p = e->position();

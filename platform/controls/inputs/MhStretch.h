@@ -5,6 +5,7 @@
 #include "Element.h"
 
 #include <QPointer>
+#include <QRectF>
 #include <QWidget>
 
 class MhStretch : public QWidget {
@@ -60,5 +61,6 @@ private:
     int m_griff = -1;
     QPoint m_start;
     QRect m_startZiel;
+    QRectF m_startTwips;  // the control's twips when the drag began
     bool m_bewegt = false;
 };

@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <functional>
 
 namespace {
@@ -638,6 +639,7 @@ private slots:
             d.Check1[7]->setChecked(true);
         });
         feld(3, [](MaskenFelddaten& d) {
+            d.Combo1[1]->setCurrentIndex(d.Combo1[1]->findText(QStringLiteral("Betrag")));
             d.Combo1[2]->setCurrentIndex(4);
             d.MskZahl[0]->setValue(-5.0);
             d.MskZahl[1]->setValue(0.0);
@@ -645,6 +647,8 @@ private slots:
             d.Check1[0]->setChecked(true);
         });
         QVERIFY(g->Geaendert());
+        // The status line follows the element as the dialog left it.
+        QCOMPARE(g->Statustext(), QStringLiteral("Maskenelement: EingabeZahl - Betrag (10,2400 : 1500,300)"));
         QCOMPARE(g->Box(g->Elemente()[0].ImageIndex)->Caption(), QStringLiteral("Zeile 1|Zeile 2"));
         QCOMPARE(g->Box(g->Elemente()[2].ImageIndex)->Caption(), QStringLiteral("EingabeTabelle"));
         QVERIFY(g->MaskendateiSchreiben());
@@ -690,6 +694,138 @@ private slots:
         }
         for (QMdiSubWindow* s : haupt->MDIBereich()->subWindowList())
             delete s;
+    }
+
+    // A stored field the data source does not list stays bound through OK (the list shows it as
+    // missing); choosing "(ohne)" is what removes it. Likewise the sub-table's link fields, and
+    // every field of a mask whose source did not open.
+    void fehlendesFeldBleibtGebunden()
+    {
+        const struct {
+            const char* zeile;
+            bool ohneQuelle;
+            const char* gezeigt;  // Combo1(1) ("Datenfeld"), or Combo1(19) for the sub-table
+            const char* zusatz;
+        } faelle[] = {
+            {"EingabeText: 0;GibtEsNicht;Weg:;10;20;1500;300;0;;", false, "GibtEsNicht (fehlt in der Datenquelle)", ";;;0;2"},
+            {"EingabeZahl: 0;Umbenannt;;10;20;1500;300;0;;", false, "Umbenannt (fehlt in der Datenquelle)", "0;;;1;2;;0;0"},
+            {"EingabeText: 0;Name;;10;20;1500;300;0;;", true, "Name (fehlt in der Datenquelle)", ";;;0;2"},
+            {"EingabeTabelle: 0;;;10;20;4000;1500;0;;Name;Alt;SELECT * FROM Posten;;;;;;;", false, "Alt (fehlt in der Datenquelle)",
+             "Name;Alt;SELECT * FROM Posten;;;1320/1320/1320/1320;;0;0"},
+        };
+        for (const auto& f : faelle) {
+            MaskenElement e = elementAus(QString::fromUtf8(f.zeile));
+            const QString feld = e.Datenfeld;
+            MaskenFelddaten d;
+            FelddatenFuellen(e, d, f.ohneQuelle ? nullptr : m_quelle.get());
+            d.show();
+            QApplication::setActiveWindow(&d);
+            QApplication::processEvents();
+            QComboBox* liste = e.Typ() == EingabeTabelle ? d.Combo1[19] : d.Combo1[1];
+            QCOMPARE(liste->currentText(), QString::fromUtf8(f.gezeigt));
+            QTest::keyClicks(d.Text1[2], QStringLiteral("Neuer Tipp"));
+            // OK asks nothing: a missing field has no type to compare with the kind.
+            Antwortskript keine;
+            QTest::mouseClick(d.Command1[1], Qt::LeftButton);
+            QVERIFY2(keine.erfuellt(), qPrintable(keine.bericht()));
+            QVERIFY(d.OKStatus());
+            FelddatenLesen(e, d);
+            QCOMPARE(e.Datenfeld, feld);
+            QCOMPARE(e.Tooltip, QStringLiteral("Neuer Tipp"));
+            QCOMPARE(zusatz(e), QString::fromUtf8(f.zusatz));
+        }
+        // Choosing "(ohne)" removes the binding.
+        MaskenElement e = elementAus(QStringLiteral("EingabeText: 0;GibtEsNicht;Weg:;10;20;1500;300;0;;"));
+        MaskenFelddaten d;
+        FelddatenFuellen(e, d, m_quelle.get());
+        d.show();
+        QApplication::processEvents();
+        d.Combo1[1]->setFocus();
+        QTest::keyClick(d.Combo1[1], Qt::Key_Home);
+        QCOMPARE(d.Combo1[1]->currentText(), QStringLiteral("(ohne)"));
+        QTest::mouseClick(d.Command1[1], Qt::LeftButton);
+        FelddatenLesen(e, d);
+        QCOMPARE(e.Datenfeld, QString());
+    }
+
+    // An SQL typed into the sub-table's or the combo box's box and left with Tab fills the lists
+    // as the SELECT wizard does; one that does not open leaves them. Esc on the still empty
+    // link-field list does not cancel the dialog.
+    void getippteSqlWirdUebernommen()
+    {
+        MaskenElement t = elementAus(QStringLiteral("EingabeTabelle: 0;;;10;20;4000;1500;0;;;;;;;;;;;"));
+        MaskenFelddaten d;
+        FelddatenFuellen(t, d, m_quelle.get());
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QApplication::processEvents();
+        QCOMPARE(d.Combo1[19]->count(), 0);
+        d.Combo1[19]->setFocus();
+        QTest::keyClick(d.Combo1[19], Qt::Key_Escape);
+        QVERIFY(d.isVisible());
+        d.Text1[12]->setFocus();
+        QTest::keyClicks(d.Text1[12], QStringLiteral("SELECT Nr, Kunde, Menge FROM Posten"));
+        QTest::keyClick(d.Text1[12], Qt::Key_Tab);
+        QStringList felder;
+        for (int i = 0; i < d.Combo1[19]->count(); ++i)
+            felder << d.Combo1[19]->itemText(i);
+        QCOMPARE(felder, QStringList({"Nr", "Kunde", "Menge"}));
+        QCOMPARE(d.TDBGrid1[3]->columns().Count(), 4);
+        d.Combo1[19]->setCurrentIndex(1);
+        // A typo leaves the lists as they are; the corrected text keeps the chosen link field.
+        d.Text1[12]->setFocus();
+        QTest::keyClicks(d.Text1[12], QStringLiteral("x"));
+        QTest::keyClick(d.Text1[12], Qt::Key_Tab);
+        QCOMPARE(d.Combo1[19]->count(), 3);
+        d.Text1[12]->setFocus();
+        QTest::keyClick(d.Text1[12], Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(d.Text1[12], QStringLiteral("SELECT Nr, Kunde, Menge, Bild FROM Posten"));
+        QTest::keyClick(d.Text1[12], Qt::Key_Tab);
+        QCOMPARE(d.Combo1[19]->count(), 4);
+        QCOMPARE(d.Combo1[19]->currentText(), QStringLiteral("Kunde"));
+        QTest::mouseClick(d.Command1[1], Qt::LeftButton);
+        FelddatenLesen(t, d);
+        QCOMPARE(zusatz(t), QStringLiteral(";Kunde;SELECT Nr, Kunde, Menge, Bild FROM Posten;;;1320/1320/1320/1320;;0;0"));
+
+        MaskenElement c = elementAus(QStringLiteral("EingabeCombobox: 0;Name;;0;0;100;100;0;;;;;;"));
+        MaskenFelddaten k;
+        FelddatenFuellen(c, k, m_quelle.get());
+        k.show();
+        QApplication::setActiveWindow(&k);
+        QApplication::processEvents();
+        k.Text1[11]->setFocus();
+        QTest::keyClicks(k.Text1[11], QStringLiteral("SELECT Name, Betrag FROM Kunden"));
+        QTest::keyClick(k.Text1[11], Qt::Key_Tab);
+        QCOMPARE(k.Combo1[16]->count(), 2);
+        QCOMPARE(k.Listen->ComboDatenAuslesenSpalten().section(QLatin1Char('/'), 0, 0).section(QLatin1Char('@'), 0, 2),
+                 QStringLiteral("Name@@Text"));
+        k.Combo1[16]->setCurrentIndex(0);
+        k.Combo1[17]->setCurrentIndex(1);
+        QTest::mouseClick(k.Command1[1], Qt::LeftButton);
+        FelddatenLesen(c, k);
+        QCOMPARE(c.Zusatz[11], QStringLiteral("Name"));
+        QCOMPARE(c.Zusatz[12], QStringLiteral("Betrag"));
+        QCOMPARE(c.Zusatz[14], QStringLiteral("SELECT Name, Betrag FROM Kunden"));
+    }
+
+    // A ";" typed into a text box is refused with a beep and a tip that says why.
+    void semikolonSichtbarAbgelehnt()
+    {
+        MaskenElement e = elementAus(QStringLiteral("EingabeText: 0;Name;;0;0;100;100;0;;"));
+        MaskenFelddaten d;
+        FelddatenFuellen(e, d, m_quelle.get());
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QApplication::processEvents();
+        for (QWidget* feld : {static_cast<QWidget*>(d.Text1[0]), static_cast<QWidget*>(d.Text1[2]), static_cast<QWidget*>(d.Text1_4)}) {
+            QToolTip::hideText();
+            QTRY_VERIFY(!QToolTip::isVisible());
+            feld->setFocus();
+            QTest::keyClicks(feld, QStringLiteral("Gruppe; mit"));
+            QVERIFY(QToolTip::isVisible());
+            QVERIFY(QToolTip::text().contains(QStringLiteral("\";\" ist hier nicht zulässig")));
+        }
+        QCOMPARE(d.Text1[0]->text(), QStringLiteral("Gruppe mit"));
     }
 
     void boxtext()

@@ -24,6 +24,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -546,6 +548,145 @@ private slots:
         // A height far beyond the work area is kept inside it.
         QVERIFY(g->Fensterrahmen()->height() <= m_haupt->MDIBereich()->viewport()->height());
         QVERIFY(!g->Geaendert());
+    }
+
+    // Lines the designer cannot place (an element on a page the tab strip lacks, a kind that is
+    // no kind) are reported once at load and written back unchanged; so are the pages of a file
+    // beyond the 99 that "Kartei" sets up, with their titles and elements.
+    void ungezeigteZeilenBleiben()
+    {
+        const QString seite5 = QStringLiteral("EingabeText: 5;Bestand;X;100;100;3000;300;0;");
+        const QString tippfehler = QStringLiteral("EingabeTxt: 0;Name;Name:;10;10;3000;300;0;");
+        const QString pfad = datei(QStringLiteral("Firma_DATORA_Rest.MSK"));
+        QString fehler;
+        QVERIFY(MaskendateiSpeichern(pfad,
+                                     QStringLiteral("ZT-Maske: Rest\r\nSQL: Kunden\r\nKarteikarte: 100;200;6000;4000;A|B\r\n"
+                                                    "EingabeText: 1;Name;Name:;10;10;3000;300;0;\r\n") +
+                                         seite5 + QStringLiteral("\r\n") + tippfehler + QStringLiteral("\r\n"),
+                                     &fehler));
+        MaskenGenerator* g = nullptr;
+        {
+            Antwortskript s;
+            s.erwarte(QStringLiteral("MsgBox"), vbOK,
+                      QStringLiteral("2 Zeilen der Maskendatei können nicht angezeigt werden, die erste:\nZeile 5: ") + seite5 +
+                          QStringLiteral("\nDie Seite 5 gibt es in dieser Maske nicht."));
+            g = knopf(QStringLiteral("Benutzer-Maske"), QStringLiteral("Rest"), 2);
+            QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        }
+        QVERIFY(g);
+        QCOMPARE(g->ElementAnzahl(), 1);
+        g->ActiveBar21_ToolClick(QStringLiteral("FeldNeu"));
+        QVERIFY(g->MaskendateiSchreiben());
+        QString text = AnsiZuText(bytes(pfad));
+        QVERIFY(text.contains(QStringLiteral("\r\n") + seite5 + QStringLiteral("\r\n")));
+        QVERIFY(text.contains(QStringLiteral("\r\n") + tippfehler + QStringLiteral("\r\n")));
+        QCOMPARE(MaskentextLesen(text, MaskenLeseoptionen::Designer()).Elemente.size(), 2);
+
+        // 150 titles: the designer shows 99 pages; the rest of the titles and the element of
+        // page 120 come back as they were.
+        QStringList titel;
+        for (int k = 1; k <= 150; ++k)
+            titel << QStringLiteral("S%1").arg(k);
+        const QString seite120 = QStringLiteral("EingabeText: 120;Name;Weit:;10;10;3000;300;0;");
+        const QString gross = datei(QStringLiteral("Firma_DATORA_Gross.MSK"));
+        QVERIFY(MaskendateiSpeichern(gross,
+                                     QStringLiteral("ZT-Maske: Gross\r\nSQL: Kunden\r\nKarteikarte: 100;200;6000;4000;") +
+                                         titel.join(QLatin1Char('|')) + QStringLiteral("\r\nEingabeText: 3;Name;Nah:;10;10;3000;300;0;\r\n") +
+                                         seite120 + QStringLiteral("\r\n"),
+                                     &fehler));
+        {
+            Antwortskript s;
+            s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Die Maske hat 150 Karteiseiten; der Maskengenerator zeigt höchstens 99."));
+            g = knopf(QStringLiteral("Benutzer-Maske"), QStringLiteral("Gross"), 2);
+            QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+            QVERIFY(!s.gezeigt().value(0).text.contains(QStringLiteral("Zeile")));
+        }
+        QVERIFY(g);
+        QCOMPARE(g->Karteikarte()->NumTabs(), 99);
+        QCOMPARE(g->ElementAnzahl(), 1);
+        g->ActiveBar21_ToolClick(QStringLiteral("FeldNeu"));
+        QVERIFY(g->MaskendateiSchreiben());
+        text = AnsiZuText(bytes(gross));
+        QVERIFY(text.contains(QStringLiteral("Karteikarte: 100;200;6000;4000;") + titel.join(QLatin1Char('|')) + QStringLiteral("\r\n")));
+        QVERIFY(text.contains(QStringLiteral("\r\n") + seite120 + QStringLiteral("\r\n")));
+        // "Kartei" keeps the same rule.
+        g->ActiveBar21_ToolClick(QStringLiteral("FeldNeu"));
+        {
+            Antwortskript s;
+            s.erwarte(QStringLiteral("MsgBox"), vbYes, QStringLiteral("Karteielement löschen"));
+            g->ActiveBar21_ToolClick(QStringLiteral("KarteiLöschen"));
+            s.erwarte(QStringLiteral("InputBox"), QStringLiteral("100"), QStringLiteral("Anzahl der Karteikartenseiten"));
+            s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("höchstens 99 Karteikartenseiten"));
+            g->ActiveBar21_ToolClick(QStringLiteral("KarteiNeu"));
+            QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        }
+        QVERIFY(g->MaskendateiSchreiben());
+        QVERIFY(!AnsiZuText(bytes(gross)).contains(seite120));
+    }
+
+    // A drag of the box by its middle moves it and keeps its size, also a size that is no
+    // multiple of a pixel's 15 twips.
+    void ziehenBehaeltGroesse()
+    {
+        MaskenGenerator* g = standardmaske();
+        QVERIFY(g);
+        waehlen(g, 1);
+        const int hoehe = g->Elemente()[0].Hoehe;
+        taste(g, Qt::Key_Right, Qt::AltModifier);
+        taste(g, Qt::Key_Right, Qt::AltModifier);
+        taste(g, Qt::Key_Down, Qt::AltModifier);
+        const auto status = [&](int l, int t, int b, int h) {
+            return QStringLiteral("Maskenelement: EingabeText - Name (%1,%2 : %3,%4)").arg(l).arg(t).arg(b).arg(h);
+        };
+        QCOMPARE(g->Statustext(), status(2500, 100, 4002, hoehe + 1));
+        MhStretch* r = g->Rahmen();
+        const QPoint mitte = r->rect().center();
+        const QPoint ende = mitte + QPoint(50, 20);
+        QTest::mousePress(r, Qt::LeftButton, {}, mitte);
+        QMouseEvent zug(QEvent::MouseMove, QPointF(ende), r->mapToGlobal(QPointF(ende)), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(r, &zug);
+        QTest::mouseRelease(r, Qt::LeftButton, {}, ende);
+        QCOMPARE(g->Statustext(), status(3250, 400, 4002, hoehe + 1));
+        QCOMPARE(g->Elemente()[0].Breite, 4002);
+        QVERIFY(g->Geaendert());
+    }
+
+    // A file that cannot be opened for writing is reported as such, naming the file once.
+    void oeffnenFehlschlaegt()
+    {
+        MaskenGenerator* g = standardmaske();
+        QVERIFY(g && g->MaskendateiSchreiben());
+        const QString pfad = g->Dateiname();
+        QVERIFY(QFile::remove(pfad));
+        QVERIFY(QDir().mkdir(pfad));  // where the file was, a folder of its name: no file opens there
+        g->ActiveBar21_ToolClick(QStringLiteral("FeldNeu"));
+        Antwortskript s;
+        s.erwarte(QStringLiteral("MsgBox"), vbOK,
+                  QStringLiteral("Fehler beim Öffnen der Maskendatei!\n\nNr: 75\nBeschreibung: Pfad-/Dateizugriffsfehler: ") + pfad);
+        g->ActiveBar21_ToolClick(QStringLiteral("Speichern"));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QCOMPARE(s.gezeigt().value(0).text.count(QFileInfo(pfad).fileName()), 1);
+        QVERIFY(g->Geaendert());
+    }
+
+    // Elements whose lines give no place stand one below the other, each on its own.
+    void elementeOhneLageUntereinander()
+    {
+        const QString pfad = datei(QStringLiteral("Firma_DATORA_Ohne.MSK"));
+        QString fehler;
+        QVERIFY(MaskendateiSpeichern(pfad,
+                                     QStringLiteral("ZT-Maske: Ohne\r\nSQL: Kunden\r\nEingabeText: 0;Name;Name:\r\n"
+                                                    "EingabeTextMemo: 0;Notiz;Notiz:\r\nEingabeCheckbox: 0;Aktiv;Aktiv:;;;;\r\n"
+                                                    "EingabeText: 0;Name;Fest:;3000;50;1000;300\r\n"),
+                                     &fehler));
+        MaskenGenerator* g = knopf(QStringLiteral("Benutzer-Maske"), QStringLiteral("Ohne"), 2);
+        QVERIFY(g);
+        QList<int> oben;
+        for (const MaskenElement& e : g->Elemente())
+            oben << int(ElementOben(g->Box(e.ImageIndex)));
+        QCOMPARE(oben, QList<int>({0, 400, 800, 50}));
+        QVERIFY(g->MaskendateiSchreiben());
+        QVERIFY(AnsiZuText(bytes(pfad)).contains(QStringLiteral("EingabeCheckbox: 0;Aktiv;Aktiv:;0;800;1200;300;0;")));
     }
 
     void hoeheVorUndNachVirtuell()

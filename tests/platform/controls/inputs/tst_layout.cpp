@@ -378,6 +378,53 @@ private slots:
         QCOMPARE(vp->ValueVert(), vorher);
     }
 
+    // A drag moves each edge by the pixels it was dragged, from its own twips: the body keeps
+    // the size, a handle changes only its edges (sizes that are no multiple of 15 twips).
+    void rahmenZiehenBehaeltTwips_data()
+    {
+        QTest::addColumn<int>("griff");  // 0 the body, 1..8 clockwise from top left
+        QTest::addColumn<QRectF>("erwartet");
+        QTest::newRow("Mitte") << 0 << QRectF(2535 + 150, 1201 + 75, 3602, 316);
+        QTest::newRow("rechts unten") << 5 << QRectF(2535, 1201, 3602 + 150, 316 + 75);
+        QTest::newRow("rechts") << 4 << QRectF(2535, 1201, 3602 + 150, 316);
+        QTest::newRow("unten") << 6 << QRectF(2535, 1201, 3602, 316 + 75);
+        QTest::newRow("links oben") << 1 << QRectF(2535 + 150, 1201 + 75, 3602 - 150, 316 - 75);
+        QTest::newRow("links") << 8 << QRectF(2535 + 150, 1201, 3602 - 150, 316);
+    }
+
+    void rahmenZiehenBehaeltTwips()
+    {
+        QFETCH(int, griff);
+        QFETCH(QRectF, erwartet);
+        QWidget seite;
+        seite.resize(800, 400);
+        auto* box = new Mh3dLabel(&seite);
+        ElementBewegen(box, 2535, 1201, 3602, 316);
+        MhStretch rahmen;
+        rahmen.AutoLink(box);
+        seite.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&seite));
+        const QRect r = rahmen.rect();
+        const int g = MhStretch::kGriff;
+        const QPoint punkte[] = {r.center(),
+                                 {g / 2, g / 2},
+                                 {r.width() / 2, g / 2},
+                                 {r.width() - 1 - g / 2, g / 2},
+                                 {r.width() - 1 - g / 2, r.height() / 2},
+                                 {r.width() - 1 - g / 2, r.height() - 1 - g / 2},
+                                 {r.width() / 2, r.height() - 1 - g / 2},
+                                 {g / 2, r.height() - 1 - g / 2},
+                                 {g / 2, r.height() / 2}};
+        const QPoint start = punkte[griff];
+        const QPoint ende = start + QPoint(10, 5);
+        QTest::mousePress(&rahmen, Qt::LeftButton, {}, start);
+        QMouseEvent zug(QEvent::MouseMove, QPointF(ende), rahmen.mapToGlobal(QPointF(ende)), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&rahmen, &zug);
+        QTest::mouseRelease(&rahmen, Qt::LeftButton, {}, ende);
+        QCOMPARE(QRectF(rahmen.Left(), rahmen.Top(), rahmen.Width(), rahmen.Height()), erwartet);
+        QCOMPARE(QRectF(ElementLinks(box), ElementOben(box), ElementBreite(box), ElementHoehe(box)), erwartet);
+    }
+
     void rahmenMausUndTasten()
     {
         QWidget seite;
@@ -412,7 +459,7 @@ private slots:
         QTest::mouseRelease(&rahmen, Qt::LeftButton, {}, mitte + QPoint(10, 5));
         QCOMPARE(groesse.count(), 1);
         QCOMPARE(box->geometry(), vorher.translated(10, 5));
-        QCOMPARE(rahmen.Left(), PixelZuTwips(vorher.x() + 10));
+        QCOMPARE(rahmen.Left(), 1234.0 + PixelZuTwips(10));
 
         // The lower right handle sizes it.
         const QPoint griff = rahmen.rect().bottomRight() - QPoint(2, 2);
