@@ -105,10 +105,10 @@ bool TypUndFeldtypPassen(int typ, int feldtyp);
 // dropped. A ";" left inside gives `fehler` (the dialog's OK refuses it).
 QString ElementSqlBereinigen(const QString& sql, QString* fehler);
 
-// A field list that keeps a stored name it does not hold: the name is added at the end, marked
-// as missing ("Alt (fehlt in der Datenquelle)"), and chosen (names compare in any letter case); FeldName gives the stored name back
-// while that entry is chosen, so a binding is only changed by choosing another entry. An empty
-// name chooses nothing (index -1) unless the list holds an empty entry.
+// Chooses the entry of a stored field name (in any letter case). A name the list does not hold
+// is added at the end, marked as missing ("Alt (fehlt in der Datenquelle)"), and chosen;
+// FeldName gives the stored name back while that entry is chosen, so a binding changes only
+// when the user chooses another entry. An empty name chooses nothing (index -1).
 void FeldWaehlenOderBehalten(QComboBox* liste, const QString& name);
 // The field the list stands for: the chosen entry's text, or the kept name of a missing one.
 QString FeldName(const QComboBox* liste);
