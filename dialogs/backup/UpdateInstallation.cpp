@@ -146,7 +146,7 @@ bool PaketPruefenUndBereitstellen(const QString& paket, const QString& arbeitsor
     qint64 summe = 0;
     for (const datora::zip::ZipEintrag& e : eintraege) {
         summe += e.groesse;
-        if (!ZipLayer::isSafeEntryName(e.name) || !SichererPaketname(e.name))
+        if (!e.zulaessig || !SichererPaketname(e.name))
             return abweisen(QStringLiteral("Das Update-Paket enth\u00e4lt einen unzul\u00e4ssigen Eintrag: \u201e") + e.name +
                             QStringLiteral("\u201c."));
     }

@@ -5,6 +5,7 @@
 #include "C1Tab.h"
 #include "Oberflaeche.h"
 #include "Mh3dCheck.h"
+#include "Ruecksicherung.h"
 #include "SicherungGemeinsam.h"
 #include "ZTXPButton.h"
 
@@ -320,6 +321,8 @@ void ZipSicherung::laden()
         IniWertLesen(mIniAbschnitt, QStringLiteral("SicherungsLaufwerk"), QString(), mIniDatei).toString());
     mSicherungsLaufwerk = ordner;
     mSicherungslaufwerkText->setText(mSicherungsLaufwerk);
+    mKopienBehalten = sicherung::SicherheitskopienAnzahl(
+        IniWertLesen(mIniAbschnitt, QStringLiteral("AnzahlSicherheitskopien"), QString(), mIniDatei).toString());
 
     for (int i = 0; i < 2; ++i) {
         const QString schluessel = i == 0 ? QStringLiteral("SichernOptionen") : QStringLiteral("RückSichernOptionen");
@@ -367,6 +370,7 @@ void ZipSicherung::showEvent(QShowEvent* e)
 void ZipSicherung::ersteAktivierung()
 {
     mAktiviert = true;
+    resteEntfernen();
     mTab->setTabEnabled(0, mSichernFlag);
     mTab->setTabEnabled(1, !mSichernFlag);
     mTab->setCurrTab(mSichernFlag ? 0 : 1);
@@ -391,6 +395,17 @@ void ZipSicherung::entladen()
     IniWertSchreiben(mIniAbschnitt, QStringLiteral("SicherungsLaufwerk"), mSicherungsLaufwerk, mIniDatei);
     IniWertSchreiben(mIniAbschnitt, QStringLiteral("SichernOptionen"), QString::number(mDiskAufteilung->Value()), mIniDatei);
     IniWertSchreiben(mIniAbschnitt, QStringLiteral("RückSichernOptionen"), QString::number(mBackupKopie->Value()), mIniDatei);
+    IniWertSchreiben(mIniAbschnitt, QStringLiteral("AnzahlSicherheitskopien"), QString::number(mKopienBehalten), mIniDatei);
+}
+
+// The temporary files a restore that was killed left beside the data.
+void ZipSicherung::resteEntfernen()
+{
+    QStringList ordner {mAktuellesDatenlaufwerk, mReportVerzeichnis};
+    ordner << mMaskenOrdner;
+    ordner.removeDuplicates();
+    for (const QString& o : std::as_const(ordner))
+        datora::zip::ZipLayer::RemoveLeftovers(o);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -564,6 +579,7 @@ void ZipSicherung::SicherungssatzClick(int index)
         mSicherungssatzText = QStringLiteral("Sicherungssatz: ") + wort + QStringLiteral("-Daten");
         mZip.Mode = datora::zip::ZipLayer::Auflisten;
         mZip.ArchivePath = ArchivPfad(index);
+        mUnzulaessige = 0;
         mZip.Extract();
         const QFileInfo archiv(mZip.ArchivePath);
         if (archiv.exists())
@@ -574,8 +590,14 @@ void ZipSicherung::SicherungssatzClick(int index)
             SicherungssatzClick(0);
             return;
         }
-        mKnopf[2]->setEnabled(mList2->count() > 0);
-        mKnopf[3]->setEnabled(mList2->count() > 0);
+        // Test and repair are there whenever the archive is, above all when it cannot be listed.
+        mKnopf[2]->setEnabled(archiv.isFile());
+        mKnopf[3]->setEnabled(archiv.isFile());
+        if (mUnzulaessige > 0) {
+            // Nothing of an archive with an entry that would write outside its folder is restored.
+            const QSignalBlocker sperre(mList2);
+            mList2->clear();
+        }
         ListeMarkieren(mList2, false);
         if (index == 1 && !mMandantAuswahl[1]->isChecked())
             MandantInListeMarkieren(mList2, 0);
@@ -583,7 +605,9 @@ void ZipSicherung::SicherungssatzClick(int index)
             ListeMarkieren(mList2, true);
         list2Geklickt();
         mStatusText->setText(QStringLiteral("Zip-Archiv wurde ") + (mList2->count() > 0 ? QString() : QStringLiteral("nicht "))
-                             + QStringLiteral("erfolgreich eingelesen"));
+                             + QStringLiteral("erfolgreich eingelesen")
+                             + (mUnzulaessige > 0 ? QStringLiteral(": ") + sicherung::UnzulaessigText(mUnzulaessige, mUnzulaessigerName)
+                                                  : QString()));
     }
     const bool mandant = mSicherungssatz[1]->isChecked();
     mMandantPanelRueck->setEnabled(mandant);

@@ -3,7 +3,7 @@
 // page "Sicherung" or "Rücksicherung"). The user picks a backup set, sees and changes the
 // file selection, chooses the backup folder and starts the run; on the restore page an archive
 // is listed, tested, repaired and restored, optionally keeping safety copies of the replaced
-// files in the folder "Backup" beside the data.
+// files in a folder of the run under "Backup" beside the data.
 #include "Sichern.h"
 #include "Sicherungsfenster.h"
 #include "ZipLayer.h"
@@ -92,7 +92,6 @@ private:
     void lauf();
     void sichern();
     void ruecksichern();
-    bool sicherheitskopie(const QString& ordner, const QString& name);
     void pruefen(bool reparieren);
     void ordnerWaehlen();
     bool sicherungsordnerBereit();
@@ -101,6 +100,7 @@ private:
     void fehlerMerken(int code, const QString& detail);
     QString fehlertext(int code) const;
     void nachrichtenZulassen(bool sofort = false);
+    void resteEntfernen();
     // ZIP events
     void processStarted() override;
     void fileStartedCompressing(const QString& name) override;
@@ -138,6 +138,9 @@ private:
     bool mFortschrittNachBytes = false;
     QStringList mFehler;
     QString mLetzterFehlerDetail;
+    int mKopienBehalten = 5;       // safety-copy runs kept
+    int mUnzulaessige = 0;         // entries of the listed archive that may not be written
+    QString mUnzulaessigerName;
     QElapsedTimer mNachrichtenUhr;
 
     datora::zip::ZipLayer mZip;

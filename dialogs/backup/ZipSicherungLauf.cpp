@@ -7,6 +7,7 @@
 #include "Meldungen.h"
 #include "Mh3dCheck.h"
 #include "Ordner.h"
+#include "Ruecksicherung.h"
 #include "SicherungGemeinsam.h"
 #include "ZTXPButton.h"
 #include "ZipFehlertext.h"
@@ -214,33 +215,20 @@ void ZipSicherung::sichern()
     mList1->setEnabled(true);
 }
 
-bool ZipSicherung::sicherheitskopie(const QString& ordner, const QString& name)
-{
-    const QString quelle = DateiOhneGrossKleinFinden(ordner, brantor::DateinameVonPfad(name));
-    if (quelle.isEmpty())
-        return true;   // nothing there yet: nothing to keep
-    QString grund;
-    if (!sicherung::SicherheitskopieAnlegen(quelle, mAktuellesDatenlaufwerk + QStringLiteral("Backup/"),
-                                            QFileInfo(quelle).fileName(), &grund)) {
-        mFehler << QStringLiteral("%1: Sicherheitskopie nicht erzeugt, die Datei wurde nicht zurückgesichert").arg(name);
-        return false;
-    }
-    return true;
-}
-
 void ZipSicherung::ruecksichern()
 {
     ZipEinstellungenZuruecksetzen();
     const bool haupt = mSicherungssatz[1]->isChecked();
     const bool kopie = mBackupKopie->Value() == 1;
     mSatzPanelRueck->setEnabled(false);
-    if (kopie)
-        QDir().mkpath(mAktuellesDatenlaufwerk + QStringLiteral("Backup"));
 
-    // Entries by target folder, in list order.
-    QStringList ordnerFolge;
-    QHash<QString, QStringList> proOrdner;
-    mBytesGesamt = 0;
+    // The chosen entries with the files they replace, in list order.
+    struct Datei {
+        QString name, ordner, ziel;
+        qint64 groesse = 0;
+    };
+    QList<Datei> dateien;
+    QList<sicherung::Rueckdatei> pruefliste;
     for (int i = 0; i < mList2->count(); ++i) {
         QListWidgetItem* e = mList2->item(i);
         if (!e->isSelected())
@@ -253,16 +241,45 @@ void ZipSicherung::ruecksichern()
             mFehler << QStringLiteral("%1: kein Verzeichnis zu dieser Datei, nicht zurückgesichert").arg(name);
             continue;
         }
-        if (kopie && !sicherheitskopie(ordner, name))
-            continue;
-        if (!proOrdner.contains(ordner))
-            ordnerFolge << ordner;
-        proOrdner[ordner] << name;
-        mBytesGesamt += e->data(Qt::UserRole).toLongLong();
+        const QString vorhanden = DateiOhneGrossKleinFinden(ordner, brantor::DateinameVonPfad(name));
+        const Datei d {name, ordner, vorhanden.isEmpty() ? ordner + name : vorhanden, e->data(Qt::UserRole).toLongLong()};
+        dateien << d;
+        pruefliste << sicherung::Rueckdatei {name, d.ziel};
     }
-    mList2->setEnabled(false);
     mSicherungssatzText = QStringLiteral("Sicherungssatz: ") + (haupt ? mHauptsatzName : QStringLiteral("Zusatz"))
                           + QStringLiteral("-Daten");
+    mZip.ArchivePath = ArchivPfad(haupt ? 1 : 2);
+    const QString backup = mAktuellesDatenlaufwerk + QStringLiteral("Backup/");
+
+    // The whole archive is checked before the first safety copy is taken.
+    QString grund;
+    const sicherung::Freigabe freigabe = sicherung::RuecksicherungFreigeben(
+        mZip, pruefliste, kopie, backup, windowTitle(), [this](int code) { return fehlertext(code); }, &grund);
+    if (freigabe != sicherung::Freigabe::Ja) {
+        if (freigabe == sicherung::Freigabe::Abgelehnt)
+            mFehler << grund;
+        mAbbruch = true;
+        mSatzPanelRueck->setEnabled(true);
+        return;
+    }
+
+    sicherung::Sicherheitskopien kopien(backup, mKopienBehalten);
+    const bool kopienBereit = !kopie || kopien.beginnen(&grund);
+    QStringList ordnerFolge;
+    QHash<QString, QStringList> proOrdner;
+    mBytesGesamt = 0;
+    for (const Datei& d : dateien) {
+        if (kopie && QFileInfo(d.ziel).isFile() && !(kopienBereit && kopien.kopieren(d.ziel, &grund))) {
+            mFehler << QStringLiteral("%1: Sicherheitskopie nicht erzeugt, die Datei wurde nicht zurückgesichert (%2)")
+                           .arg(d.name, grund);
+            continue;
+        }
+        if (!proOrdner.contains(d.ordner))
+            ordnerFolge << d.ordner;
+        proOrdner[d.ordner] << d.name;
+        mBytesGesamt += d.groesse;
+    }
+    mList2->setEnabled(false);
     mFortschrittNachBytes = ordnerFolge.size() > 1;
     mBytesErledigt = 0;
     for (const QString& ordner : ordnerFolge) {
@@ -273,11 +290,11 @@ void ZipSicherung::ruecksichern()
         mZip.TargetFolder = ordner;
         mZip.FileSpec = inAnfuehrung(proOrdner.value(ordner));
         mZip.Extract();
-        for (const QString& n : proOrdner.value(ordner))
-            for (int i = 0; i < mList2->count(); ++i)
-                if (mList2->item(i)->text() == n)
-                    mBytesErledigt += mList2->item(i)->data(Qt::UserRole).toLongLong();
+        for (const Datei& d : dateien)
+            if (d.ordner == ordner && proOrdner.value(ordner).contains(d.name))
+                mBytesErledigt += d.groesse;
     }
+    kopien.abschliessen();
     mSatzPanelRueck->setEnabled(true);
     mList2->setEnabled(true);
 }
@@ -323,6 +340,9 @@ void ZipSicherung::pruefen(bool reparieren)
     mKnopf[1]->setEnabled(mList2->count() > 0 && !mList2->selectedItems().isEmpty());
     MsgBox(text, vbOKOnly);
     mSatzPanelRueck->setEnabled(true);
+    // A repaired archive is read again, so that its entries can be restored.
+    if (reparieren && ergebnis == 0 && !abgebrochen)
+        SicherungssatzClick(mSicherungssatz[1]->isChecked() ? 1 : 2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -374,6 +394,11 @@ void ZipSicherung::fileDecompressed(const QString&)
 
 void ZipSicherung::fileInfo(const datora::zip::ZipEintrag& eintrag)
 {
+    if (!eintrag.zulaessig) {
+        if (mUnzulaessige++ == 0)
+            mUnzulaessigerName = eintrag.name;
+        return;
+    }
     const QSignalBlocker sperre(mList2);
     auto* e = new QListWidgetItem(eintrag.name, mList2);
     e->setData(Qt::UserRole, eintrag.groesse);

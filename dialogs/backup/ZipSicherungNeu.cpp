@@ -5,6 +5,7 @@
 #include "BrantorAllgemein.h"
 #include "Mh3dCheck.h"
 #include "Oberflaeche.h"
+#include "Ruecksicherung.h"
 #include "SicherungGemeinsam.h"
 #include "TDBGrid.h"
 #include "ZTXPButton.h"
@@ -323,6 +324,7 @@ void ZipSicherungNeu::laden()
         return IniWertLesen(mIniAbschnitt, QString::fromUtf8(schluessel), QString::fromUtf8(vorgabe), mIniDatei).toString();
     };
     mSicherungslaufwerk = SicherungsordnerAusWert(lies("SicherungsLaufwerk", ""));
+    mKopienBehalten = SicherheitskopienAnzahl(lies("AnzahlSicherheitskopien", ""));
     mLaufwerkText->setText(mSicherungslaufwerk);
     mDiskAufteilung->setValue(kaestchenWert(mSichern ? lies("SichernOptionen", "0") : lies("RückSichernOptionen", "1")));
     mArchivKennung->setValue(kaestchenWert(mSichern ? lies("SichernArchivierung", "1") : lies("RückSichernArchivierung", "1")));
@@ -459,6 +461,7 @@ void ZipSicherungNeu::showEvent(QShowEvent* e)
 void ZipSicherungNeu::ersteAktivierung()
 {
     mBereit = true;
+    resteEntfernen();
     if (mSichern) {
         SicherungssatzClick(satzAlles);
         if (mKnopf[1]->Enabled())
@@ -483,6 +486,8 @@ void ZipSicherungNeu::entladen()
     IniWertSchreiben(mIniAbschnitt, rueck + QStringLiteral("SichernOptionen"), QString::number(mDiskAufteilung->Value()), mIniDatei);
     IniWertSchreiben(mIniAbschnitt, rueck + QStringLiteral("SichernArchivierung"), QString::number(mArchivKennung->Value()),
                      mIniDatei);
+    if (!mSichern)
+        schreib("AnzahlSicherheitskopien", QString::number(mKopienBehalten));
     if (mSichern) {
         schreib("SichernNurGeänderteDateien", QString::number(mNurGeaenderte->Value()));
         schreib("SichernGleicheDateiNamen", mDateiGleich[0]->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
@@ -510,6 +515,33 @@ void ZipSicherungNeu::ZipEinstellungenZuruecksetzen()
     mZip.Reset(mAktuellesDatenlaufwerk);
 }
 
+bool ZipSicherungNeu::archivVorhanden() const
+{
+    const QString name = ZipDateinameErmitteln();
+    return !name.isEmpty() && QFileInfo(mSicherungslaufwerk + name).isFile();
+}
+
+// The temporary files a restore that was killed left beside the data.
+void ZipSicherungNeu::resteEntfernen()
+{
+    QStringList ordner {mAktuellesDatenlaufwerk};
+    for (const Dateimuster& m : std::as_const(mEintraege.muster))
+        ordner << m.ordner;
+    ordner.removeDuplicates();
+    for (const QString& o : std::as_const(ordner))
+        datora::zip::ZipLayer::RemoveLeftovers(o);
+}
+
+void ZipSicherungNeu::statusRot(const QString& text)
+{
+    QPalette rot = mStatusText->palette();
+    rot.setColor(QPalette::WindowText, Qt::red);
+    mStatusText->setText(text);
+    mStatusText->setPalette(rot);
+    mFortschritt->hide();
+    mStatus->show();
+}
+
 QString ZipSicherungNeu::groesse(double bytes) const
 {
     return QLocale(QLocale::German, QLocale::Germany).toString(qint64(bytes));
@@ -532,9 +564,10 @@ void ZipSicherungNeu::SicherungssatzClick(int index)
     listeFuellen();
     VorbelegungAnwenden();
     nachrichtenZulassen(true);
+    // Test and repair are there whenever the archive is, above all when it cannot be listed.
     if (!mSichern) {
-        mKnopf[2]->setEnabled(mDateiliste.Count(1) > 0);
-        mKnopf[3]->setEnabled(mDateiliste.Count(1) > 0);
+        mKnopf[2]->setEnabled(archivVorhanden());
+        mKnopf[3]->setEnabled(archivVorhanden());
     }
 }
 
@@ -551,26 +584,27 @@ void ZipSicherungNeu::listeFuellen()
     } else {
         const QString name = ZipDateinameErmitteln();
         const QString pfad = mSicherungslaufwerk + name;
-        QPalette rot = mStatusText->palette();
-        rot.setColor(QPalette::WindowText, Qt::red);
         if (name.isEmpty()) {
-            mStatusText->setText(QStringLiteral("Bitte wählen Sie zuerst oben einen Sicherungssatz aus"));
-            mStatusText->setPalette(rot);
-            mFortschritt->hide();
-            mStatus->show();
+            statusRot(QStringLiteral("Bitte wählen Sie zuerst oben einen Sicherungssatz aus"));
         } else if (QFileInfo(pfad).isFile()) {
             ZipEinstellungenZuruecksetzen();
             mZip.Mode = datora::zip::ZipLayer::Auflisten;
             mZip.ArchivePath = pfad;
-            mZip.Extract();
+            mUnzulaessige = 0;
+            const int code = mZip.Extract();
             mStatus->hide();
             mStatusText->setPalette(QPalette());
+            if (mUnzulaessige > 0) {
+                // Nothing of an archive with an entry that would write outside its folder is restored.
+                mDateiliste.ReDim(0, -1, 0, 6);
+                statusRot(UnzulaessigText(mUnzulaessige, mUnzulaessigerName));
+            } else if (code != 0) {
+                statusRot(QStringLiteral("Der Sicherungssatz konnte nicht eingelesen werden (Nr: ") + QString::number(code)
+                          + QStringLiteral(")") + CR + fehlertext(code).replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+                          + CR + QStringLiteral("Mit \"Testen\" und \"Reparatur\" lässt sich das Archiv prüfen und retten."));
+            }
         } else {
-            mStatusText->setText(QStringLiteral("Im gewählten Sicherungslaufwerk fehlt der Sicherungssatz") + CR
-                                 + QStringLiteral("Datei: ") + pfad);
-            mStatusText->setPalette(rot);
-            mFortschritt->hide();
-            mStatus->show();
+            statusRot(QStringLiteral("Im gewählten Sicherungslaufwerk fehlt der Sicherungssatz") + CR + QStringLiteral("Datei: ") + pfad);
         }
     }
     ListeSortieren(mDateiliste);

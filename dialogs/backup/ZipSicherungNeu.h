@@ -84,6 +84,9 @@ private:
     void gridAnzeigen();
     void afterColUpdate(int spalte);
     QString groesse(double bytes) const;
+    bool archivVorhanden() const;
+    void statusRot(const QString& text);
+    void resteEntfernen();
     // runs (ZipSicherungNeuLauf.cpp)
     void laufBeginnen();
     void laufBeenden();
@@ -135,6 +138,9 @@ private:
     QList<int> mFortschrittsWerte;
     QStringList mFehler;
     QElapsedTimer mNachrichtenUhr;
+    int mKopienBehalten = 5;       // safety-copy runs kept
+    int mUnzulaessige = 0;         // entries of the listed archive that may not be written
+    QString mUnzulaessigerName;
 
     datora::zip::ZipLayer mZip;
 

@@ -6,6 +6,7 @@
 #include "Meldungen.h"
 #include "Mh3dCheck.h"
 #include "Ordner.h"
+#include "Ruecksicherung.h"
 #include "SicherungGemeinsam.h"
 #include "TDBGrid.h"
 #include "ZTXPButton.h"
@@ -139,8 +140,8 @@ void ZipSicherungNeu::laufBeenden()
         mPanel[i]->setEnabled(true);
     mGrid->setEnabled(true);
     mKnopf[4]->setEnabled(true);
-    mKnopf[2]->setEnabled(!mSichern && mDateiliste.Count(1) > 0);
-    mKnopf[3]->setEnabled(!mSichern && mDateiliste.Count(1) > 0);
+    mKnopf[2]->setEnabled(!mSichern && archivVorhanden());
+    mKnopf[3]->setEnabled(!mSichern && archivVorhanden());
     mLaeuft = false;
     mAbbruch = false;
     mBereit = true;
@@ -287,12 +288,16 @@ void ZipSicherungNeu::ruecksichern()
     laufBeginnen();
     const bool kopie = mDiskAufteilung->Value() == 1;
     const QString backup = brantor::PfadMitBackslash(mAktuellesDatenlaufwerk) + QStringLiteral("Backup/");
-    if (kopie && !QFileInfo(backup).isDir() && !QDir().mkpath(backup))
-        MsgBox(QStringLiteral("Fehler beim Erzeugen des \\Backup-Verzeichnisses!") + CR + QStringLiteral("Verzeichnis: ") + backup,
-               vbOKOnly, mTitel);
-    mStatusText->setText(QStringLiteral("Rücksicherung..."));
 
-    for (int r = 0; r <= mDateiliste.UpperBound(1) && !mAbbruch; ++r) {
+    // The chosen rows with the files they replace, in list order.
+    struct Datei {
+        int zeile = 0;
+        QString eintrag, ordner, ziel;
+        bool vorhanden = false;
+    };
+    QList<Datei> dateien;
+    QList<Rueckdatei> pruefliste;
+    for (int r = 0; r <= mDateiliste.UpperBound(1); ++r) {
         if (!gewaehlt(mDateiliste, r))
             continue;
         const QString eintrag = mDateiliste.Value(r, spDatei).toString();
@@ -304,28 +309,52 @@ void ZipSicherungNeu::ruecksichern()
         const QString name = OriginalName(eintrag);
         // The file keeps the spelling it has on disk.
         const QString vorhanden = DateiOhneGrossKleinFinden(ordner, name);
-        const QString ziel = vorhanden.isEmpty() ? ordner + name : vorhanden;
-        if (kopie && !vorhanden.isEmpty()) {
-            QString grund;
-            if (!SicherheitskopieAnlegen(vorhanden, backup, QFileInfo(vorhanden).fileName(), &grund)) {
+        dateien.append({r, eintrag, ordner, vorhanden.isEmpty() ? ordner + name : vorhanden, !vorhanden.isEmpty()});
+        pruefliste.append({eintrag, dateien.last().ziel});
+    }
+
+    // The whole archive is checked before the first safety copy is taken.
+    mZip.ArchivePath = archiv;
+    QString grund;
+    const Freigabe freigabe = RuecksicherungFreigeben(mZip, pruefliste, kopie, backup, mTitel,
+                                                      [this](int code) { return fehlertext(code); }, &grund);
+    if (freigabe != Freigabe::Ja) {
+        if (freigabe == Freigabe::Abgelehnt)
+            fehlerZeile(grund);
+        mAbbruch = true;
+        dateien.clear();
+    }
+    Sicherheitskopien kopien(backup, mKopienBehalten);
+    const bool kopienBereit = dateien.isEmpty() || !kopie || kopien.beginnen(&grund);
+    if (!kopienBereit)
+        MsgBox(QStringLiteral("Fehler beim Erzeugen des \\Backup-Verzeichnisses!") + CR + QStringLiteral("Beschreibung: ") + grund,
+               vbOKOnly, mTitel);
+    mStatusText->setText(QStringLiteral("Rücksicherung..."));
+
+    for (const Datei& d : std::as_const(dateien)) {
+        if (mAbbruch)
+            break;
+        if (kopie && d.vorhanden && !(kopienBereit && kopien.kopieren(d.ziel, &grund))) {
+            if (kopienBereit)
                 MsgBox(QStringLiteral("Fehler beim Umkopieren in das \\Backup-Verzeichnis!") + CR + QStringLiteral("Datei: ")
-                           + name + QStringLiteral(" Beschreibung: ") + grund,
+                           + QFileInfo(d.ziel).fileName() + QStringLiteral(" Beschreibung: ") + grund,
                        vbOKOnly, mTitel);
-                fehlerZeile(QStringLiteral("%1: Sicherungskopie nicht erzeugt, die Datei wurde nicht zurückgesichert").arg(name));
-                continue;
-            }
+            fehlerZeile(QStringLiteral("%1: Sicherungskopie nicht erzeugt, die Datei wurde nicht zurückgesichert")
+                            .arg(QFileInfo(d.ziel).fileName()));
+            continue;
         }
         // The entry is written to a temporary file beside the target and renamed over it.
         ZipEinstellungenZuruecksetzen();
         mZip.ArchivePath = archiv;
         mZip.Mode = ZipLayer::Entpacken;
-        mZip.TargetFolder = ordner;
-        const int code = mZip.ExtractEntryTo(eintrag, ziel);
+        mZip.TargetFolder = d.ordner;
+        const int code = mZip.ExtractEntryTo(d.eintrag, d.ziel);
         if (code == 0 && mArchivKennung->Value() == 1)
-            Sicherungsstand(ordner).merken({QFileInfo(ziel).fileName()});
-        mBytesVerarbeitet += mDateiliste.Value(r, spGroesse).toLongLong();
+            Sicherungsstand(d.ordner).merken({QFileInfo(d.ziel).fileName()});
+        mBytesVerarbeitet += mDateiliste.Value(d.zeile, spGroesse).toLongLong();
         nachrichtenZulassen();
     }
+    kopien.abschliessen();
 
     const bool abgebrochen = mAbbruch;
     while (QApplication::overrideCursor())
@@ -379,6 +408,9 @@ void ZipSicherungNeu::pruefen(bool reparieren)
     ZipEinstellungenZuruecksetzen();
     laufBeenden();
     MsgBox(text, vbOKOnly, mTitel);
+    // A repaired archive is read again, so that its entries can be restored.
+    if (reparieren && ergebnis == 0 && !abgebrochen)
+        SicherungssatzClick(SicherungssatzNummer());
     mKnopf[0]->setFocus();
 }
 
@@ -431,6 +463,11 @@ void ZipSicherungNeu::fileInfo(const datora::zip::ZipEintrag& eintrag)
 {
     if (!mBereit || mSichern)
         return;
+    if (!eintrag.zulaessig) {
+        if (mUnzulaessige++ == 0)
+            mUnzulaessigerName = eintrag.name;
+        return;
+    }
     const int r = mDateiliste.AppendRow();
     mDateiliste.setValue(r, spAktion, false);
     mDateiliste.setValue(r, spDatei, eintrag.name);

@@ -49,10 +49,40 @@ bool istBesondereDatei(::zip* archiv, zip_uint64_t index)
     return art == S_IFLNK || art == S_IFCHR || art == S_IFBLK || art == S_IFIFO || art == S_IFSOCK;
 }
 
+bool istZulaessig(::zip* archiv, zip_uint64_t index, const QString& name)
+{
+    return ZipLayer::isSafeEntryName(name) && !istBesondereDatei(archiv, index);
+}
+
+// The first entry that may not be written anywhere, -1 when every entry may.
+zip_int64_t ersterUnzulaessiger(::zip* archiv)
+{
+    const zip_int64_t anzahl = zip_get_num_entries(archiv, 0);
+    for (zip_int64_t i = 0; i < anzahl; ++i)
+        if (!istZulaessig(archiv, zip_uint64_t(i), eintragsName(archiv, zip_uint64_t(i))))
+            return i;
+    return -1;
+}
+
+// Whether the file `ziel` lies in `ordner` or below it, links and ".." resolved.
+bool liegtIn(const QString& ziel, const QString& ordner)
+{
+    const QFileInfo z(ziel);
+    const QString name = z.fileName();
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return false;
+    const QString zielOrdner = QFileInfo(z.absolutePath()).canonicalFilePath();
+    const QString wurzel = QFileInfo(ordner).canonicalFilePath();
+    if (zielOrdner.isEmpty() || wurzel.isEmpty())
+        return false;
+    return zielOrdner == wurzel || zielOrdner.startsWith(wurzel.endsWith(u'/') ? wurzel : wurzel + u'/');
+}
+
 ZipEintrag eintragAus(::zip* archiv, zip_uint64_t index)
 {
     ZipEintrag e;
     e.name = eintragsName(archiv, index);
+    e.zulaessig = istZulaessig(archiv, index, e.name);
     zip_stat_t st;
     if (zip_stat_index(archiv, index, 0, &st) == 0) {
         e.groesse = qint64(st.size);
@@ -68,16 +98,17 @@ int schreibCode(int err)
     return (err == ENOSPC || err == EFBIG || err == EDQUOT) ? 50 : 350;
 }
 
-// Removes the temporary files an interrupted extraction left in the folder.
-void entferneReste(const QString& ordner)
+}  // namespace
+
+void ZipLayer::RemoveLeftovers(const QString& folder)
 {
-    QDir d(ordner);
-    const QStringList reste = d.entryList({QLatin1String(kTempPraefix) + u'*'}, QDir::Files | QDir::Hidden);
+    if (folder.isEmpty())
+        return;
+    QDir d(folder);
+    const QStringList reste = d.entryList({QLatin1String(kTempPraefix) + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& r : reste)
         d.remove(r);
 }
-
-}  // namespace
 
 int ZipLayer::oeffneZumLesen(const QString& pfad, ::zip** archiv, int flags)
 {
@@ -250,11 +281,8 @@ int ZipLayer::Extract()
     const QString zielOrdner = QFileInfo(TargetFolder).canonicalFilePath();
 
     // Every entry is checked before anything is written.
-    for (zip_int64_t i = 0; i < anzahl; ++i) {
-        const QString name = eintragsName(a.z, zip_uint64_t(i));
-        if (!isSafeEntryName(name) || istBesondereDatei(a.z, zip_uint64_t(i)))
-            return fehler(UnzulaessigerName, name);
-    }
+    if (const zip_int64_t u = ersterUnzulaessiger(a.z); u >= 0)
+        return fehler(UnzulaessigerName, eintragsName(a.z, zip_uint64_t(u)));
 
     const QStringList muster = dateiListeAusSpec(FileSpec);
     std::vector<zip_int64_t> auswahl;
@@ -271,7 +299,7 @@ int ZipLayer::Extract()
     if (auswahl.empty())
         return fehler(11);
 
-    entferneReste(zielOrdner);
+    RemoveLeftovers(zielOrdner);
     qint64 erledigt = 0;
     for (const zip_int64_t i : auswahl) {
         if (abbruchGewuenscht())
@@ -286,7 +314,7 @@ int ZipLayer::Extract()
             // A folder that is a link to somewhere else is not followed.
             if (!ordner.startsWith(zielOrdner + u'/'))
                 return fehler(UnzulaessigerName, name);
-            entferneReste(ordner);
+            RemoveLeftovers(ordner);
         }
         const QString dateiName = QFileInfo(name).fileName();
         QString ziel = findeDateiOhneGrossKlein(ordner, dateiName);
@@ -306,21 +334,58 @@ int ZipLayer::ExtractEntryTo(const QString& entryName, const QString& targetPath
     LeseArchiv a;
     if (const int c = oeffneZumLesen(ArchivePath, &a.z, 0))
         return fehler(c, ArchivePath);
+    // The same rule as Extract: an archive with one entry that may not be written is refused.
+    if (const zip_int64_t u = ersterUnzulaessiger(a.z); u >= 0)
+        return fehler(UnzulaessigerName, eintragsName(a.z, zip_uint64_t(u)));
     const QFileInfo ziel(targetPath);
     if (!ziel.absoluteDir().exists())
         return fehler(ZielverzeichnisFehlt, ziel.path());
+    if (!liegtIn(targetPath, TargetFolder.isEmpty() ? ziel.absolutePath() : TargetFolder))
+        return fehler(UnzulaessigerName, targetPath);
     if (ziel.isSymLink() || (ziel.exists() && !ziel.isFile()))
         return fehler(349, targetPath);
     const zip_int64_t index = zip_name_locate(a.z, entryName.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
     if (index < 0)
         return fehler(11, entryName);
-    if (istBesondereDatei(a.z, zip_uint64_t(index)))
-        return fehler(UnzulaessigerName, entryName);
     if (mListener)
         mListener->processStarted();
     qint64 erledigt = 0;
     const qint64 gesamt = eintragAus(a.z, zip_uint64_t(index)).groesse;
-    return entpackeEintrag(a.z, index, ziel.absoluteFilePath(), erledigt, gesamt);
+    return entpackeEintrag(a.z, index, QFileInfo(ziel.absolutePath()).canonicalFilePath() + u'/' + ziel.fileName(),
+                           erledigt, gesamt);
+}
+
+int ZipLayer::CheckEntries(const QStringList& entryNames, qint64* size, qint64* packed)
+{
+    mFehlerDetail.clear();
+    LeseArchiv a;
+    if (const int c = oeffneZumLesen(ArchivePath, &a.z, 0)) {
+        mFehlerDetail = ArchivePath;
+        return c;
+    }
+    if (const zip_int64_t u = ersterUnzulaessiger(a.z); u >= 0) {
+        mFehlerDetail = eintragsName(a.z, zip_uint64_t(u));
+        return UnzulaessigerName;
+    }
+    for (const QString& name : entryNames) {
+        const zip_int64_t index = zip_name_locate(a.z, name.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
+        if (index < 0) {
+            mFehlerDetail = name;
+            return 11;
+        }
+        zip_file_t* f = zip_fopen_index(a.z, zip_uint64_t(index), 0);
+        if (!f) {
+            mFehlerDetail = name;
+            return entpackCodeFuer(zip_get_error(a.z));
+        }
+        zip_fclose(f);
+        const ZipEintrag e = eintragAus(a.z, zip_uint64_t(index));
+        if (size)
+            *size += e.groesse;
+        if (packed)
+            *packed += e.gepackt;
+    }
+    return 0;
 }
 
 int ZipLayer::Test(const QString& archivePath)

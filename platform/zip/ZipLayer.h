@@ -45,6 +45,9 @@ struct ZipEintrag {
     qint64 gepackt = 0;      // compressed size
     QDateTime zeit;          // modification time (local)
     quint32 crc = 0;
+    // The entry may be written below a target folder: a safe name (isSafeEntryName) and no
+    // link, device, pipe or socket. An archive holding one entry that is not is never extracted.
+    bool zulaessig = true;
 };
 
 // The events of the component. Every method has an empty default.
@@ -108,8 +111,19 @@ public:
     // Mode 9 lists (one fileInfo per file entry); else extracts the entries of FileSpec into
     // TargetFolder.
     int Extract();
-    // Extracts the one entry to the given path (its folder must exist).
+    // Extracts the one entry to the given path. Its folder must exist and lie in TargetFolder
+    // (in the path's own folder when TargetFolder is empty); like Extract it refuses an archive
+    // that holds an entry which is not `zulaessig` (901) before anything is written.
     int ExtractEntryTo(const QString& entryName, const QString& targetPath);
+
+    // What a restore checks before it touches a file: the archive opens, holds no entry that is
+    // not `zulaessig` (901), and each of the named entries is there (11) and can be opened for
+    // reading (compression method, encryption, local header). Adds the entries' uncompressed and
+    // compressed sizes to *size and *packed. Raises no event; the detail names the entry.
+    int CheckEntries(const QStringList& entryNames, qint64* size = nullptr, qint64* packed = nullptr);
+
+    // Removes the temporary files an interrupted extraction left in the folder.
+    static void RemoveLeftovers(const QString& folder);
 
     QList<ZipEintrag> Entries(int* code = nullptr);
     QStringList EntryNames(int* code = nullptr);

@@ -1,5 +1,6 @@
 // The backup window, its error texts and the backup entry, on real folders and archives
 // (unzip as the independent reader), with message boxes answered by their script.
+#include "Bedienung.h"
 #include "BrantorAllgemein.h"
 #include "Meldungen.h"
 #include "Mh3dCheck.h"
@@ -9,6 +10,7 @@
 #include "ZipFehlertext.h"
 #include "ZipLayer.h"
 #include "ZipSicherung.h"
+#include "Ruecksicherung.h"
 
 #include <QDir>
 #include <QFile>
@@ -314,9 +316,13 @@ private slots:
         QCOMPARE(w->StatusAnzeige()->text(), QStringLiteral("Rücksicherung beendet"));
         QCOMPARE(lies(mDaten + "Kunden.mdb"), QByteArray(70000, 'k'));
         QCOMPARE(lies(mDaten + "ALT.MDB"), QByteArray("alt"));
-        QCOMPARE(lies(mDaten + "Backup/Kunden.mdb"), QByteArray("geändert"));
-        QVERIFY(!QFileInfo::exists(mDaten + "Backup/ALT.MDB"));   // it did not exist
-        QCOMPARE(QDir(mDaten + "Backup").entryList(QDir::Files | QDir::Hidden).size(), 3);
+        // The safety copies of the run lie in a folder of their own.
+        const QStringList laeufe = sicherung::Sicherheitskopien::laufordner(mDaten + "Backup");
+        QCOMPARE(laeufe.size(), 1);
+        const QString kopien = mDaten + "Backup/" + laeufe.first() + u'/';
+        QCOMPARE(lies(kopien + "Kunden.mdb"), QByteArray("geändert"));
+        QVERIFY(!QFileInfo::exists(kopien + "ALT.MDB"));   // it did not exist
+        QCOMPARE(QDir(kopien).entryList(QDir::Files | QDir::Hidden).size(), 3);
 
         // A safety copy that cannot be made: that file is not restored, and the end says so.
         schreibe(mDaten + "Kunden.mdb", "wieder geändert");
@@ -376,6 +382,38 @@ private slots:
         QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
         QVERIFY(w->commask(1)->Enabled());
         QVERIFY(!w->StatusAnzeige()->isVisible());
+    }
+
+    // An archive whose directory is damaged lists nothing; test and repair stay at hand, and the
+    // repaired archive is read again. A temporary file a killed restore left is gone once the
+    // window is open.
+    void beschaedigtesArchivBleibtPruefbar()
+    {
+        datora::zip::ZipLayer zip;
+        zip.ArchivePath = mSicherung + "DatoraSicherungHaupt.ZIP";
+        zip.SourceFolder = mDaten;
+        zip.FileSpec = QStringLiteral("\"Kunden.mdb\"");
+        QCOMPARE(zip.Compress(), 0);
+        QByteArray b = lies(zip.ArchivePath);
+        b.chop(22);
+        schreibe(zip.ArchivePath, b);
+        schreibe(mDaten + ".datora-entpacken-Kunden.mdb", "Rest");
+        auto w = fenster(false);
+        QVERIFY(!QFileInfo::exists(mDaten + ".datora-entpacken-Kunden.mdb"));
+        Antwortskript s;
+        s.erwarte(QStringLiteral("MsgBox"), vbNo, QStringLiteral("Ein Fehler ist bei der Rück-Sicherung aufgetreten!"));
+        maus(w->Sicherungssatz(1));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QCOMPARE(w->List2()->count(), 0);
+        QCOMPARE(w->StatusAnzeige()->text(), QStringLiteral("Zip-Archiv wurde nicht erfolgreich eingelesen"));
+        QVERIFY(w->commask(2)->Enabled());
+        QVERIFY(w->commask(3)->Enabled());
+        s.erwarte(QStringLiteral("MsgBox"), vbYes, QStringLiteral("Reparatur jetzt starten?"));
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("erfolgreich repariert"));
+        maus(w->commask(3));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QCOMPARE(alle(w->List2()), QStringList{"Kunden.mdb"});
+        QVERIFY(w->commask(1)->Enabled());
     }
 
     void ordnerWahl()

@@ -2,9 +2,11 @@
 // copies, restoring the newest copy under the original name, "Nur geänderte Dateien", the INI
 // keys of each mode, refused runs, Esc and errors during a restore, with message boxes answered
 // by their script.
+#include "Bedienung.h"
 #include "BrantorAllgemein.h"
 #include "Meldungen.h"
 #include "Mh3dCheck.h"
+#include "Ruecksicherung.h"
 #include "SicherungssatzRegeln.h"
 #include "ZTXPButton.h"
 #include "ZipLayer.h"
@@ -14,6 +16,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -281,7 +285,9 @@ private slots:
         klick(w->commask(1));
         QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
         QCOMPARE(lies(mDaten + "DATEN.MDB"), QByteArray("drei"));
-        QCOMPARE(lies(mDaten + "Backup/DATEN.MDB"), QByteArray("jetzt"));
+        const QStringList laeufe = Sicherheitskopien::laufordner(mDaten + "Backup");
+        QCOMPARE(laeufe.size(), 1);
+        QCOMPARE(lies(mDaten + "Backup/" + laeufe.first() + "/DATEN.MDB"), QByteArray("jetzt"));
         QCOMPARE(QDir(mDaten).entryList(QDir::Files | QDir::Hidden), QStringList{"DATEN.MDB"});
         QVERIFY(w->Sicherungssatz(satzKeiner)->isChecked());
         QCOMPARE(w->Dateiliste().Count(1), 0);
@@ -357,6 +363,126 @@ private slots:
         QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
         QCOMPARE(lies(mDaten + "DATEN.MDB"), QByteArray("alt"));
         QVERIFY(s.gezeigt().last().text.contains(QStringLiteral("mit Fehlern beendet")));
+    }
+
+    // Each restore keeps its safety copies in a folder of its own; the oldest beyond the number
+    // kept go, the copies of the old single folder stay.
+    void sicherheitskopienJeLauf()
+    {
+        brantor::IniWertSchreiben(ab, QStringLiteral("AnzahlSicherheitskopien"), QStringLiteral("2"), mIni);
+        QDir().mkpath(mDaten + "Backup");
+        schreibe(mDaten + "Backup/DATEN.MDB", "alte Einzelkopie");
+        archivAnlegen(archiv(), {{"DATEN.MDB", "archiv", QDateTime::currentDateTime()}});
+        auto w = fenster(false);
+        for (const char* stand : {"v1", "v2", "v3"}) {
+            schreibe(mDaten + "DATEN.MDB", stand);
+            maus(w->Sicherungssatz(satzAlles));
+            maus(w->Vorbelegung(vbAlle));
+            Antwortskript s;
+            s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Rücksicherung jetzt durchführen?"));
+            s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Die Rücksicherung wurde ordnungsgemäß beendet."));
+            maus(w->commask(1));
+            QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+            QCOMPARE(lies(mDaten + "DATEN.MDB"), QByteArray("archiv"));
+        }
+        const QStringList laeufe = Sicherheitskopien::laufordner(mDaten + "Backup");
+        QCOMPARE(laeufe.size(), 2);
+        QCOMPARE(lies(mDaten + "Backup/" + laeufe[0] + "/DATEN.MDB"), QByteArray("v2"));
+        QCOMPARE(lies(mDaten + "Backup/" + laeufe[1] + "/DATEN.MDB"), QByteArray("v3"));
+        QCOMPARE(lies(mDaten + "Backup/DATEN.MDB"), QByteArray("alte Einzelkopie"));
+        klick(w->commask(0));
+        QCOMPARE(brantor::IniWertLesen(ab, QStringLiteral("AnzahlSicherheitskopien"), "", mIni).toString(), QStringLiteral("2"));
+    }
+
+    // An archive whose directory is damaged lists nothing, but can be tested and repaired; the
+    // repaired archive is read again and restores.
+    void beschaedigtesVerzeichnisReparieren()
+    {
+        schreibe(mDaten + "DATEN.MDB", "jetzt");
+        archivAnlegen(archiv(), {{"DATEN.MDB", "gesichert", QDateTime::currentDateTime()}});
+        QByteArray b = lies(archiv());
+        b.chop(22);   // the end of the central directory
+        schreibe(archiv(), b);
+        schreibe(mDaten + ".datora-entpacken-DATEN.MDB", "Rest eines abgebrochenen Laufs");
+        auto w = fenster(false);
+        QVERIFY(!QFileInfo::exists(mDaten + ".datora-entpacken-DATEN.MDB"));
+        maus(w->Sicherungssatz(satzAlles));
+        QCOMPARE(w->Dateiliste().Count(1), 0);
+        QVERIFY2(w->StatusAnzeige()->text().contains(QStringLiteral("konnte nicht eingelesen werden")),
+                 qPrintable(w->StatusAnzeige()->text()));
+        QVERIFY(w->commask(2)->Enabled());
+        QVERIFY(w->commask(3)->Enabled());
+        Antwortskript s;
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Beim Prüfen wurden Fehler festgestellt!"));
+        maus(w->commask(2));
+        s.erwarte(QStringLiteral("MsgBox"), vbYes, QStringLiteral("Reparatur jetzt starten?"));
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("erfolgreich repariert"));
+        maus(w->commask(3));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QCOMPARE(w->Dateiliste().Count(1), 1);
+        maus(w->Vorbelegung(vbAlle));
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Rücksicherung jetzt durchführen?"));
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("ordnungsgemäß beendet"));
+        maus(w->commask(1));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QCOMPARE(lies(mDaten + "DATEN.MDB"), QByteArray("gesichert"));
+    }
+
+    // An archive that expands far beyond its size asks first; No writes nothing.
+    void grosseAusdehnungFragt()
+    {
+        schreibe(mDaten + "DATEN.MDB", "jetzt");
+        {
+            QTemporaryDir d;
+            schreibe(d.filePath("null"), QByteArray(60 * 1024 * 1024, '\0'));
+            archivAnlegen(archiv(), {});
+            ZipLayer z;
+            z.ArchivePath = archiv();
+            QCOMPARE(z.Open(), 0);
+            QCOMPARE(z.AddFileAs(d.filePath("null"), "DATEN.MDB"), 0);
+            QCOMPARE(z.Close(), 0);
+        }
+        auto w = fenster(false);
+        maus(w->Sicherungssatz(satzAlles));
+        maus(w->Vorbelegung(vbAlle));
+        Antwortskript s;
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Rücksicherung jetzt durchführen?"));
+        s.erwarte(QStringLiteral("MsgBox"), vbNo, QStringLiteral("Rücksicherung trotzdem durchführen?"));
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Die Rücksicherung wurde nicht ordnungsgemäß beendet."));
+        maus(w->commask(1));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QVERIFY(s.gezeigt()[1].text.contains(QStringLiteral("62.914.560 Bytes groß")));
+        QCOMPARE(lies(mDaten + "DATEN.MDB"), QByteArray("jetzt"));
+        QVERIFY(!QFileInfo::exists(mDaten + "Backup"));
+    }
+
+    // A restore larger than the free space of its disk is refused before it starts.
+    void zuWenigPlatz()
+    {
+        const QString klein = mDir.filePath(QStringLiteral("klein"));
+        QDir().mkpath(klein);
+        QProcess einhaengen;
+        einhaengen.start(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=256k", "tmpfs", klein});
+        if (!einhaengen.waitForFinished() || einhaengen.exitCode() != 0)
+            QSKIP("kein eigenes kleines Dateisystem einhängbar (mount tmpfs)");
+        const auto aushaengen = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {klein}); });
+        QByteArray gross(1024 * 1024, 'x');
+        archivAnlegen(archiv(), {{"DATEN.MDB", gross, QDateTime::currentDateTime()}});
+        mDaten = klein + u'/';
+        schreibe(mDaten + "DATEN.MDB", "jetzt");
+        auto w = fenster(false);
+        maus(w->Sicherungssatz(satzAlles));
+        maus(w->Vorbelegung(vbAlle));
+        Antwortskript s;
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Rücksicherung jetzt durchführen?"));
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Bytes frei, die Rücksicherung braucht dort 1.048.581 Bytes (mit den Sicherheitskopien)"));
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("mit Fehlern beendet"));
+        maus(w->commask(1));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QCOMPARE(QDir(mDaten).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"DATEN.MDB"});
+        QCOMPARE(lies(mDaten + "DATEN.MDB"), QByteArray("jetzt"));
+        w.reset();
+        mDaten = mDir.filePath(QStringLiteral("daten/"));
     }
 
     void fortschrittGehtNieZurueck()

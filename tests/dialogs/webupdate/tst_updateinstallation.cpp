@@ -164,7 +164,7 @@ void TestUpdateInstallation::abgewiesenePakete_data()
     QTest::newRow("\u00e4lteres Release") << "release5" << "Release 5";
     QTest::newRow("Eintrag zur\u00fcck") << "zurueck" << "unzul\u00e4ssigen Eintrag";
     QTest::newRow("absoluter Eintrag") << "absolut" << "unzul\u00e4ssigen Eintrag";
-    QTest::newRow("Verweis") << "verweis" << "Entpacken";
+    QTest::newRow("Verweis") << "verweis" << "unzul\u00e4ssigen Eintrag";
     QTest::newRow("kein ZIP") << "keinzip" << "kein lesbares ZIP-Archiv";
 }
 

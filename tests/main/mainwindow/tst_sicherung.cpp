@@ -8,6 +8,7 @@
 
 #include "BrantorAllgemein.h"
 #include "C1Tab.h"
+#include "Ruecksicherung.h"
 #include "ZTXPButton.h"
 #include "ZipLayer.h"
 #include "ZipSicherung.h"
@@ -99,8 +100,11 @@ private slots:
         QVERIFY(gesehen);
         QCOMPARE(titel, QStringLiteral("Rück-Sicherung"));
         QCOMPARE(zahlAusDatei(pfad, QStringLiteral("SELECT COUNT(*) FROM Kunden")), 3);
-        QVERIFY(QFileInfo::exists(daten + QStringLiteral("/Backup/Kunden.mdb")));
-        QCOMPARE(zahlAusDatei(daten + QStringLiteral("/Backup/Kunden.mdb"), QStringLiteral("SELECT COUNT(*) FROM Kunden")), 4);
+        // The safety copy of the run, in its own folder under Backup.
+        const QStringList laeufe = sicherung::Sicherheitskopien::laufordner(daten + QStringLiteral("/Backup"));
+        QCOMPARE(laeufe.size(), 1);
+        const QString kopie = daten + QStringLiteral("/Backup/") + laeufe.first() + QStringLiteral("/Kunden.mdb");
+        QCOMPARE(zahlAusDatei(kopie, QStringLiteral("SELECT COUNT(*) FROM Kunden")), 4);
         QVERIFY(gDatenbank);
         QCOMPARE(gDatenbank->OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Kunden"))->GetFields()[0].Value().toInt(), 3);
         beenden();

@@ -105,6 +105,7 @@ private slots:
     void cp437NamenLesen();
     void feindlichesArchiv_data();
     void feindlichesArchiv();
+    void zielAusserhalbDesOrdners();
     void fehlercodes();
     void abbruchLaesstArchivUnveraendert();
     void abbruchBeimEntpacken();
@@ -317,9 +318,31 @@ void TestZipLayer::feindlichesArchiv()
     QCOMPARE(QDir(aussen).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{QStringLiteral("a.zip"), QStringLiteral("ziel")}));
     QVERIFY(!QFileInfo::exists(aussen + QStringLiteral("/abs_x")));
-    // The one entry asked for by name is refused as well.
-    QCOMPARE(zip.ExtractEntryTo(QStringLiteral("link"), ziel + QStringLiteral("/l")), QTest::currentDataTag() == QByteArray("symlink")
-                                                                            ? int(UnzulaessigerName) : 11);
+    // The one sound entry asked for by name is refused as well: the archive is refused whole.
+    QCOMPARE(zip.ExtractEntryTo(QStringLiteral("gut.txt"), ziel + QStringLiteral("/gut.txt")), int(UnzulaessigerName));
+    QCOMPARE(QDir(ziel).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestZipLayer::zielAusserhalbDesOrdners()
+{
+    const QString aussen = neuerOrdner(QStringLiteral("zielpfad"));
+    const QString ziel = neuerOrdner(QStringLiteral("zielpfad/ziel"));
+    QDir().mkpath(ziel + QStringLiteral("/unter"));
+    QVERIFY(QFile::link(aussen, ziel + QStringLiteral("/verweis")));
+    schreibe(aussen + QStringLiteral("/q.txt"), "inhalt");
+    ZipLayer zip;
+    zip.ArchivePath = aussen + QStringLiteral("/a.zip");
+    zip.SourceFolder = aussen;
+    zip.FileSpec = QStringLiteral("\"q.txt\"");
+    QCOMPARE(zip.Compress(), 0);
+    QFile::remove(aussen + QStringLiteral("/q.txt"));
+    zip.TargetFolder = ziel;
+    for (const QString& pfad : {ziel + QStringLiteral("/../x.txt"), ziel + QStringLiteral("/verweis/x.txt"),
+                                aussen + QStringLiteral("/x.txt"), ziel + QStringLiteral("/..")})
+        QCOMPARE(zip.ExtractEntryTo(QStringLiteral("q.txt"), pfad), int(UnzulaessigerName));
+    QCOMPARE(QDir(aussen).entryList(QDir::Files), QStringList{QStringLiteral("a.zip")});
+    QCOMPARE(zip.ExtractEntryTo(QStringLiteral("q.txt"), ziel + QStringLiteral("/unter/x.txt")), 0);
+    QCOMPARE(lies(ziel + QStringLiteral("/unter/x.txt")), QByteArray("inhalt"));
 }
 
 void TestZipLayer::fehlercodes()
