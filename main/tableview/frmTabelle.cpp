@@ -212,7 +212,7 @@ void frmTabelle::kopfAnwenden(const Tabellenansicht& a)
     m_funktionsleistenModus = a.Funktionsleiste.value_or(0);
     m_sqlText = a.Sql.value_or(QString());
     if (a.Editiersperre.value_or(false))
-        m_nurLesen = true;
+        m_nurLesen = m_editiersperre = true;
     m_zwischenablageformat = a.Zwischenablageformat.value_or(QString());
     if (a.Zeilenhoehe && *a.Zeilenhoehe > 0)
         m_grid->setRowHeight(*a.Zeilenhoehe);
@@ -416,6 +416,19 @@ void frmTabelle::nurLesenRegelAnwenden()
     for (const char* name : {"Neu", "Neukopie", "Löschen"})
         if (ABTool* t = Werkzeug(QString::fromUtf8(name)))
             t->setVisible(false);
+}
+
+QString frmTabelle::NurLesenGrund() const
+{
+    if (!m_nurLesen)
+        return {};
+    if (m_editiersperre)
+        return QString::fromUtf8("Die Ansicht ist für Änderungen gesperrt.");
+    if (gDatenbankNurLesen)
+        return QStringLiteral("Die Datenbank ist schreibgeschützt geöffnet.");
+    if (m_rs && !m_rs->ReadOnlyReason().isEmpty())
+        return m_rs->ReadOnlyReason();
+    return QString::fromUtf8("Die Datenquelle lässt keine Änderungen zu.");
 }
 
 void frmTabelle::closeEvent(QCloseEvent* ereignis)

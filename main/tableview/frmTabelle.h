@@ -49,6 +49,8 @@ public:
     QString AktuellesSql() const { return m_aktuellesSql; }
     bool Eingabemodus() const { return m_eingabemodus; }
     bool NurLesen() const { return m_nurLesen; }
+    // Why the sheet takes no input ("" when it does): shown in its status line.
+    QString NurLesenGrund() const;
     SuchStatus& Suchzustand() { return m_suchStatus; }
 
 protected:
@@ -117,6 +119,7 @@ private:
     int m_navigatorModus = 0;
     bool m_oben = false;
     bool m_nurLesen = false;
+    bool m_editiersperre = false;  // the view itself is locked against changes
     QString m_zwischenablageformat, m_reportfelder, m_reportDateiFilter, m_navigatorFeld;
     bool m_statuszeile = false;
     bool m_datenbankVorgaben = false;

@@ -435,8 +435,11 @@ void frmTabelle::TDBGrid1_RowColChange()
 {
     Column* s = m_grid->Col() >= 0 && m_grid->Col() < m_grid->columns().Count() ? m_grid->columns()[m_grid->Col()] : nullptr;
     if (s) {
-        statusTextSetzen((s->Locked() ? QStringLiteral("Anzeige") : QStringLiteral("Eingabe")) + QStringLiteral(" Spalte: ") +
-                         s->Caption() + QStringLiteral(" Datenfeld: ") + s->DataField());
+        // A sheet that takes no input says why.
+        const QString grund = NurLesenGrund();
+        statusTextSetzen((s->Locked() || m_nurLesen ? QStringLiteral("Anzeige") : QStringLiteral("Eingabe")) + QStringLiteral(" Spalte: ") +
+                         s->Caption() + QStringLiteral(" Datenfeld: ") + s->DataField() +
+                         (grund.isEmpty() ? QString() : QString::fromUtf8(" \u2013 schreibgeschützt: ") + grund));
         m_grid->setMarqueeStyle(feldTyp(s->DataField()) == dao::dbMemo ? 2 : 6);
     }
     if (m_grid->AddNewMode() == 0 && m_eingabemodus) {

@@ -668,6 +668,23 @@ long long Keyset::indexOf(qint64 key)
     }
 }
 
+bool Keyset::readJoinKeys(qint64 key, QList<qint64>& out)
+{
+    out.clear();
+    if (joinKeys == 0 || streaming)
+        return joinKeys == 0;
+    sqlite3_reset(values);
+    sqlite3_bind_int64(values, keySlot, key);
+    const int rc = sqlite3_step(values);
+    if (rc == SQLITE_ROW)
+        for (int i = 0; i < joinKeys; ++i)
+            out << sqlite3_column_int64(values, int(types.size()) + 1 + i);
+    sqlite3_reset(values);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        failWith(sqliteError(db, rc));
+    return rc == SQLITE_ROW;
+}
+
 bool Keyset::readRow(qint64 key, QList<QVariant>& out)
 {
     if (streaming) {

@@ -428,6 +428,9 @@ public:
     QString Name() const { return m_name; }
     QString SQL() const { return m_sql; }  // the text the recordset was opened from
     bool Updatable() const { return m_updatable; }
+    // Why the records cannot be changed through this recordset, in German ("" when they can):
+    // a snapshot, a read-only open, a query that groups or joins what cannot be written back.
+    QString ReadOnlyReason() const { return m_readOnlyReason; }
     Fields& GetFields() { return m_fields; }
     const Fields& GetFields() const { return m_fields; }
     Field& operator[](int index) const { return m_fields[index]; }
@@ -491,8 +494,13 @@ private:
         QString criteria;
         int number;
         QString text, object, rule;
+        QString table;  // the table whose row the rule is checked on
     };
-    QList<Rule> validationRules(Database& db, const QList<int>& changed, bool adding) const;
+    QList<Rule> validationRules(Database& db, const QString& table, const QList<int>& changed, bool adding) const;
+    bool writesTo(int column, const QString& table) const;
+    QList<int> otherTablesColumns(const QList<int>& columns) const;
+    void writeJoinedRows(Database& db, qint64 key, const QList<int>& changed);
+    void requireJoinedValues(qint64 key, const QList<int>& columns);
     void checkRules(Database& db, const QList<Rule>& rules, qint64 key) const;
     void ensureOpen() const;
     QVariant fieldValue(int column) const;
@@ -508,6 +516,8 @@ private:
     bool m_closed = false;
     QString m_baseTable;  // Jet name of the table rows are written to
     QString m_baseSql;    // its name in SQL (an attached table's source: "ext_1"."KUNDEN")
+    QStringList m_joined; // over a join: the other tables whose fields are written (their rowids ride along)
+    QString m_readOnlyReason;
     Fields m_fields;
     std::shared_ptr<Keyset> m_keys;
     mutable long long m_pos = -1;      // index in the keyset; -1 before first, size() after last

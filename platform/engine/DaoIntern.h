@@ -84,6 +84,9 @@ struct Keyset {
     sqlite3_stmt* keyQuery = nullptr;  // the keys from where the last block ended (reset between calls)
     sqlite3_stmt* values = nullptr;    // one row's values by key (bound at keySlot)
     int keySlot = 1;
+    int joinKeys = 0;        // over a join: the rowids of the other tables after the key column
+    // The rowids of the other tables in the row of `key` (false when the row is gone).
+    bool readJoinKeys(qint64 key, QList<qint64>& out);
     bool complete = false;
     quint64 generation = 0;  // grows when keys are removed: one entry of `erasures` each
     std::vector<long long> erasures;  // indexes removed, in order

@@ -635,6 +635,7 @@ RecordsetPtr Internal::openTable(Database& db, TableDef& td, int type, int optio
     const bool readOnly = (options & dbReadOnly) || !db.Updatable() || type == dbOpenSnapshot;
     initRecordset(db, *rs, keys, type, options, td.Name(), QStringLiteral("SELECT * FROM ") + jetsql::quoteName(td.Name()), td.Name(),
                   !readOnly);
+    rs->m_readOnlyReason = openingReason(db, type, options);
     int col = 0;
     for (const auto& tf : td.GetFields()) {
         auto f = std::make_shared<Field>(*tf);
@@ -673,14 +674,24 @@ RecordsetPtr Internal::open(Database& db, const QString& sql, int type, int opti
     for (const auto& c : t.columns)
         keys->types.append(c.type);
 
-    // The one table rows are written to.
+    // The one table rows are written to; over a join, the table each row is a row of.
     QString base;
     QString baseSql;
-    if (t.baseTables.size() == 1 && !t.snapshotOnly && type != dbOpenSnapshot && t.sourceExternals.isEmpty()
-        && db.GetTableDefs().Contains(t.baseTables[0])) {
+    QString reason = readOnlyReason(db, t, type, options);
+    JoinPlan join;
+    const bool keyable = !t.snapshotOnly && type != dbOpenSnapshot && t.sourceExternals.isEmpty();
+    if (keyable && t.baseTables.size() == 1 && db.GetTableDefs().Contains(t.baseTables[0])) {
         const auto td = db.GetTableDefs().Item(t.baseTables[0]);
         base = td->Name();
         baseSql = td->Connect().isEmpty() ? qi(base) : linkedName(db, *td, false);
+    } else if (keyable && t.baseTables.size() > 1) {
+        join = planJoin(db, t);
+        if (join.root >= 0) {
+            base = db.GetTableDefs().Item(t.joinedTables[join.root].table)->Name();
+            baseSql = qi(base);
+        } else if (reason.isEmpty()) {
+            reason = join.reason;
+        }
     }
 
     bool keyed = false;
@@ -692,8 +703,19 @@ RecordsetPtr Internal::open(Database& db, const QString& sql, int type, int opti
     }
     const int from = base.isEmpty() ? -1 : topLevelFrom(t.sql);
     if (from > 0) {
-        // The rowid of the base table rides along as the last column.
-        const QString withKey = t.sql.left(from) + QStringLiteral(", rowid AS \"datora.key\" ") + t.sql.mid(from);
+        // The rowid of the base table rides along as the last column; over a join, the rowids
+        // of the other tables after it.
+        QString keyColumns = QStringLiteral(", rowid AS \"datora.key\" ");
+        if (join.root >= 0) {
+            keyColumns = QStringLiteral(", %1.rowid AS \"datora.key\"").arg(t.joinedTables[join.root].sqlAlias);
+            for (int i = 0; i < t.joinedTables.size(); ++i)
+                if (i != join.root) {
+                    keyColumns += QStringLiteral(", %1.rowid AS \"datora.row.%2\"").arg(t.joinedTables[i].sqlAlias).arg(keys->joinKeys);
+                    ++keys->joinKeys;
+                }
+            keyColumns += QLatin1Char(' ');
+        }
+        const QString withKey = t.sql.left(from) + keyColumns + t.sql.mid(from);
         const int slot = int(t.parameters.size()) + 1;
         sqlite3_stmt* v = nullptr;
         const QByteArray vs = QStringLiteral("SELECT * FROM (%1) WHERE \"datora.key\" = ?%2").arg(withKey).arg(slot).toUtf8();
@@ -709,6 +731,9 @@ RecordsetPtr Internal::open(Database& db, const QString& sql, int type, int opti
     if (!keyed && !forwardOnly) {
         // A snapshot: the rows are copied once into a temporary table; its rowids are the keys.
         base.clear();
+        keys->joinKeys = 0;
+        if (reason.isEmpty())
+            reason = QStringLiteral("Die Zeilen der Abfrage lassen sich keinem gespeicherten Datensatz zuordnen.");
         static int counter = 0;
         keys->tempTable = QStringLiteral("datora.snapshot.%1").arg(++counter);
         {
@@ -745,10 +770,17 @@ RecordsetPtr Internal::open(Database& db, const QString& sql, int type, int opti
         keys->keySlot = 1;
     }
     auto rs = std::make_shared<Recordset>();
-    const bool updatable = !base.isEmpty() && !(options & dbReadOnly) && db.Updatable();
+    if (base.isEmpty() && reason.isEmpty())
+        reason = QStringLiteral("Die Zeilen der Abfrage lassen sich keinem gespeicherten Datensatz zuordnen.");
+    const bool updatable = !base.isEmpty() && reason.isEmpty();
     initRecordset(db, *rs, keys, forwardOnly ? dbOpenForwardOnly : keyed ? dbOpenDynaset : dbOpenSnapshot, options,
                   queryName.isEmpty() ? sql : queryName, sql, base, updatable);
     rs->m_baseSql = baseSql;
+    rs->m_readOnlyReason = reason;
+    if (join.root >= 0 && keyed)
+        for (int i = 0; i < t.joinedTables.size(); ++i)
+            if (i != join.root)
+                rs->m_joined << db.GetTableDefs().Item(t.joinedTables[i].table)->Name();
     int col = 0;
     TableDefPtr baseDef = base.isEmpty() ? nullptr : db.GetTableDefs().Item(base);
     for (const auto& c : t.columns) {
@@ -775,7 +807,8 @@ RecordsetPtr Internal::open(Database& db, const QString& sql, int type, int opti
             f->m_ordinal = tf->OrdinalPosition();
             f->m_sourceField = tf->Name();
             f->m_sourceTable = src->Name();
-            f->m_updatable = baseDef == src && !(tf->Attributes() & dbAutoIncrField);
+            const bool written = baseDef == src || rs->m_joined.contains(src->Name());
+            f->m_updatable = written && !(tf->Attributes() & dbAutoIncrField) && !join.locked(src->Name(), tf->Name());
         }
         addField(*rs, f);
     }

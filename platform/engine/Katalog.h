@@ -2,7 +2,9 @@
 // The engine's internal operations on the catalog and the schema (friend of the objects).
 #include "DaoIntern.h"
 
-namespace jetsql { class Schema; }
+#include <QSet>
+
+namespace jetsql { class Schema; struct Translation; }
 
 namespace dao {
 
@@ -52,6 +54,19 @@ struct Internal {
     static void initRecordset(Database& db, Recordset& rs, const std::shared_ptr<Keyset>& keys, int type, int options,
                               const QString& name, const QString& sql, const QString& base, bool updatable);
     static void addField(Recordset& rs, const FieldPtr& f);
+
+    // Verknuepfung.cpp: how the rows of an inner join are written back. `root` is the table (an
+    // index into Translation::joinedTables) each row of the result is a row of; -1 with `reason`
+    // when there is none. The one sides' fields the join runs over stay read-only.
+    struct JoinPlan {
+        int root = -1;
+        QString reason;
+        QSet<QString> lockedFields;
+        bool locked(const QString& table, const QString& field) const;
+    };
+    static JoinPlan planJoin(Database& db, const jetsql::Translation& t);
+    static QString readOnlyReason(const Database& db, const jetsql::Translation& t, int type, int options);
+    static QString openingReason(const Database& db, int type, int options);
 };
 
 } // namespace dao

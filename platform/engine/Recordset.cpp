@@ -345,8 +345,10 @@ bool Recordset::readStored(qint64 key, QList<QVariant>& out) const
         return false;
     auto db = database();
     QStringList cols;
-    for (const auto& f : m_fields.m_items)
-        cols << (f->m_updatable && !f->m_sourceField.isEmpty() ? qi(f->m_sourceField) : QStringLiteral("NULL"));
+    for (int i = 0; i < m_fields.Count(); ++i) {
+        const Field& f = *m_fields.m_items[size_t(i)];
+        cols << (f.m_updatable && !f.m_sourceField.isEmpty() && writesTo(i, m_baseTable) ? qi(f.m_sourceField) : QStringLiteral("NULL"));
+    }
     Stmt s(db->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(cols.join(QStringLiteral(", ")), m_baseSql));
     s.bindInt(1, key);
     if (!s.step())
@@ -541,7 +543,7 @@ void Recordset::AddNew()
             const auto td = db->GetTableDefs().Item(m_baseTable);
             for (int i = 0; i < m_fields.Count(); ++i) {
                 const auto& f = m_fields.m_items[size_t(i)];
-                if (!f->m_updatable || f->m_sourceField.isEmpty() || !td->GetFields().Contains(f->m_sourceField))
+                if (!f->m_updatable || f->m_sourceField.isEmpty() || !writesTo(i, m_baseTable) || !td->GetFields().Contains(f->m_sourceField))
                     continue;
                 const QString def = Internal::sqliteDefaultOf(*td->GetFields().Item(f->m_sourceField));
                 if (def.isEmpty())
@@ -570,38 +572,117 @@ void Recordset::CancelUpdate()
 }
 
 // The validation rules that a write of these fields must keep: {criteria, number, text}.
-QList<Recordset::Rule> Recordset::validationRules(Database& db, const QList<int>& changed, bool adding) const
+QList<Recordset::Rule> Recordset::validationRules(Database& db, const QString& table, const QList<int>& changed, bool adding) const
 {
     QList<Rule> out;
-    if (!db.GetTableDefs().Contains(m_baseTable))
+    if (!db.GetTableDefs().Contains(table))
         return out;
-    const auto td = db.GetTableDefs().Item(m_baseTable);
+    const auto td = db.GetTableDefs().Item(table);
+    bool anyTouched = adding;
+    for (int i : changed)
+        anyTouched = anyTouched || writesTo(i, table);
+    if (!anyTouched)
+        return out;
     for (const auto& tf : td->GetFields()) {
         if (tf->ValidationRule().trimmed().isEmpty())
             continue;
         bool touched = adding;
         for (int i : changed)
-            touched = touched || m_fields.m_items[size_t(i)]->m_sourceField.compare(tf->Name(), Qt::CaseInsensitive) == 0;
+            touched = touched || (writesTo(i, table) && m_fields.m_items[size_t(i)]->m_sourceField.compare(tf->Name(), Qt::CaseInsensitive) == 0);
         if (touched)
-            out.append({fieldRuleCondition(tf->Name(), tf->ValidationRule()), 3317, tf->ValidationText(), tf->Name(), tf->ValidationRule()});
+            out.append({fieldRuleCondition(tf->Name(), tf->ValidationRule()), 3317, tf->ValidationText(), tf->Name(), tf->ValidationRule(), td->Name()});
     }
     if (!td->ValidationRule().trimmed().isEmpty())
-        out.append({td->ValidationRule(), 3316, td->ValidationText(), td->Name(), td->ValidationRule()});
+        out.append({td->ValidationRule(), 3316, td->ValidationText(), td->Name(), td->ValidationRule(), td->Name()});
     return out;
+}
+
+// Whether the column writes a field of that table (over a join, the column's own table).
+bool Recordset::writesTo(int column, const QString& table) const
+{
+    const Field& f = *m_fields.m_items[size_t(column)];
+    if (m_joined.isEmpty())
+        return table.compare(m_baseTable, Qt::CaseInsensitive) == 0;
+    return f.m_sourceTable.compare(table, Qt::CaseInsensitive) == 0;
+}
+
+// Over a join: the columns among these that write another table than the base table.
+QList<int> Recordset::otherTablesColumns(const QList<int>& columns) const
+{
+    QList<int> out;
+    if (!m_joined.isEmpty())
+        for (int i : columns)
+            if (!writesTo(i, m_baseTable))
+                out << i;
+    return out;
+}
+
+// Over a join each changed field writes the row of its own table that the record meets.
+void Recordset::writeJoinedRows(Database& db, qint64 key, const QList<int>& changed)
+{
+    if (changed.isEmpty())
+        return;
+    QList<qint64> rows;
+    if (!m_keys->readJoinKeys(key, rows))
+        fail(3167);
+    for (int t = -1; t < m_joined.size(); ++t) {
+        const QString table = t < 0 ? m_baseTable : m_joined[t];
+        QList<int> columns;
+        for (int i : changed)
+            if (writesTo(i, table))
+                columns << i;
+        if (columns.isEmpty())
+            continue;
+        QStringList sets;
+        for (int i = 0; i < columns.size(); ++i)
+            sets << QStringLiteral("%1 = ?%2").arg(qi(m_fields.m_items[size_t(columns[i])]->m_sourceField)).arg(i + 1);
+        sqlite3_stmt* st = m_keys->writeStatement(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                                                      .arg(t < 0 ? m_baseSql : qi(table), sets.join(QStringLiteral(", ")))
+                                                      .arg(columns.size() + 1));
+        for (int i = 0; i < columns.size(); ++i)
+            bindStorage(st, i + 1, m_stored[columns[i]]);
+        sqlite3_bind_int64(st, int(columns.size()) + 1, t < 0 ? key : rows.value(t));
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE)
+            failWith(sqliteError(db.handle(), rc));
+        if (sqlite3_changes64(db.handle()) == 0)
+            fail(3167);
+    }
+}
+
+// A new record over a join: what was typed into the other tables' fields must be what the
+// new row meets there (a copy of a record); such fields do not make or change those rows.
+void Recordset::requireJoinedValues(qint64 key, const QList<int>& columns)
+{
+    if (columns.isEmpty())
+        return;
+    QList<QVariant> row;
+    const bool met = m_keys->readRow(key, row);
+    for (int i : columns)
+        if (!met || !sameValue(row.value(i), m_buffer.value(i)))
+            fail(3164, {m_fields.m_items[size_t(i)]->m_name});
 }
 
 void Recordset::checkRules(Database& db, const QList<Rule>& rules, qint64 key) const
 {
     auto schema = Internal::schema(db);
+    QList<qint64> rows;
+    if (!m_joined.isEmpty())
+        m_keys->readJoinKeys(key, rows);
     for (const Rule& r : rules) {
+        const int joined = m_joined.indexOf(r.table);
+        if (joined >= 0 && joined >= rows.size())
+            continue;
+        const qint64 rowKey = joined >= 0 ? rows[joined] : key;
         const jetsql::Translation t = jetsql::translateWithCriteria(
-            QStringLiteral("SELECT * FROM ") + jetsql::quoteName(m_baseTable), QStringLiteral("NOT (") + r.criteria + QLatin1Char(')'), *schema);
+            QStringLiteral("SELECT * FROM ") + jetsql::quoteName(joined >= 0 ? r.table : m_baseTable), QStringLiteral("NOT (") + r.criteria + QLatin1Char(')'), *schema);
         const int from = topLevelFrom(t.sql);
         if (from < 0)
             continue;
         Stmt s(db.handle(), QStringLiteral("SELECT count(*) FROM (%1) WHERE \"datora.key\" = ?1")
                                 .arg(t.sql.left(from) + QStringLiteral(", rowid AS \"datora.key\" ") + t.sql.mid(from)));
-        s.bindInt(1, key);
+        s.bindInt(1, rowKey);
         if (s.step() && s.int64(0) > 0)
             failWith(DaoError(r.number, r.text.isEmpty() ? errorText(r.number, {r.rule, r.object}) : r.text));
     }
@@ -646,7 +727,9 @@ void Recordset::Update(int type, bool force)
                 const qint64 k = key();
                 if (m_hasAsRead && !force && !changed.isEmpty())
                     requireUnchanged(k, m_asRead, changed);
-                if (!changed.isEmpty()) {
+                if (!m_joined.isEmpty()) {
+                    writeJoinedRows(*db, k, changed);
+                } else if (!changed.isEmpty()) {
                     sqlite3_stmt* st = maskUsable ? m_keys->updates.value(mask) : nullptr;
                     if (st) {
                         sqlite3_reset(st);
@@ -666,6 +749,10 @@ void Recordset::Update(int type, bool force)
                 }
                 m_lastModified = k;
             } else {
+                // Over a join a new record is a new row of the table each row is a row of.
+                const QList<int> others = otherTablesColumns(changed);
+                for (int i : others)
+                    changed.removeOne(i);
                 const QStringList cols = columnsSql();
                 QStringList marks;
                 for (int i = 0; i < cols.size(); ++i)
@@ -675,13 +762,17 @@ void Recordset::Update(int type, bool force)
                                                                 .arg(m_baseSql, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))),
                     0);
                 m_lastModified = sqlite3_last_insert_rowid(db->handle());
+                requireJoinedValues(m_lastModified, others);
+                changed << others;
             }
         };
         // Validation rules of the fields and of the table: checked on the written row inside a
         // savepoint, so a row that breaks one is taken back.
-        const auto rules = validationRules(*db, changed, adding);
+        QList<Rule> rules = validationRules(*db, m_baseTable, changed, adding);
+        for (const QString& other : m_joined)
+            rules << validationRules(*db, other, changed, false);
         auto writeChecked = [&] {
-            if (rules.isEmpty()) {
+            if (rules.isEmpty() && m_joined.isEmpty()) {
                 write();
             } else {
                 inSavepoint(*db, [&] {
@@ -790,6 +881,8 @@ RecordsetPtr Recordset::Clone()
         c->m_sql = m_sql;
         c->m_baseTable = m_baseTable;
         c->m_baseSql = m_baseSql;
+        c->m_joined = m_joined;
+        c->m_readOnlyReason = m_readOnlyReason;
         c->m_updatable = m_updatable;
         c->m_keys = m_keys;
         c->m_generation = m_keys->generation;

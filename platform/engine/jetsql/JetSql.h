@@ -103,6 +103,20 @@ struct Translation {
     int joinedKeys = 0;
     bool hasOrderBy = false;
     bool setOperation = false;     // a Select whose parts are joined by UNION
+    // A Select over a JOIN of base tables (no sub-select or stored query in FROM): the tables in
+    // FROM order with the SQL name their rowid is read by, and the equalities column = column
+    // between two of them that the inner joins' ON conditions hold at their top (joined by AND).
+    struct JoinedTable {
+        QString table;     // Jet name
+        QString sqlAlias;  // e.g. "\"Kunden\"" or the alias as quoted for SQLite
+    };
+    struct JoinEquality {
+        int left = 0, right = 0;  // indexes into joinedTables
+        QString leftField, rightField;
+    };
+    QList<JoinedTable> joinedTables;
+    QList<JoinEquality> joinEqualities;
+    bool outerJoin = false;        // a LEFT or RIGHT JOIN in FROM
 
     bool isAction() const { return kind != StatementKind::Select; }
     // QueryDef.Type: 0 select, 32 delete, 48 update, 64 append, 80 make-table, 128 union.

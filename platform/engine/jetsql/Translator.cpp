@@ -757,6 +757,10 @@ private:
     QString fromClause(Scope& sc, const std::vector<TableRefPtr>& from);
     QString joinSql(Scope& sc, const TableRef& t);
     Source tableSource(const TableRef& t, QString& fromSql);
+    void describeJoins(const Scope& sc, const std::vector<TableRefPtr>& from);
+    QList<Translation::JoinedTable> m_joinedTables;
+    QList<Translation::JoinEquality> m_joinEqualities;
+    bool m_outerJoin = false;
     QString expandStar(const Expr& e, Scope& sc, QList<TExpr>& out, QStringList& names);
     // Declarations go before the implicit parameters; those of a stored query met later go
     // behind, since the slots handed out so far must stay where they are.
@@ -1078,6 +1082,51 @@ QString Translator::fromClause(Scope& sc, const std::vector<TableRefPtr>& from)
     return parts.join(QStringLiteral(", "));
 }
 
+// The outermost select over a join of base tables: its tables and the equalities of its inner
+// joins, from which the engine finds the table each row of the result is a row of.
+void Translator::describeJoins(const Scope& sc, const std::vector<TableRefPtr>& from)
+{
+    if (from.size() != 1 || from.front()->kind != TableRef::Join) return;
+    std::vector<const Expr*> ons;
+    std::function<void(const TableRef&)> walk = [&](const TableRef& t) {
+        if (t.kind != TableRef::Join) return;
+        if (t.joinType == JoinType::Left || t.joinType == JoinType::Right) m_outerJoin = true;
+        walk(*t.left);
+        walk(*t.right);
+        if (t.on) ons.push_back(t.on.get());
+    };
+    walk(*from.front());
+    for (const Source& src : sc.sources)
+        if (!src.base) return;
+    for (const Source& src : sc.sources) m_joinedTables.push_back({src.jetName, src.sqlAlias});
+    // The table and field a column names; nothing when it is not a plain column or ambiguous.
+    auto owner = [&](const Expr& e) -> std::optional<std::pair<int, QString>> {
+        if (e.kind != ExprKind::Column) return std::nullopt;
+        std::optional<std::pair<int, QString>> found;
+        for (int i = 0; i < int(sc.sources.size()); ++i) {
+            const Source& src = sc.sources[size_t(i)];
+            if (!e.qualifier.isEmpty() && src.alias.compare(e.qualifier, Qt::CaseInsensitive) != 0) continue;
+            if (auto col = findColumn(src, e.text)) {
+                if (found) return std::nullopt;
+                found = std::make_pair(i, src.columns[*col].name);
+            }
+        }
+        return found;
+    };
+    std::function<void(const Expr&)> equalities = [&](const Expr& e) {
+        if (e.kind != ExprKind::Binary) return;
+        if (e.op == QLatin1String("AND")) {
+            for (const auto& a : e.args) equalities(*a);
+            return;
+        }
+        if (e.op != QLatin1String("=") || e.args.size() != 2) return;
+        const auto l = owner(*e.args[0]);
+        const auto r = owner(*e.args[1]);
+        if (l && r && l->first != r->first) m_joinEqualities.push_back({l->first, r->first, l->second, r->second});
+    };
+    for (const Expr* on : ons) equalities(*on);
+}
+
 // ---- SELECT ------------------------------------------------------------------------------
 
 Translator::SelResult Translator::select(const Select& s, Scope* parent, bool unionPart)
@@ -1093,6 +1142,7 @@ Translator::SelResult Translator::select(const Select& s, Scope* parent, bool un
     QString from;
     if (!s.from.empty()) from = fromClause(sc, s.from);
     else r.snapshot = true;
+    if (m_selectDepth == 1 && !unionPart && !s.unionNext) describeJoins(sc, s.from);
     // Rows of a sub-select or a stored query in FROM have no key of their own.
     for (const Source& src : sc.sources)
         if (!src.base) r.snapshot = true;
@@ -1515,6 +1565,9 @@ Translation Translator::run(const QString& sql, const QString* criteria)
         tr.snapshotOnly = r.snapshot;
         tr.hasOrderBy = r.orderBy;
         tr.setOperation = st.select->unionNext != nullptr;
+        tr.joinedTables = m_joinedTables;
+        tr.joinEqualities = m_joinEqualities;
+        tr.outerJoin = m_outerJoin;
         if (st.kind == StatementKind::SelectInto) {
             tr.targetTable = st.select->intoTable;
             tr.targetExternal = st.select->intoExternal;

@@ -1,5 +1,6 @@
 // The data sheet on a copy of the demo database, reached as a user reaches it: the data centre
 // lists the tables and the designed view Lagerbestand, a double click opens them.
+#include "ActiveBar2.h"
 #include "Dao.h"
 #include "Meldungen.h"
 #include "TDBGrid.h"
@@ -137,6 +138,85 @@ private slots:
         QCOMPARE(rs->GetFields()[0].Value().toInt(), 13);
         db->Close();
         gDatenbank = m_engine.Workspaces(0).OpenDatabase(m_pfad);
+    }
+
+    // A view of its own beside the demo database, listed by the data centre.
+    void ansichtAnlegen(const QString& name, const QString& sql, const QStringList& spalten)
+    {
+        QFile datei(m_ordner->filePath(QStringLiteral("Datora-Demo_DATORA_%1.TSK").arg(name)));
+        QVERIFY(datei.open(QIODevice::WriteOnly));
+        QString text = QStringLiteral("ZT-Tabelle: %1\r\nTabellenTitel: %1\r\nFunktionsleisteAnzeige: 3\r\nVideoleisteAnzeige: 1\r\n"
+                                      "FensterMitStatuszeile: 0\r\nEditiersperre: 0\r\nSQL: %2\r\n").arg(name, sql);
+        for (const QString& feld : spalten)
+            text += QStringLiteral("Spalte: ;%1;%1;1400;0;0;;;0\r\n").arg(feld);
+        datei.write(text.toLatin1());
+        datei.close();
+        frmZentrale::Instanz()->ListenRefresh();
+    }
+
+    // Orders with their customers, a usual one-to-many view: new records, deleting and the
+    // cells of both tables work from the keyboard and the toolbar.
+    void ansichtUeberBestellungenUndKunden()
+    {
+        ansichtAnlegen(QStringLiteral("Bestellkunden"),
+                       QStringLiteral("SELECT Bestellungen.BestellNr, Bestellungen.KundenNr, Bestellungen.Bestelldatum, Kunden.Nachname, Kunden.Ort "
+                                      "FROM Bestellungen INNER JOIN Kunden ON Bestellungen.KundenNr = Kunden.KundenNr ORDER BY Bestellungen.BestellNr"),
+                       {QStringLiteral("BestellNr"), QStringLiteral("KundenNr"), QStringLiteral("Bestelldatum"), QStringLiteral("Nachname"), QStringLiteral("Ort")});
+        frmTabelle* f = oeffnenUeberZentrale(QStringLiteral("Benutzer-Tabelle"), QStringLiteral("Bestellkunden"));
+        QVERIFY(f);
+        TDBGrid* g = f->Grid();
+        QVERIFY(!f->NurLesen());
+        QVERIFY(f->Werkzeug(QStringLiteral("Neu"))->visible());
+        QVERIFY(f->Werkzeug(QString::fromUtf8("Löschen"))->visible());
+        QVERIFY(g->AllowUpdate());
+        QVERIFY(g->columns()[0]->Locked());   // the counter
+        QVERIFY(!g->columns()[4]->Locked());  // the customer's Ort
+
+        // The customer's Ort, typed into the first order's row, is the customer's.
+        g->setBookmark(g->LesezeichenVonPosition(0));
+        const long long kunde = g->columns()[1]->CellValue(g->Bookmark()).toLongLong();
+        g->setCol(4);
+        tippen(g, QStringLiteral("Husum"));
+        QTest::keyClick(ziel(g), Qt::Key_Down);
+        QCOMPARE(zahl(QStringLiteral("SELECT Count(*) FROM Kunden WHERE Ort = 'Husum'")), 1LL);
+        QCOMPARE(zahl(QStringLiteral("SELECT KundenNr FROM Kunden WHERE Ort = 'Husum'")), kunde);
+        QCOMPARE(g->columns()[4]->CellText(g->LesezeichenVonPosition(0)), QStringLiteral("Husum"));
+
+        // A new order through the toolbar: its customer's name appears with it.
+        const long long bestellungen = zahl(QStringLiteral("SELECT Count(*) FROM Bestellungen"));
+        f->ActiveBar21_ToolClick(QStringLiteral("Neu"));
+        QVERIFY(f->Eingabemodus());
+        g->setCol(1);
+        tippen(g, QString::number(kunde));
+        g->setCol(2);
+        tippen(g, QStringLiteral("01.02.2026"));
+        f->ActiveBar21_ToolClick(QStringLiteral("Neu"));
+        QVERIFY(!f->Eingabemodus());
+        QCOMPARE(zahl(QStringLiteral("SELECT Count(*) FROM Bestellungen")), bestellungen + 1);
+        const long long neu = zahl(QStringLiteral("SELECT Max(BestellNr) FROM Bestellungen"));
+        QCOMPARE(zahl(QStringLiteral("SELECT KundenNr FROM Bestellungen WHERE BestellNr = %1").arg(neu)), kunde);
+        QCOMPARE(f->Recordset()->GetFields()["Ort"].Value().toString(), QStringLiteral("Husum"));
+
+        // Löschen deletes the order, not its customer.
+        const long long kunden = zahl(QStringLiteral("SELECT Count(*) FROM Kunden"));
+        f->ActiveBar21_ToolClick(QString::fromUtf8("Löschen"));
+        QCOMPARE(zahl(QStringLiteral("SELECT Count(*) FROM Bestellungen")), bestellungen);
+        QCOMPARE(zahl(QStringLiteral("SELECT Count(*) FROM Bestellungen WHERE BestellNr = %1").arg(neu)), 0LL);
+        QCOMPARE(zahl(QStringLiteral("SELECT Count(*) FROM Kunden")), kunden);
+    }
+
+    // A view that cannot write its rows back says why in the status line.
+    void nurLesendeAnsichtSagtWarum()
+    {
+        ansichtAnlegen(QStringLiteral("Umsatz"), QStringLiteral("SELECT KundenNr, Count(*) AS Anzahl FROM Bestellungen GROUP BY KundenNr"),
+                       {QStringLiteral("KundenNr"), QStringLiteral("Anzahl")});
+        frmTabelle* f = oeffnenUeberZentrale(QStringLiteral("Benutzer-Tabelle"), QStringLiteral("Umsatz"));
+        QVERIFY(f);
+        QVERIFY(f->NurLesen());
+        QVERIFY(!f->Werkzeug(QStringLiteral("Neu"))->visible());
+        f->Grid()->setCol(1);
+        QTRY_VERIFY2(m_haupt->Hilfe().contains(QStringLiteral("fasst Datensätze zusammen")), qPrintable(m_haupt->Hilfe()));
+        QVERIFY(m_haupt->Hilfe().startsWith(QStringLiteral("Anzeige Spalte: Anzahl")));
     }
 
     void standardansichtFilterUndSortierung()
