@@ -14,6 +14,7 @@
 #include "startup/Texte.h"
 
 #include <QCheckBox>
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -170,7 +171,12 @@ QStringList ReportEintraege(const QString& ordner, const QString& schluessel, bo
     if (arten.isEmpty() || ordner.isEmpty())
         return eintraege;
     const QDir d(ordner);
-    const QStringList dateien = d.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
+    // By name within a kind, numbers by their value ("Kunden2" before "Kunden10").
+    QStringList dateien = d.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
+    QCollator reihenfolge{QLocale(QLocale::German, QLocale::Germany)};
+    reihenfolge.setNumericMode(true);
+    reihenfolge.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(dateien.begin(), dateien.end(), reihenfolge);
     for (int art : std::as_const(arten)) {
         const QString endung = endungVon(art);
         for (const QString& name : dateien) {

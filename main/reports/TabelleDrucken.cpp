@@ -4,6 +4,7 @@
 #include "startup/Programmzustand.h"
 
 #include "Einstellungen.h"
+#include "Meldungen.h"
 #include "PreviewWindow.h"
 #include "Seitenaufbau.h"
 #include "TDBGrid.h"
@@ -14,9 +15,12 @@
 #include <QDate>
 #include <QDialog>
 #include <QIcon>
+#include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 const QString kSchluessel = QStringLiteral("TabellenDruckSeitenaufbau");
@@ -59,7 +63,6 @@ private:
     QVector<QVariant> m_werte;
 };
 
-// The column widths in twips, or in percent when they do not fit across the page.
 // Alignment 3 (general) puts numbers right and texts left.
 int ausrichtung(TDBGrid& grid, const Column* c)
 {
@@ -70,22 +73,128 @@ int ausrichtung(TDBGrid& grid, const Column* c)
     return q && c->FeldIndex() >= 0 && IstZahlenfeldTyp(q->feldTyp(c->FeldIndex())) ? 1 : 0;
 }
 
-void spaltenSetzen(Tabelle& t, TDBGrid& grid, const QList<Column*>& spalten, double verfuegbar)
+constexpr qint64 kProbezeilen = 200;   // rows read for the widths of a column's values
+constexpr qsizetype kKurzerWert = 12;  // characters: a value this short prints on one line
+constexpr qsizetype kLangesWort = 15;  // a word this short is never broken
+constexpr double kZellrand = 140;      // the cell's inner space left and right, and a little more
+
+// What a column asks for on paper: its grid width, but at least the width its short values
+// need (its heading's words, dates, numbers, postcodes, names among the first rows), so that
+// they print whole.
+struct Spaltenbedarf {
+    double breite = 0;
+    double mindest = 0;
+};
+
+QList<Spaltenbedarf> spaltenbedarf(const QFont& schrift, const QList<Column*>& spalten, GridDruckDaten& daten)
+{
+    const QFontMetricsF m(PrintDocument::TwipsSchrift(schrift));
+    static const QRegularExpression leer(QStringLiteral("\\s+"));
+    auto ganz = [&](const QString& wert) {
+        const QString t = wert.trimmed();
+        double b = t.size() <= kKurzerWert && !t.contains(u'\n') && !t.contains(u'\r') ? m.horizontalAdvance(t) : 0;
+        for (const QString& wort : t.split(leer, Qt::SkipEmptyParts))
+            if (wort.size() <= kLangesWort)
+                b = std::max(b, m.horizontalAdvance(wort));
+        return b;
+    };
+    QList<Spaltenbedarf> bedarf;
+    for (Column* c : spalten)
+        bedarf.append({0, ganz(c->Caption())});
+    QStringList zellen;
+    for (qint64 z = 0; z < kProbezeilen && daten.zeileLesen(z, zellen); ++z)
+        for (qsizetype i = 0; i < spalten.size() && i < zellen.size(); ++i)
+            if (spalten[i]->valueItems().Presentation != dbgCheckBox)
+                bedarf[i].mindest = std::max(bedarf[i].mindest, ganz(zellen[i]));
+    for (qsizetype i = 0; i < spalten.size(); ++i) {
+        bedarf[i].mindest += kZellrand;
+        bedarf[i].breite = std::max(spalten[i]->Width(), bedarf[i].mindest);
+    }
+    return bedarf;
+}
+
+double gesamtbreite(const QList<Spaltenbedarf>& bedarf)
 {
     double summe = 0;
-    for (Column* c : spalten)
-        summe += c->Width();
-    for (Column* c : spalten) {
+    for (const Spaltenbedarf& b : bedarf)
+        summe += b.breite;
+    return summe;
+}
+
+// The table fitted across `verfuegbar`: its column widths in twips and the factor its font is
+// printed at.
+struct Einpassung {
+    QList<double> breiten;
+    double schriftfaktor = 1;
+};
+
+// As asked when the columns fit. Else every column keeps what its short values need and the
+// rest of the page goes to the wider ones in proportion to what they ask beyond it. When even
+// the short values do not fit, the table is printed smaller, down to kKleinsteSchrift, so they
+// stay whole; below that the values break inside their cells.
+constexpr double kKleinsteSchrift = 0.7;
+
+Einpassung einpassen(const QList<Spaltenbedarf>& bedarf, double verfuegbar)
+{
+    double summe = 0, boden = 0;
+    for (const Spaltenbedarf& b : bedarf) {
+        summe += b.breite;
+        boden += b.mindest;
+    }
+    Einpassung e;
+    if (summe <= verfuegbar) {
+        for (const Spaltenbedarf& b : bedarf)
+            e.breiten.append(b.breite);
+    } else if (boden <= verfuegbar) {
+        for (const Spaltenbedarf& b : bedarf)
+            e.breiten.append(b.mindest + (b.breite - b.mindest) * (verfuegbar - boden) / (summe - boden));
+    } else {
+        const double raender = kZellrand * double(bedarf.size());
+        const double texte = std::max(1.0, boden - raender);
+        e.schriftfaktor = std::clamp((verfuegbar - raender) / texte, kKleinsteSchrift, 1.0);
+        double verkleinert = 0;
+        for (const Spaltenbedarf& b : bedarf)
+            verkleinert += (b.mindest - kZellrand) * e.schriftfaktor + kZellrand;
+        for (const Spaltenbedarf& b : bedarf)
+            e.breiten.append(((b.mindest - kZellrand) * e.schriftfaktor + kZellrand) * std::min(1.0, verfuegbar / verkleinert));
+    }
+    return e;
+}
+
+// The columns of the table; the factor its font is to be printed at.
+double spaltenSetzen(Tabelle& t, TDBGrid& grid, const QList<Column*>& spalten, const QList<Spaltenbedarf>& bedarf,
+                     double verfuegbar)
+{
+    const Einpassung e = einpassen(bedarf, verfuegbar);
+    for (qsizetype i = 0; i < spalten.size(); ++i) {
         Druckspalte s;
-        s.breite = c->Width();
-        if (summe > verfuegbar && summe > 0) {
-            s.prozent = true;
-            s.breite = c->Width() / summe * 100.0;
-        }
-        s.ausrichtung = ausrichtung(grid, c);
-        s.kontrollkaestchen = c->valueItems().Presentation == dbgCheckBox;
+        s.breite = e.breiten.value(i);
+        s.ausrichtung = ausrichtung(grid, spalten[i]);
+        s.kontrollkaestchen = spalten[i]->valueItems().Presentation == dbgCheckBox;
         t.spalten.append(s);
-        t.kopf.append(c->Caption());
+        t.kopf.append(spalten[i]->Caption());
+    }
+    return e.schriftfaktor;
+}
+
+double verfuegbareBreite(const PrintDocument& d) { return d.PageWidth() - d.MarginLeft() - d.MarginRight(); }
+
+// Columns wider than an upright page: the user chooses landscape (true), the columns fitted to
+// the page (false), or no print (nullopt).
+std::optional<bool> querformatWaehlen(const QString& gespeichert, double benoetigt, const QString& titel)
+{
+    PrintDocument probe;
+    if (!gespeichert.isEmpty())
+        Seitenaufbau::AusText(gespeichert).Anwenden(probe);
+    if (probe.PageSetting() == 1 || benoetigt <= verfuegbareBreite(probe))
+        return false;
+    switch (MsgBox(QStringLiteral("Die Spalten der Tabelle sind zusammen breiter als die Seite.\r\r"
+                                  "Soll die Tabelle im Querformat gedruckt werden?\r"
+                                  "(Nein: Die Spalten werden an die Seitenbreite angepasst.)"),
+                   vbYesNoCancel + vbQuestion, titel)) {
+    case vbYes: return true;
+    case vbNo: return false;
+    default: return std::nullopt;
     }
 }
 } // namespace
@@ -107,6 +216,18 @@ void TabelleDrucken(TDBGrid& grid, const QString& titel)
     for (int i = 0; i < grid.columns().Count(); ++i)
         if (grid.columns()[i]->Visible())
             spalten.append(grid.columns()[i]);
+    auto zeilen = std::make_shared<GridDruckDaten>(grid, spalten);
+    const QList<Spaltenbedarf> bedarf = spaltenbedarf(grid.font(), spalten, *zeilen);
+    const auto zurueck = [&] {
+        for (const auto& [c, ausrichtung] : kaestchen)
+            c->setAlignment(ausrichtung);
+    };
+    const QString gespeichert = GetSetting(gAnwendungsTitel, QStringLiteral("Settings"), kSchluessel);
+    const std::optional<bool> quer = querformatWaehlen(gespeichert, gesamtbreite(bedarf), titel);
+    if (!quer) {
+        zurueck();
+        return;
+    }
 
     QDialog fenster(QApplication::activeWindow());
     fenster.setObjectName(QStringLiteral("TabellenDruck"));
@@ -123,13 +244,14 @@ void TabelleDrucken(TDBGrid& grid, const QString& titel)
     lage->addWidget(vorschau);
     QObject::connect(vorschau, &PreviewWindow::SchliessenGewaehlt, &fenster, &QDialog::reject);
 
-    const QString gespeichert = GetSetting(gAnwendungsTitel, QStringLiteral("Settings"), kSchluessel);
     const QString rechts = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" Seite:")
                            + PrintDocument::kSeitennummer;
     vorschau->setAufbau(
         [&](PrintDocument& d) {
             if (!gespeichert.isEmpty())
                 Seitenaufbau::AusText(gespeichert).Anwenden(d);
+            if (*quer)
+                d.setPageSetting(1);
             d.setDocName(titel);
         },
         [&](PrintDocument& d) {
@@ -138,8 +260,13 @@ void TabelleDrucken(TDBGrid& grid, const QString& titel)
             d.setHeader(titel, QString(), rechts);
             d.StartDoc();
             Tabelle t;
-            spaltenSetzen(t, grid, spalten, d.PageWidth() - d.MarginLeft() - d.MarginRight());
-            d.AddTableFortlaufend(t, std::make_shared<GridDruckDaten>(grid, spalten));
+            const double faktor = spaltenSetzen(t, grid, spalten, bedarf, verfuegbareBreite(d));
+            QFont schrift = grid.font();
+            if (faktor < 1 && schrift.pointSizeF() > 0) {
+                schrift.setPointSizeF(schrift.pointSizeF() * faktor);
+                d.setFont(schrift);
+            }
+            d.AddTableFortlaufend(t, zeilen);
             d.EndDoc();
         });
     FensterPosition(&fenster, false);
@@ -152,6 +279,5 @@ void TabelleDrucken(TDBGrid& grid, const QString& titel)
     if (vorschau->Dokument())
         SaveSetting(gAnwendungsTitel, QStringLiteral("Settings"), kSchluessel,
                     Seitenaufbau::Von(*vorschau->Dokument()).AlsText());
-    for (const auto& [c, ausrichtung] : kaestchen)
-        c->setAlignment(ausrichtung);
+    zurueck();
 }

@@ -682,7 +682,8 @@ void zellenMalen(QPainter& maler, const Druckform& f, const QStringList& zellen,
         const Druckspalte& s = f.tabelle.spalten.at(i);
         const QString text = zellen.value(i);
         if (kaestchen && s.kontrollkaestchen) {
-            const double seite = std::min(200.0, h - 2 * kZellrandY);
+            // As high as a line of text, whatever the row's height.
+            const double seite = std::min({200.0, QFontMetricsF(f.schrift).height() - 20, h - 2 * kZellrandY});
             double x = zelle.left() + kZellrandX;
             if (s.ausrichtung == 1)
                 x = zelle.right() - kZellrandX - seite;

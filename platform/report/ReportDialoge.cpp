@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPrinterInfo>
@@ -287,6 +288,49 @@ namespace {
 
 bool istZahlentyp(int typ) { return typ == kTypZahl; }
 
+// The columns of a pre-filled list: a date, a number or a yes/no value gets the width it
+// prints in whole, a text at least a name's width, every column at least its bold heading. Too
+// many for an upright page, the list is laid out in landscape; too many even for that, all
+// shrink alike (their values then break inside the cells, never cut).
+QList<double> spaltenbreiten(Reportprojekt& p, const QList<std::pair<QString, int>>& felder, const QFont& zeile,
+                             const QFont& kopf)
+{
+    const QFontMetricsF z(PrintDocument::TwipsSchrift(zeile)), k(PrintDocument::TwipsSchrift(kopf));
+    QList<double> breiten;
+    QList<bool> fest;
+    double summe = 0;
+    for (const auto& [name, typ] : felder) {
+        QString muster = QStringLiteral("Musterstraße");
+        if (typ == kTypDatum)
+            muster = QStringLiteral("00.00.0000");
+        else if (typ == kTypZahl)
+            muster = QStringLiteral("999.999,99");
+        else if (typ == kTypBoolesch)
+            muster = QStringLiteral("Falsch");
+        breiten.append(std::max(z.horizontalAdvance(muster), k.horizontalAdvance(name)) + 2 * kZellrandH + 30);
+        fest.append(typ != kTypText);
+        summe += breiten.last();
+    }
+    if (summe > p.koerper().width())
+        p.querformat = true;
+    const double breite = p.koerper().width();
+    if (summe > breite) {
+        for (double& b : breiten)
+            b *= breite / summe;
+        return breiten;
+    }
+    // The room left goes to the texts alike.
+    double texte = 0;
+    for (qsizetype i = 0; i < breiten.size(); ++i)
+        if (!fest[i])
+            texte += breiten[i];
+    if (texte > 0)
+        for (qsizetype i = 0; i < breiten.size(); ++i)
+            if (!fest[i])
+                breiten[i] += (breite - summe) * breiten[i] / texte;
+    return breiten;
+}
+
 } // namespace
 
 // A project with every defined field, so that a new report prints at once.
@@ -315,25 +359,28 @@ static Reportprojekt vorlage(int art, const QString& titel, const QList<std::pai
         if (!name.startsWith(QStringLiteral("Allgemeines."), Qt::CaseInsensitive) && typ != kTypBild)
             werte << u'{' + name + u'}';
     if (art == kArtListe) {
-        p.objekte << text(titel, QRectF(0, 0, breite * 0.7, 400), 14, true);
-        p.objekte << text(QStringLiteral("{Allgemeines.AusgabeReportDatum}"), QRectF(breite * 0.7, 0, breite * 0.3, 400), 10,
-                          false, 1);
-        p.objekte << text(QStringLiteral("Seite {Page()}"), QRectF(0, p.koerper().height() - 300, breite, 300), 9, false, 1);
         Projektobjekt t;
         t.art = Objektart::Tabelle;
-        t.rechteck = QRectF(0, 600, breite, p.koerper().height() - 1000);
         t.zeilenSchrift = t.kopfSchrift = t.fussSchrift = schrift;
         t.kopfSchrift.setBold(true);
         t.fussSchrift.setBold(true);
-        const int anzahl = std::max<int>(1, int(felder.size()));
-        for (const auto& [name, typ] : felder) {
-            if (typ == kTypBild)
-                continue;
+        QList<std::pair<QString, int>> spalten;
+        for (const auto& feld : felder)
+            if (feld.second != kTypBild)
+                spalten.append(feld);
+        const QList<double> breiten = spaltenbreiten(p, spalten, t.zeilenSchrift, t.kopfSchrift);
+        const double seite = p.koerper().width();
+        p.objekte << text(titel, QRectF(0, 0, seite * 0.7, 400), 14, true);
+        p.objekte << text(QStringLiteral("{Allgemeines.AusgabeReportDatum}"), QRectF(seite * 0.7, 0, seite * 0.3, 400), 10,
+                          false, 1);
+        p.objekte << text(QStringLiteral("Seite {Page()}"), QRectF(0, p.koerper().height() - 300, seite, 300), 9, false, 1);
+        t.rechteck = QRectF(0, 600, seite, p.koerper().height() - 1000);
+        for (qsizetype i = 0; i < spalten.size(); ++i) {
             Tabellenspalte s;
-            s.kopf = name;
-            s.ausdruck = u'{' + name + u'}';
-            s.breite = breite / anzahl;
-            s.ausrichtung = istZahlentyp(typ) ? 1 : 0;
+            s.kopf = spalten[i].first;
+            s.ausdruck = u'{' + spalten[i].first + u'}';
+            s.breite = breiten[i];
+            s.ausrichtung = istZahlentyp(spalten[i].second) ? 1 : 0;
             t.spalten << s;
         }
         if (t.spalten.isEmpty())

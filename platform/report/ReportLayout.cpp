@@ -14,8 +14,6 @@ using namespace Report;
 
 namespace {
 
-constexpr double kRandH = 60;  // space left and right of a cell's text
-constexpr double kRandV = 30;  // space above and below it
 const QColor kKopfFarbe(0xE8, 0xE8, 0xE8);
 const QColor kLinienFarbe(0x80, 0x80, 0x80);
 
@@ -146,12 +144,12 @@ double ReportJob::zeilenhoehe(const QStringList& zellen, const QFont& schrift) c
     double hoehe = m.height();
     for (int i = 0; i < t->spalten.size() && i < zellen.size(); ++i) {
         const QString& text = zellen[i];
-        const double breite = std::max(1.0, t->spalten[i].breite - 2 * kRandH);
+        const double breite = std::max(1.0, t->spalten[i].breite - 2 * kZellrandH);
         if (text.isEmpty() || (!text.contains(u'\n') && m.horizontalAdvance(text) <= breite))
             continue;
         hoehe = std::max(hoehe, PrintDocument::TextGroesse(text, twips, breite).height());
     }
-    return hoehe + 2 * kRandV;
+    return hoehe + 2 * kZellrandV;
 }
 
 int ReportJob::zeileSetzen(const QStringList& zellen, const QFont& schrift, bool fuss, const QVariantList& werte)
@@ -180,8 +178,8 @@ int ReportJob::zeileSetzen(const QStringList& zellen, const QFont& schrift, bool
     for (int i = 0; i < t->spalten.size(); ++i) {
         const double breite = t->spalten[i].breite;
         QString text = zellen.value(i);
-        const QRectF box(x + kRandH, m_tabelleY + kRandV, std::max(1.0, breite - 2 * kRandH),
-                         std::max(1.0, hoehe - 2 * kRandV));
+        const QRectF box(x + kZellrandH, m_tabelleY + kZellrandV, std::max(1.0, breite - 2 * kZellrandH),
+                         std::max(1.0, hoehe - 2 * kZellrandV));
         if (gekappt)
             text = bisHoehe(text, schrift, box.width(), box.height());
         if (!text.isEmpty()) {
@@ -224,8 +222,8 @@ double ReportJob::tabellenkopfSetzen()
     double x = grund.box.left();
     for (int i = 0; i < t->spalten.size(); ++i) {
         Seitenobjekt s;
-        s.box = QRectF(x + kRandH, m_tabelleY + kRandV, std::max(1.0, t->spalten[i].breite - 2 * kRandH),
-                       hoehe - 2 * kRandV);
+        s.box = QRectF(x + kZellrandH, m_tabelleY + kZellrandV, std::max(1.0, t->spalten[i].breite - 2 * kZellrandH),
+                       hoehe - 2 * kZellrandV);
         s.text = kopf[i];
         s.schrift = t->kopfSchrift;
         s.code = textcode(t->spalten[i].ausrichtung);

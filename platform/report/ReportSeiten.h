@@ -17,6 +17,10 @@ class PrintDocument;
 
 namespace Report {
 
+// The space left and right of a list cell's text, and above and below it (twips).
+constexpr double kZellrandH = 60;
+constexpr double kZellrandV = 30;
+
 struct Seitenobjekt {
     enum class Art { Text, Rechteck, Linie, Bild };
     Art art = Art::Text;

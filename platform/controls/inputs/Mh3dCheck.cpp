@@ -56,7 +56,9 @@ void Mh3dCheck::paintEvent(QPaintEvent*)
     const bool an = isEnabled();
     const QColor innen = m_wert == 2 ? pal.color(QPalette::Button) : OleFarbeOder(m_fill, pal.color(QPalette::Base));
     qDrawShadePanel(&p, box, pal, true, 2, nullptr);
-    p.fillRect(box.adjusted(2, 2, -2, -2), an ? innen : pal.color(QPalette::Button));
+    // Disabled, the box keeps its light inside: filled with the face colour only its sunken
+    // frame showed, which reads as a grey tick.
+    p.fillRect(box.adjusted(2, 2, -2, -2), an || m_wert == 2 ? innen : pal.color(QPalette::Active, QPalette::Base));
     if (m_wert != 0) {
         // The check mark, grey for the third state.
         QPen stift(m_wert == 2 || !an ? pal.color(QPalette::Dark) : OleFarbeOder(m_text, pal.color(QPalette::ButtonText)));

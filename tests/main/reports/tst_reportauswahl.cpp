@@ -113,6 +113,7 @@ private slots:
         schreiben(QStringLiteral("ADR.CRD"), "[Project]\r\nKind=Card\r\n");
         schreiben(QStringLiteral("adrEtikett.lbl"), "[description]\r\ntext = \"Etiketten f\xc3\xbcr Briefe\"\r\n");
         schreiben(QStringLiteral("ADR2.LST"), "[Description]\r\nText=? (default)\r\n");
+        schreiben(QStringLiteral("adr10.lst"));
         schreiben(QStringLiteral("KUNDEN1.LST"));
         schreiben(QStringLiteral("ADR1.LSV"));
         QVERIFY(QDir(m_ordner->path()).mkdir(QStringLiteral("ADR9.LST")));
@@ -125,12 +126,12 @@ private slots:
             titel = d.windowTitle();
             gewaehlt = d.List1->currentItem() ? d.List1->currentItem()->text() : QString();
         });
-        // Lists first, then cards, then labels; within a kind the folder's order.
-        QCOMPARE(liste.size(), 4);
-        QCOMPARE(QSet<QString>(liste.begin(), liste.begin() + 2),
-                 QSet<QString>({QStringLiteral("ADR1.LST : Adressen"), QStringLiteral("ADR2.LST : ohne Beschreibung")}));
-        QCOMPARE(liste[2], QStringLiteral("ADR.CRD : ohne Beschreibung"));
-        QCOMPARE(liste[3], QStringLiteral("adrEtikett.lbl : Etiketten f\u00fcr Briefe"));
+        // Lists first, then cards, then labels; within a kind by name, numbers by value.
+        QCOMPARE(liste.size(), 5);
+        QCOMPARE(liste.mid(0, 3), QStringList({QStringLiteral("ADR1.LST : Adressen"), QStringLiteral("ADR2.LST : ohne Beschreibung"),
+                                               QStringLiteral("adr10.lst : ohne Beschreibung")}));
+        QCOMPARE(liste[3], QStringLiteral("ADR.CRD : ohne Beschreibung"));
+        QCOMPARE(liste[4], QStringLiteral("adrEtikett.lbl : Etiketten f\u00fcr Briefe"));
         QCOMPARE(rahmen, QStringLiteral("Reportdateien  (Dateimaske: ADR*.)"));
         QCOMPARE(titel, rahmen);
         QCOMPARE(gewaehlt, QStringLiteral("ADR1.LST : Adressen"));
@@ -450,6 +451,13 @@ private slots:
         schreiben(QStringLiteral("ADR1.LST"));
         ReportAusgabeParameter.MailAusgabeGesperrt = false;
         auswahl(QStringLiteral("ADR"), [](DruckLL& d) {
+            // "Bildschirm": the e-mail box is off and drawn as an empty box, its light inside
+            // standing out from the dialog (only a sunken frame on the face colour reads as a tick).
+            QVERIFY(!d.EmailAusgabe->isEnabled() && d.EmailAusgabe->Value() == 0);
+            const QImage bild = d.EmailAusgabe->grab().toImage();
+            const int b = d.EmailAusgabe->BoxSize();
+            const QColor innen = bild.pixelColor(1 + b / 2, bild.height() / 2), flaeche = bild.pixelColor(bild.width() - 2, 1);
+            QVERIFY2(qGray(innen.rgb()) > qGray(flaeche.rgb()) + 8, qPrintable(innen.name() + QStringLiteral(" on ") + flaeche.name()));
             for (QRadioButton* a : d.DateiArt)
                 a->setAutoExclusive(false), a->setChecked(false), a->setAutoExclusive(true);
             d.Exportdatei->setText(QStringLiteral("Bericht.xml"));

@@ -2,6 +2,7 @@
 // the windows' print tool: every row and visible column, title, date and page number on every
 // page, check boxes centred while printing, and the page set-up kept between prints.
 #include "../structure/StrukturTestHilfe.h"
+#include "../../platform/printing/Malprotokoll.h"
 #include "../../platform/printing/PdfProbe.h"
 
 #include "mainwindow/frmMain.h"
@@ -158,6 +159,78 @@ private slots:
                 }
         QVERIFY(dunkel > 4);
         QVERIFY2(std::abs(summe / dunkel - kopf.box.center().x()) < 60, qPrintable(QString::number(summe / dunkel)));
+    }
+
+    // The demo's customers are wider than an upright page: the print asks for landscape or
+    // columns fitted to the page. Fitted, nothing is cut: every drawn piece lies inside its
+    // cell, and postcodes, birthdays and headings are drawn whole, not broken.
+    void kundenGanzAufPapier_data()
+    {
+        QTest::addColumn<int>("antwort");
+        QTest::newRow("angepasst") << int(vbNo);
+        QTest::newRow("Querformat") << int(vbYes);
+        QTest::newRow("abgebrochen") << int(vbCancel);
+    }
+    void kundenGanzAufPapier()
+    {
+        QFETCH(int, antwort);
+        OffeneDatenbank d(T("Datora-Demo.mdb"));
+        gDatenbank->Close();
+        QFile::remove(d.pfad);
+        QVERIFY(QFile::copy(T(DATORA_TEST_BINARY_DIR "/bin/Demo/Datora-Demo.mdb"), d.pfad));
+        gDatenbank = gArbeitsbereich->OpenDatabase(d.pfad);
+        d.programmStarten();
+        frmTabelle* f = ausDerZentrale<frmTabelle>(T("Standard-Tabelle"), T("Kunden"));
+        QVERIFY(f);
+        QStringList plz, geburtstage;
+        for (auto rs = gDatenbank->OpenRecordset(T("SELECT PLZ, Geburtstag FROM Kunden ORDER BY KundenNr")); !rs->Eof() && plz.size() < 10;
+             rs->MoveNext()) {
+            plz << rs->GetFields()[0].Value().toString();
+            if (!IstNull(rs->GetFields()[1].Value()))
+                geburtstage << rs->GetFields()[1].Value().toDate().toString(T("dd.MM.yyyy"));
+        }
+        Antwortskript s;
+        s.erwarte(T("MsgBox"), antwort, T("Die Spalten der Tabelle sind zusammen breiter als die Seite."));
+        bool gesehen = false;
+        TabellenDruckBeobachten([&](PreviewWindow& v) {
+            gesehen = true;
+            const PrintDocument& dok = *v.Dokument();
+            QCOMPARE(dok.PageSetting(), antwort == vbYes ? 1 : 0);
+            Malprotokoll m(QSizeF(dok.PageWidth(), dok.PageHeight()));
+            m.seiteMalen(dok, 0);
+            QStringList stuecke;
+            for (const GemalterText& g : m.texte) {
+                stuecke << g.text.trimmed();
+                QRectF zelle;
+                for (const QRectF& r : m.rechtecke)
+                    if (r.contains(g.box.topLeft() + QPointF(0.5, g.box.height() / 2))
+                        && (zelle.isNull() || r.width() * r.height() < zelle.width() * zelle.height()))
+                        zelle = r;
+                if (zelle.isNull())
+                    continue; // the page header
+                QVERIFY2(g.box.right() <= zelle.right() + 1,
+                         qPrintable(T("\"%1\" reaches beyond its cell").arg(g.text)));
+            }
+            for (const QString& ganz : plz + geburtstage + QStringList{T("KundenNr"), T("PLZ"), T("Geburtstag"), T("Nachname")})
+                QVERIFY2(stuecke.contains(ganz), qPrintable(ganz + T(" not drawn whole in: ") + stuecke.mid(0, 60).join(T(" / "))));
+            v.Aktion(T("Schliessen"))->trigger();
+        });
+        f->ActiveBar21_ToolClick(T("DruckenTabelle"));
+        TabellenDruckBeobachten({});
+        SKRIPT_ERFUELLT(s);
+        QCOMPARE(gesehen, antwort != vbCancel);
+        if (antwort == vbYes)
+            QVERIFY2(gespeichert().endsWith(T(";1;|A4")), qPrintable(gespeichert()));
+        // Asked again only while the page is upright.
+        if (antwort != vbCancel) {
+            Antwortskript wieder;
+            if (antwort == vbNo)
+                wieder.erwarte(T("MsgBox"), int(vbCancel));
+            TabellenDruckBeobachten([](PreviewWindow& v) { v.Aktion(T("Schliessen"))->trigger(); });
+            f->ActiveBar21_ToolClick(T("DruckenTabelle"));
+            TabellenDruckBeobachten({});
+            SKRIPT_ERFUELLT(wieder);
+        }
     }
 
     void seitenaufbauBleibt()

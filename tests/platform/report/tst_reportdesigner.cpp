@@ -3,6 +3,7 @@
 // saving (round trip, unknown keys, a failing save), leaving without saving, undo, and what the
 // saved projects print: a list with every field and a Sum footer, labels 3 x 8 with gaps, cards.
 #include "ReportTesthilfe.h"
+#include "../printing/Malprotokoll.h"
 
 #include "Dao.h"
 #include "DesignerFlaeche.h"
@@ -468,6 +469,59 @@ private slots:
         }
         QCOMPARE(datenzeilen, zeilen);
         QVERIFY2(fuss.contains(QLocale().toString(erwartet)) || fuss.contains(QString::number(erwartet)), qPrintable(fuss.join(u'|')));
+    }
+
+    // The pre-filled list of the customers sizes its columns from the field types: printed,
+    // birthdays, postcodes and names are drawn whole inside their cells (equal columns cut
+    // "17.04.1964" to "17.04.19").
+    void neueListeDrucktWerteGanz()
+    {
+        const QString pfad = neuerReport(kArtListe, QStringLiteral("GANZ1.LST"), QStringLiteral("Kunden"), [](ReportDesigner&) {});
+        Reportprojekt p;
+        QCOMPARE(p.laden(pfad), Reportprojekt::Laden::Geladen);
+        QVERIFY(p.querformat); // eleven columns do not fit upright
+        ReportJob job;
+        demoDefinieren(job, QStringLiteral("Kunden"));
+        QCOMPARE(job.printWithBoxStart(kArtListe, pfad, kDruckoptionen, 0, nullptr, "T"), kOk);
+        QCOMPARE(job.print(), kOk);
+        QStringList ganz;
+        auto rs = m_demo->OpenRecordset(QStringLiteral("SELECT * FROM Kunden ORDER BY KundenNr"), dao::dbOpenSnapshot);
+        for (int n = 0; !rs->Eof() && n < 12; rs->MoveNext(), ++n) {
+            for (int i = 0; i < rs->GetFields().Count(); ++i) {
+                const dao::Field& f = (*rs)[i];
+                const QVariant w = f.Value();
+                QString text = IstNull(w) ? QString() : w.toString();
+                int typ = kTypText;
+                if (f.Type() == dao::dbDate) {
+                    typ = kTypDatum;
+                    text = IstNull(w) ? NullDatum() : Datumszahl(QDateTime(w.toDate(), QTime(0, 0)));
+                    if (!IstNull(w))
+                        ganz << w.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+                } else if (f.Type() == dao::dbBoolean) {
+                    typ = kTypBoolesch;
+                    text = w.toBool() ? QStringLiteral("Wahr") : QStringLiteral("Falsch");
+                } else if (f.Type() == dao::dbLong) {
+                    typ = kTypZahl;
+                } else if (f.Name() == u"PLZ" || f.Name() == u"Nachname") {
+                    ganz << text;
+                }
+                job.defineField(f.Name(), text, typ);
+            }
+            QCOMPARE(zeileDrucken(job).letztes, kOk);
+        }
+        QCOMPARE(job.printEnd(0), kOk);
+        PrintDocument d;
+        DokumentFuellen(d, *job.vorschau(pfad), 1, 1);
+        Malprotokoll m(QSizeF(d.PageWidth(), d.PageHeight()));
+        m.seiteMalen(d, 0);
+        QStringList stuecke;
+        for (const GemalterText& g : m.texte)
+            stuecke << g.text.trimmed();
+        for (const Seitenobjekt& o : job.vorschau(pfad)->seiten.first().objekte)
+            if (o.art == Seitenobjekt::Art::Text)
+                QVERIFY2(m.ueberstehend(o.box).isEmpty(), qPrintable(m.ueberstehend(o.box).join(u'/')));
+        for (const QString& wert : ganz)
+            QVERIFY2(stuecke.contains(wert), qPrintable(wert + QStringLiteral(" in ") + stuecke.join(u'/')));
     }
 
     // Labels 3 x 8 with gaps set in the label dialog print 24 a page; a card prints one
