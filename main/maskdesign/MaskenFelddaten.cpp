@@ -250,6 +250,8 @@ void MaskenFelddaten::seitenAufbauen()
     auto* haupt = new QVBoxLayout(this);
     haupt->addWidget(allgemeinerBereich());
     haupt->addWidget(VideoSoftIndexTab1, 1);
+    // Takes the room of the pages while a kind has none (AnzeigeOLE).
+    haupt->addStretch(0);
     auto* unten = new QHBoxLayout;
     unten->addStretch(1);
     unten->addWidget(Command1[1]);

@@ -308,6 +308,9 @@ private slots:
                 QCOMPARE(d.VideoSoftIndexTab1->CurrTab(), seiten[typ]);
             QCOMPARE(d.VideoSoftIndexTab1->isVisible(), typ != AnzeigeOLE);
             QCOMPARE(d.Text1[2]->isVisible(), typ != AnzeigeOLE);
+            // Without the pages the general area keeps its place at the top.
+            QApplication::processEvents();
+            QVERIFY(d.Combo1[0]->mapTo(&d, QPoint()).y() < 80);
             QCOMPARE(d.Combo1[1]->isEnabled(), typ != AnzeigeStatikbild);
             QCOMPARE(d.Check1[5]->isEnabled(), typ != AnzeigeText);
         }
