@@ -6,11 +6,55 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QLocale>
+#include <QPainter>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+Fortschrittsbalken::Fortschrittsbalken(QWidget* eltern) : QProgressBar(eltern)
+{
+    setRange(0, 100);
+    setValue(0);
+    setTextVisible(false);
+    setMinimumWidth(120);
+}
+
+void Fortschrittsbalken::paintEvent(QPaintEvent* e)
+{
+    QProgressBar::paintEvent(e);
+    const QString text = QString::number(value()) + QStringLiteral(" %");
+    QPainter p(this);
+    const QFontMetrics fm(font());
+    QRect platte(QPoint(0, 0), QSize(fm.horizontalAdvance(text) + 8, std::min(height() - 4, fm.height() + 2)));
+    platte.moveCenter(rect().center());
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette().color(QPalette::Base));
+    p.drawRoundedRect(platte, 3, 3);
+    p.setPen(palette().color(QPalette::Text));
+    p.drawText(platte, Qt::AlignCenter, text);
+}
+
+QString EintragAnzeige::text(const QModelIndex& eintrag)
+{
+    const QLocale deutsch(QLocale::German, QLocale::Germany);
+    QString t = eintrag.data(Qt::DisplayRole).toString() + QStringLiteral("   (")
+                + deutsch.toString(eintrag.data(GroesseRolle).toLongLong()) + QStringLiteral(" Bytes");
+    const QDateTime zeit = eintrag.data(ZeitRolle).toDateTime();
+    if (zeit.isValid())
+        t += QStringLiteral(", ") + zeit.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    return t + u')';
+}
+
+void EintragAnzeige::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& eintrag) const
+{
+    QStyledItemDelegate::initStyleOption(option, eintrag);
+    option->text = text(eintrag);
+}
 
 namespace sicherung {
 

@@ -2,9 +2,35 @@
 // What both backup windows do alike: the backup folder from its stored value and from the folder
 // dialog, the questions before a restore and a repair, the closing text of a test or repair, and
 // the safety copy of a file about to be replaced.
+#include <QProgressBar>
 #include <QString>
 
 class QWidget;
+
+// The progress bar of the backup windows: its percentage stands on a small plate of the field
+// colour in the middle of the bar, so that it can be read over the fill and beside it alike.
+class Fortschrittsbalken : public QProgressBar {
+public:
+    explicit Fortschrittsbalken(QWidget* eltern = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+
+#include <QStyledItemDelegate>
+
+// How the restore list shows an archive entry: its name, then its size and date (the item's own
+// text stays the entry name, which the run uses).
+class EintragAnzeige : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int GroesseRolle = Qt::UserRole;
+    static constexpr int ZeitRolle = Qt::UserRole + 2;
+    static QString text(const QModelIndex& eintrag);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& eintrag) const override;
+};
 
 namespace sicherung {
 

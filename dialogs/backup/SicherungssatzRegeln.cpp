@@ -49,6 +49,26 @@ QString KategorieText(const QString& art)
     return p < 0 ? art : art.left(p);
 }
 
+QString ArtText(const QString& art, int nummer, const QString& datei)
+{
+    const QString text = KategorieText(art);
+    if (!text.isEmpty())
+        return text;
+    struct Zeile {
+        const char* endung;
+        const char* art;
+    };
+    static const Zeile endungen[] = {
+        {".MDB", "Datenbank"},       {".XLS", "Excel-Tabelle"}, {".DBF", "dBASE-Tabelle"}, {".DB", "Paradox-Tabelle"},
+        {".TSK", "Tabellenansicht"}, {".MSK", "Maske"},         {".LST", "Report"},        {".CRD", "Report"},
+        {".LBL", "Report"},          {".INI", "Einstellung"},
+    };
+    for (const Zeile& z : endungen)
+        if (datei.endsWith(QLatin1String(z.endung), Qt::CaseInsensitive))
+            return QString::fromUtf8(z.art);
+    return nummer == 1 ? QStringLiteral("Daten") : QStringLiteral("Zusatzdaten");
+}
+
 namespace {
 
 // The second filter of a category: the end of the name must match the part after "|".
@@ -80,7 +100,7 @@ void DateienAufnehmen(XArrayDB& liste, const Dateimuster& m)
         liste.setValue(z, spDatei, name);
         liste.setValue(z, spVom, stand.geaendert(name, fi.size(), fi.lastModified()));
         liste.setValue(z, spGroesse, fi.size());
-        liste.setValue(z, spArt, KategorieText(m.art));
+        liste.setValue(z, spArt, ArtText(m.art, m.nummer, name));
         liste.setValue(z, spSpeicherort, m.ordner);
         liste.setValue(z, spEintrag, m.nummer);
     }

@@ -48,6 +48,9 @@ Dateieintraege EintraegeAusMaske(const QString& hauptDatei, const QString& maske
 bool PasstZuMuster(const QString& name, const QString& muster);
 // The text shown of a category (the part before a "|").
 QString KategorieText(const QString& art);
+// The "Art" shown for a file of an entry: its category text, else the kind of file by its
+// ending ("Datenbank", "Maske", ...), else "Daten" (entry 1) or "Zusatzdaten".
+QString ArtText(const QString& art, int nummer, const QString& datei);
 // Appends one row per file of the pattern's folder that matches it and the category's second
 // filter: column 1 name, 2 changed since the last backup, 3 size, 4 category, 5 folder, 6 number.
 void DateienAufnehmen(XArrayDB& liste, const Dateimuster& muster);

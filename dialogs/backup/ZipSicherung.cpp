@@ -157,6 +157,7 @@ void ZipSicherung::aufbauen()
     mandR->addWidget(mMandantAuswahl[1], 1, 0, 1, 2);
     mList2 = new QListWidget(seiteR);
     mList2->setToolTip(QStringLiteral("Dateiliste des gewählten Sicherungs-Archivs"));
+    mList2->setItemDelegate(new EintragAnzeige(mList2));
     mBackupKopie = new Mh3dCheck(seiteR);
     mBackupKopie->setCaption(QStringLiteral("Sicherheitskopie erzeugen"));
     mSicherungsInfo = new QLabel(seiteR);
@@ -182,9 +183,7 @@ void ZipSicherung::aufbauen()
     auto* status = new QHBoxLayout(mStatus);
     status->setContentsMargins(0, 0, 0, 0);
     mStatusText = new QLabel(mStatus);
-    mFortschritt = new QProgressBar(mStatus);
-    mFortschritt->setRange(0, 100);
-    mFortschritt->setValue(0);
+    mFortschritt = new Fortschrittsbalken(mStatus);
     status->addWidget(mStatusText, 1);
     status->addWidget(mFortschritt);
     mStatus->hide();

@@ -401,7 +401,8 @@ void ZipSicherung::fileInfo(const datora::zip::ZipEintrag& eintrag)
     }
     const QSignalBlocker sperre(mList2);
     auto* e = new QListWidgetItem(eintrag.name, mList2);
-    e->setData(Qt::UserRole, eintrag.groesse);
+    e->setData(EintragAnzeige::GroesseRolle, eintrag.groesse);
+    e->setData(EintragAnzeige::ZeitRolle, eintrag.zeit);
 }
 
 void ZipSicherung::statistics(double percent, qint64 bytesDone)

@@ -21,9 +21,11 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 using brantor::IniWertLesen;
 using brantor::IniWertSchreiben;
@@ -93,12 +95,8 @@ ZipSicherungNeu::ZipSicherungNeu(QWidget* parent) : Sicherungsfenster(parent)
 void ZipSicherungNeu::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
-    if (mBereit && !mLaeuft) {
-        const double anteile[6] = {0.06, 0.25, mSichern ? 0.07 : 0.16, 0.12, 0.14, 0.36};
-        const double breite = std::max(mGrid->width() - 20, 400) * 15.0;
-        for (int i = 0; i < 6; ++i)
-            mGrid->columns()[i]->setWidth(anteile[i] * breite);
-    }
+    if (mBereit && !mLaeuft)
+        spaltenbreitenSetzen();
 }
 
 ZipSicherungNeu::~ZipSicherungNeu()
@@ -176,9 +174,7 @@ void ZipSicherungNeu::aufbauen()
     status->setContentsMargins(0, 0, 0, 0);
     mStatusText = new QLabel(mStatus);
     mStatusText->setWordWrap(true);
-    mFortschritt = new QProgressBar(mStatus);
-    mFortschritt->setRange(0, 100);
-    mFortschritt->setValue(0);
+    mFortschritt = new Fortschrittsbalken(mStatus);
     status->addWidget(mStatusText, 1);
     status->addWidget(mFortschritt);
     mStatus->hide();
@@ -515,6 +511,16 @@ void ZipSicherungNeu::ZipEinstellungenZuruecksetzen()
     mZip.Reset(mAktuellesDatenlaufwerk);
 }
 
+// The six columns share the grid's width (less its scroll bar), so that they fit the window.
+void ZipSicherungNeu::spaltenbreitenSetzen()
+{
+    const double anteile[6] = {0.06, 0.25, mSichern ? 0.07 : 0.16, 0.12, 0.14, mSichern ? 0.36 : 0.27};
+    const int rand = mGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * mGrid->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 2;
+    const double breite = std::max(mGrid->width() - rand, 200) * 15.0;   // twips
+    for (int i = 0; i < 6; ++i)
+        mGrid->columns()[i]->setWidth(std::floor(anteile[i] * breite / 15.0) * 15.0);
+}
+
 bool ZipSicherungNeu::archivVorhanden() const
 {
     const QString name = ZipDateinameErmitteln();
@@ -616,10 +622,7 @@ void ZipSicherungNeu::listeFuellen()
     mGrid->setCaption(QStringLiteral("Liste der Dateien, die ") + (mSichern ? QString() : QStringLiteral("zurück"))
                       + QStringLiteral("gesichert werden können (") + QString::number(mDateiliste.Count(1))
                       + QStringLiteral(" Dateien mit ") + groesse(mGesamtBytes) + QStringLiteral(" Bytes)"));
-    const double anteile[6] = {0.06, 0.25, mSichern ? 0.07 : 0.16, 0.12, 0.14, 0.36};
-    const double breite = std::max(mGrid->width(), 900) * 15.0;   // twips
-    for (int i = 0; i < 6; ++i)
-        mGrid->columns()[i]->setWidth(anteile[i] * breite);
+    spaltenbreitenSetzen();
     mGrid->ReBind();
     // Only the six columns of the list are shown (the entry number stays in the array).
     for (int i = 6; i < mGrid->columns().Count(); ++i)

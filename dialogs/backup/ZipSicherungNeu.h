@@ -85,6 +85,7 @@ private:
     void afterColUpdate(int spalte);
     QString groesse(double bytes) const;
     bool archivVorhanden() const;
+    void spaltenbreitenSetzen();
     void statusRot(const QString& text);
     void resteEntfernen();
     // runs (ZipSicherungNeuLauf.cpp)

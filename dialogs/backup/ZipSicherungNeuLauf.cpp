@@ -477,7 +477,7 @@ void ZipSicherungNeu::fileInfo(const datora::zip::ZipEintrag& eintrag)
     const int m = MusterFuerEintrag(mEintraege, eintrag.name);
     if (m >= 0) {
         const Dateimuster& d = mEintraege.muster[m];
-        mDateiliste.setValue(r, spArt, KategorieText(d.art));
+        mDateiliste.setValue(r, spArt, ArtText(d.art, d.nummer, OriginalName(eintrag.name)));
         mDateiliste.setValue(r, spSpeicherort, d.ordner);
         mDateiliste.setValue(r, spEintrag, d.nummer);
     }

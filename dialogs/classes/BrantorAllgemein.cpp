@@ -7,9 +7,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -132,6 +135,26 @@ bool zahlLesen(const QString& text, double* wert)
 }
 } // namespace
 
+namespace {
+// A place stored on a larger or a second screen lies (partly) off the screen now: the window is
+// moved, and made smaller where it must be, so that it lies whole on the screen it is nearest to.
+QRect aufDenBildschirm(QRect g)
+{
+    const QScreen* schirm = QGuiApplication::screenAt(g.center());
+    if (!schirm)
+        schirm = QGuiApplication::primaryScreen();
+    if (!schirm)
+        return g;
+    const QRect bereich = schirm->availableGeometry();
+    if (bereich.contains(g))
+        return g;
+    g.setSize(g.size().boundedTo(bereich.size()));
+    g.moveTopLeft(QPoint(std::clamp(g.left(), bereich.left(), bereich.right() - g.width() + 1),
+                         std::clamp(g.top(), bereich.top(), bereich.bottom() - g.height() + 1)));
+    return g;
+}
+}  // namespace
+
 void FensterPositionIni(QWidget* fenster, bool speichern, bool nachTitel, int prozent, bool behalten,
                         const QString& iniDatei, double mdiHoehe, double mdiBreite, double mdiLinks, double mdiOben)
 {
@@ -174,8 +197,8 @@ void FensterPositionIni(QWidget* fenster, bool speichern, bool nachTitel, int pr
     double w[4];
     if (teile.size() >= 5 && zahlLesen(teile[1], &w[0]) && zahlLesen(teile[2], &w[1]) && zahlLesen(teile[3], &w[2]) &&
         zahlLesen(teile[4], &w[3]))
-        fenster->setGeometry(qRound(w[0] / kTwipsProPixel), qRound(w[1] / kTwipsProPixel), qRound(w[2] / kTwipsProPixel),
-                             qRound(w[3] / kTwipsProPixel));
+        fenster->setGeometry(aufDenBildschirm(QRect(qRound(w[0] / kTwipsProPixel), qRound(w[1] / kTwipsProPixel),
+                                                    qRound(w[2] / kTwipsProPixel), qRound(w[3] / kTwipsProPixel))));
     fenster->setWindowState(ok && art == 2 ? Qt::WindowMaximized : ok && art == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
 }
 

@@ -5,9 +5,11 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QFormLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -39,41 +41,52 @@ OrdnerAuswahlFenster::OrdnerAuswahlFenster(const QString& titel, const QString& 
     kopf->setWordWrap(true);
     layout->addWidget(kopf);
 
+    // The whole file system is shown (other disks and the mounted media under /media and
+    // /run/media among it); the start folder is only where the tree opens.
     m_modell = new QFileSystemModel(this);
     m_modell->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    // The tree starts at the start folder when one is given, else at the root.
-    const QString wurzel = startOrdner.isEmpty() ? QDir::rootPath() : startOrdner;
-    m_modell->setRootPath(wurzel);
+    m_modell->setRootPath(QDir::rootPath());
     m_baum = new QTreeView(this);
     m_baum->setObjectName(QStringLiteral("Ordnerbaum"));
     m_baum->setModel(m_modell);
-    m_baum->setRootIndex(m_modell->index(wurzel));
     for (int spalte = 1; spalte < m_modell->columnCount(); ++spalte)
         m_baum->hideColumn(spalte);
     m_baum->header()->hide();
     layout->addWidget(m_baum, 1);
 
+    m_pfad = new QLineEdit(this);
+    m_pfad->setObjectName(QStringLiteral("Pfad"));
+    auto* zeile = new QFormLayout;
+    zeile->addRow(QStringLiteral("&Ordner:"), m_pfad);
+    layout->addLayout(zeile);
+
     m_status = new QLabel(QStringLiteral("Neue Einstellung:"), this);
     m_status->setObjectName(QStringLiteral("Status"));
+    m_status->setWordWrap(true);
     layout->addWidget(m_status);
 
     auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     if (mitNeu) {
         m_neu = knoepfe->addButton(QStringLiteral("Neuer Ordner"), QDialogButtonBox::ActionRole);
         m_neu->setObjectName(QStringLiteral("NeuerOrdner"));
+        m_neu->setAutoDefault(false);
         connect(m_neu, &QPushButton::clicked, this, &OrdnerAuswahlFenster::neuerOrdner);
     }
     connect(knoepfe, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(knoepfe, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(knoepfe);
     connect(m_baum->selectionModel(), &QItemSelectionModel::currentChanged, this, &OrdnerAuswahlFenster::auswahlGeaendert);
-    resize(420, 460);
-    if (!vorwahl.isEmpty())
-        ordnerWaehlen(vorwahl);
+    connect(m_pfad, &QLineEdit::textEdited, this, [this] { statusZeigen(m_pfad->text().trimmed()); });
+    resize(460, 520);
+    const QString erster = !vorwahl.isEmpty() ? vorwahl : startOrdner;
+    ordnerWaehlen(erster.isEmpty() ? QDir::homePath() : erster);
 }
 
 QString OrdnerAuswahlFenster::gewaehlterOrdner() const
 {
+    const QString getippt = m_pfad->text().trimmed();
+    if (!getippt.isEmpty())
+        return QDir::cleanPath(QDir::fromNativeSeparators(getippt));
     const QModelIndex i = m_baum->currentIndex();
     return i.isValid() ? m_modell->filePath(i) : QString();
 }
@@ -90,7 +103,13 @@ void OrdnerAuswahlFenster::ordnerWaehlen(const QString& pfad)
 
 void OrdnerAuswahlFenster::auswahlGeaendert()
 {
-    QString pfad = gewaehlterOrdner();
+    const QModelIndex i = m_baum->currentIndex();
+    m_pfad->setText(i.isValid() ? m_modell->filePath(i) : QString());
+    statusZeigen(m_pfad->text());
+}
+
+void OrdnerAuswahlFenster::statusZeigen(QString pfad)
+{
     if (pfad.isEmpty()) {
         m_status->setText(QStringLiteral("Neue Einstellung:"));
         return;
@@ -100,11 +119,25 @@ void OrdnerAuswahlFenster::auswahlGeaendert()
     m_status->setText(QStringLiteral("Neue Einstellung: ") + pfad);
 }
 
+void OrdnerAuswahlFenster::accept()
+{
+    // A typed folder must exist; the tree follows it, and the dialog stays open otherwise.
+    const QString ordner = gewaehlterOrdner();
+    if (ordner.isEmpty() || !QFileInfo(ordner).isDir()) {
+        MsgBox(QStringLiteral("Der Ordner \"") + ordner + QStringLiteral("\" ist nicht vorhanden.") + QLatin1Char('\r')
+                   + QStringLiteral("Bitte wählen Sie einen vorhandenen Ordner aus."),
+               vbExclamation, windowTitle());
+        m_pfad->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
 void OrdnerAuswahlFenster::neuerOrdner()
 {
     QString eltern = gewaehlterOrdner();
-    if (eltern.isEmpty())
-        eltern = m_modell->rootPath();
+    if (eltern.isEmpty() || !QFileInfo(eltern).isDir())
+        eltern = m_baum->currentIndex().isValid() ? m_modell->filePath(m_baum->currentIndex()) : QDir::homePath();
     bool abgebrochen = false;
     const QString name = InputBox(QStringLiteral("Name des neuen Ordners:"), QStringLiteral("Neuer Ordner"),
                                   QStringLiteral("Neuer Ordner"), &abgebrochen).trimmed();

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QLabel;
+class QLineEdit;
 class QFileSystemModel;
 class QPushButton;
 class QTreeView;
@@ -31,7 +32,8 @@ private:
     QWidget* m_owner = nullptr;
 };
 
-// The window mBrowseDialog shows.
+// The window mBrowseDialog shows: the whole file system as a tree, opened at the preselected
+// folder, and a path field that follows the tree and takes a typed folder.
 class OrdnerAuswahlFenster : public QDialog {
     Q_OBJECT
 public:
@@ -40,13 +42,18 @@ public:
     QString gewaehlterOrdner() const;
     QLabel* Status() const { return m_status; }
     QPushButton* NeuerOrdnerKnopf() const { return m_neu; }
+    QLineEdit* Pfad() const { return m_pfad; }
+    QTreeView* Baum() const { return m_baum; }
     void ordnerWaehlen(const QString& pfad);
+    void accept() override;
 
 private:
     void auswahlGeaendert();
+    void statusZeigen(QString pfad);
     void neuerOrdner();
     QTreeView* m_baum = nullptr;
     QFileSystemModel* m_modell = nullptr;
     QLabel* m_status = nullptr;
+    QLineEdit* m_pfad = nullptr;
     QPushButton* m_neu = nullptr;
 };

@@ -33,7 +33,7 @@ void sicherungAufrufen(bool sichern)
     a.mAktuellerMandant = 0;
     a.mZipDateiname = QStringLiteral("DatoraSicherung");
     a.mIniDatei = ProgrammIniPfad();
-    a.mIniAnwendung = QStringLiteral("Datora für Windows");
+    a.mIniAnwendung = QStringLiteral("Datora");
     a.mIniAbschnitt = QStringLiteral("Datensicherung");
     if (frmMain* f = frmMain::Instanz()) {
         const QRect r = f->geometry();

@@ -33,6 +33,26 @@ QString fehlerText(QNetworkReply::NetworkError fehler, const QString& beschreibu
         return QStringLiteral("Die \u00dcbertragung ist fehlgeschlagen: ") + beschreibung;
     }
 }
+// What a refusing status means, in German (the server's own reason phrase is English).
+QString statusText(int status)
+{
+    switch (status) {
+    case 301: case 308: return QStringLiteral("dauerhaft umgeleitet");
+    case 302: case 303: case 307: return QStringLiteral("umgeleitet");
+    case 400: return QStringLiteral("ungültige Anfrage");
+    case 401: return QStringLiteral("Anmeldung erforderlich");
+    case 403: return QStringLiteral("Zugriff verweigert");
+    case 404: return QStringLiteral("nicht gefunden");
+    case 408: return QStringLiteral("Zeitüberschreitung der Anfrage");
+    case 410: return QStringLiteral("nicht mehr vorhanden");
+    case 429: return QStringLiteral("zu viele Anfragen");
+    case 500: return QStringLiteral("interner Serverfehler");
+    case 502: return QStringLiteral("fehlerhafte Antwort eines vorgeschalteten Servers");
+    case 503: return QStringLiteral("Dienst nicht verfügbar");
+    case 504: return QStringLiteral("Zeitüberschreitung eines vorgeschalteten Servers");
+    default: return QString();
+    }
+}
 } // namespace
 
 clsDownload::clsDownload(QObject* parent) : QObject(parent) {}
@@ -179,7 +199,7 @@ void clsDownload::antwortBeendet()
         return;
     }
     if (status != 200) {
-        const QString grund = antwort->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        const QString grund = statusText(status);
         scheitern(QStringLiteral("Der Update-Server meldet den Status %1%2; die Datei wurde nicht \u00fcbertragen.")
                       .arg(status)
                       .arg(grund.isEmpty() ? QString() : QStringLiteral(" (") + grund + QLatin1Char(')')));

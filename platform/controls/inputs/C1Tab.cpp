@@ -117,8 +117,14 @@ void C1Tab::reiterFarben()
         p.setColor(QPalette::Button, hinten);
     if (vorn.isValid())
         p.setColor(QPalette::Window, vorn);
-    p.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));
-    p.setColor(QPalette::ButtonText, palette().color(QPalette::WindowText));
+    // The text colour goes to the active and inactive groups only, so that a tab that cannot be
+    // chosen keeps the greyed text of the disabled group.
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::WindowText, palette().color(g, QPalette::WindowText));
+        p.setColor(g, QPalette::ButtonText, palette().color(g, QPalette::WindowText));
+    }
+    p.setColor(QPalette::Disabled, QPalette::WindowText, palette().color(QPalette::Disabled, QPalette::WindowText));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, palette().color(QPalette::Disabled, QPalette::WindowText));
     m_reiter->setPalette(p);
 }
 

@@ -2,6 +2,7 @@
 // (unzip as the independent reader), with message boxes answered by their script.
 #include "Bedienung.h"
 #include "BrantorAllgemein.h"
+#include "SicherungGemeinsam.h"
 #include "Meldungen.h"
 #include "Mh3dCheck.h"
 #include "C1Tab.h"
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QProcess>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -98,6 +100,16 @@ class TestSicherung : public QObject {
         w->SicherungOptionen(argumente(sichern), mandanten, false, maske);
         w->show();
         return w;
+    }
+
+    // The main set's archive holding the customers' database.
+    QString hauptarchivMitKunden() const
+    {
+        datora::zip::ZipLayer zip;
+        zip.ArchivePath = mSicherung + "DatoraSicherungHaupt.ZIP";
+        zip.SourceFolder = mDaten;
+        zip.FileSpec = QStringLiteral("\"Kunden.mdb\"");
+        return zip.Compress() == 0 ? zip.ArchivePath : QString();
     }
 
 private slots:
@@ -389,14 +401,11 @@ private slots:
     // window is open.
     void beschaedigtesArchivBleibtPruefbar()
     {
-        datora::zip::ZipLayer zip;
-        zip.ArchivePath = mSicherung + "DatoraSicherungHaupt.ZIP";
-        zip.SourceFolder = mDaten;
-        zip.FileSpec = QStringLiteral("\"Kunden.mdb\"");
-        QCOMPARE(zip.Compress(), 0);
-        QByteArray b = lies(zip.ArchivePath);
+        const QString archiv = hauptarchivMitKunden();
+        QVERIFY(!archiv.isEmpty());
+        QByteArray b = lies(archiv);
         b.chop(22);
-        schreibe(zip.ArchivePath, b);
+        schreibe(archiv, b);
         schreibe(mDaten + ".datora-entpacken-Kunden.mdb", "Rest");
         auto w = fenster(false);
         QVERIFY(!QFileInfo::exists(mDaten + ".datora-entpacken-Kunden.mdb"));
@@ -414,6 +423,33 @@ private slots:
         QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
         QCOMPARE(alle(w->List2()), QStringList{"Kunden.mdb"});
         QVERIFY(w->commask(1)->Enabled());
+    }
+
+    // The restore list shows size and date beside each name; the percentage of the progress
+    // bar stays readable where the fill lies under it.
+    void listeUndFortschrittLesbar()
+    {
+        const QString archiv = hauptarchivMitKunden();
+        QVERIFY(!archiv.isEmpty());
+        const QDateTime zeit = QFileInfo(mDaten + "Kunden.mdb").lastModified();
+        auto w = fenster(false);
+        maus(w->Sicherungssatz(1));
+        QCOMPARE(w->List2()->count(), 1);
+        QVERIFY(dynamic_cast<EintragAnzeige*>(w->List2()->itemDelegate()));
+        QCOMPARE(EintragAnzeige::text(w->List2()->model()->index(0, 0)),
+                 QStringLiteral("Kunden.mdb   (70.000 Bytes, ") + zeit.toString(QStringLiteral("dd.MM.yyyy HH:mm")) + u')');
+        QCOMPARE(w->List2()->item(0)->text(), QStringLiteral("Kunden.mdb"));
+
+        QProgressBar* balken = w->Fortschritt();
+        balken->resize(300, 24);
+        balken->setValue(90);
+        const QImage bild = balken->grab().toImage();
+        int dunkel = 0;
+        for (int y = 4; y < bild.height() - 4; ++y)
+            for (int x = bild.width() / 2 - 20; x < bild.width() / 2 + 20; ++x)
+                if (qGray(bild.pixel(x, y)) < 90)
+                    ++dunkel;
+        QVERIFY2(dunkel > 10, qPrintable(QString::number(dunkel)));   // dark text in the middle of the fill
     }
 
     void ordnerWahl()

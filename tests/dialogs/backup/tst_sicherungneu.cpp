@@ -8,6 +8,7 @@
 #include "Mh3dCheck.h"
 #include "Ruecksicherung.h"
 #include "SicherungssatzRegeln.h"
+#include "TDBGrid.h"
 #include "ZTXPButton.h"
 #include "ZipLayer.h"
 #include "ZipSicherungNeu.h"
@@ -483,6 +484,27 @@ private slots:
         QCOMPARE(lies(mDaten + "DATEN.MDB"), QByteArray("jetzt"));
         w.reset();
         mDaten = mDir.filePath(QStringLiteral("daten/"));
+    }
+
+    // The restore list fits its window, and every row says what kind of file it is.
+    void listePasstInsFenster()
+    {
+        const QDateTime t = QDateTime::currentDateTime();
+        archivAnlegen(archiv(), {{"DATEN.MDB", "d", t}, {"A.LST", "l", t}, {"Ansicht.TSK", "t", t}, {"Maske.MSK", "m", t}});
+        auto w = fenster(false, mDaten + QStringLiteral("*.MDB;") + mZusatz + QStringLiteral("*.LST;") + mZusatz
+                                     + QStringLiteral("*.TSK;") + mZusatz + QStringLiteral("*.MSK"));
+        w->resize(760, 520);
+        maus(w->Sicherungssatz(satzAlles));
+        QCOMPARE(w->Dateiliste().Count(1), 4);
+        QStringList arten;
+        for (int r = 0; r <= w->Dateiliste().UpperBound(1); ++r)
+            arten << w->Dateiliste().Value(r, spArt).toString();
+        QCOMPARE(arten, (QStringList{"Datenbank", "Report", "Tabellenansicht", "Maske"}));
+        double summe = 0;
+        for (int i = 0; i < 6; ++i)
+            summe += w->TDBGrid1()->columns()[i]->Width() / 15.0;
+        QVERIFY2(summe <= w->TDBGrid1()->width(), qPrintable(QStringLiteral("%1 > %2").arg(summe).arg(w->TDBGrid1()->width())));
+        QVERIFY(summe > 0.8 * w->TDBGrid1()->width());
     }
 
     void fortschrittGehtNieZurueck()

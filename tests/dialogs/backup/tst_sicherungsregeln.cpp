@@ -77,6 +77,29 @@ private slots:
         QCOMPARE(Kategorie(muster), art);
     }
 
+    void artJederZeile_data()
+    {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<int>("nummer");
+        QTest::addColumn<QString>("datei");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Kategorie") << "Mandant|ORVL###*.MDB" << 1 << "ORVL001.MDB" << "Mandant";
+        QTest::newRow("Datenbank") << "" << 1 << "Datora-Demo.mdb" << "Datenbank";
+        QTest::newRow("Ansicht") << "" << 2 << "Kunden.TSK" << "Tabellenansicht";
+        QTest::newRow("Maske") << "" << 2 << "Kunden.msk" << "Maske";
+        QTest::newRow("Paradox") << "" << 1 << "Lager.db" << "Paradox-Tabelle";
+        QTest::newRow("sonst Hauptdaten") << "" << 1 << "notiz.txt" << "Daten";
+        QTest::newRow("sonst Zusatzdaten") << "" << 3 << "notiz.txt" << "Zusatzdaten";
+    }
+    void artJederZeile()
+    {
+        QFETCH(QString, art);
+        QFETCH(int, nummer);
+        QFETCH(QString, datei);
+        QFETCH(QString, text);
+        QCOMPARE(ArtText(art, nummer, datei), text);
+    }
+
     void maskeUndGruppen()
     {
         // The main program's first entry is a group of patterns: each is listed, none is lost.

@@ -10,7 +10,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QTest>
+#include <QTreeView>
 
 class TestDialogklassen : public QObject {
     Q_OBJECT
@@ -128,6 +131,52 @@ private slots:
         QTRY_COMPARE(fenster.gewaehlterOrdner(), daten + QStringLiteral("/Belege"));
         OrdnerAuswahlFenster ohne(QStringLiteral("x"), dir.path(), QString(), false, nullptr);
         QVERIFY(!ohne.NeuerOrdnerKnopf());
+    }
+
+    // Opened in a subfolder, the dialog still reaches its parent (by the tree's keys) and any
+    // other folder (typed into the path field); a typed folder that does not exist keeps it open.
+    void ordnerFensterVerlaesstDenStartordner()
+    {
+        QTemporaryDir dir;
+        const QString unter = dir.filePath(QStringLiteral("Sicherung/Unterordner"));
+        QVERIFY(QDir().mkpath(unter));
+        const QString anders = dir.filePath(QStringLiteral("Stick"));
+        QVERIFY(QDir().mkpath(anders));
+        {
+            OrdnerAuswahlFenster fenster(QStringLiteral("Ordner wählen"), unter, unter, true, nullptr);
+            fenster.show();
+            QCOMPARE(fenster.gewaehlterOrdner(), unter);
+            QCOMPARE(fenster.Pfad()->text(), unter);
+            fenster.Baum()->setFocus();
+            QTest::keyClick(fenster.Baum(), Qt::Key_Left);   // a folder without subfolders: to its parent
+            QTRY_COMPARE(fenster.gewaehlterOrdner(), dir.filePath(QStringLiteral("Sicherung")));
+            QCOMPARE(fenster.Status()->text(), QStringLiteral("Neue Einstellung: ") + dir.filePath(QStringLiteral("Sicherung/")));
+            QTest::keyClick(fenster.Baum(), Qt::Key_Left);   // collapses it
+            QTest::keyClick(fenster.Baum(), Qt::Key_Left);   // and up once more
+            QTRY_COMPARE(fenster.gewaehlterOrdner(), dir.path());
+            // The root of the tree is the file system's root.
+            QModelIndex oben = fenster.Baum()->currentIndex();
+            while (oben.parent().isValid())
+                oben = oben.parent();
+            QCOMPARE(static_cast<QFileSystemModel*>(fenster.Baum()->model())->filePath(oben), QStringLiteral("/"));
+        }
+        {
+            OrdnerAuswahlFenster fenster(QStringLiteral("Ordner wählen"), unter, unter, true, nullptr);
+            fenster.show();
+            fenster.Pfad()->clear();
+            QTest::keyClicks(fenster.Pfad(), dir.filePath(QStringLiteral("fehlt")));
+            Antwortskript s;
+            s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("ist nicht vorhanden"));
+            QTest::keyClick(fenster.Pfad(), Qt::Key_Return);
+            QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+            QVERIFY(fenster.isVisible());
+            fenster.Pfad()->clear();
+            QTest::keyClicks(fenster.Pfad(), anders);
+            QVERIFY(fenster.Status()->text().endsWith(QStringLiteral("/Stick/")));
+            QTest::keyClick(fenster.Pfad(), Qt::Key_Return);
+            QCOMPARE(fenster.result(), int(QDialog::Accepted));
+            QCOMPARE(fenster.gewaehlterOrdner(), anders);
+        }
     }
 };
 

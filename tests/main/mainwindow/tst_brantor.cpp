@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QVariantMap>
 
@@ -251,6 +253,15 @@ private slots:
         FensterPositionIni(&drei, false, false, 90, true, ini, 6000, 9000, 1500, 750);
         QCOMPARE(drei.windowState(), Qt::WindowNoState);
         QCOMPARE(drei.geometry(), QRect(30, 40, 300, 200));
+        // A place off the screen (stored on a larger or second screen) comes back onto it whole.
+        PrivateProfileSchreiben(ini, QStringLiteral("frmSichern"), QStringLiteral("State"), QStringLiteral("0"));
+        PrivateProfileSchreiben(ini, QStringLiteral("frmSichern"), QStringLiteral("Position"), QStringLiteral("-90000;-90000;4500;3000"));
+        QWidget weit;
+        weit.setObjectName(QStringLiteral("frmSichern"));
+        FensterPositionIni(&weit, false, false, 90, true, ini, 6000, 9000, 1500, 750);
+        QCOMPARE(weit.size(), QSize(300, 200));
+        QVERIFY2(QGuiApplication::primaryScreen()->availableGeometry().contains(weit.geometry()),
+                 qPrintable(QStringLiteral("%1,%2").arg(weit.x()).arg(weit.y())));
     }
 
     void iniUndTexte()

@@ -9,6 +9,7 @@
 #include "BrantorAllgemein.h"
 #include "C1Tab.h"
 #include "Ruecksicherung.h"
+#include "SicherungssatzRegeln.h"
 #include "ZTXPButton.h"
 #include "ZipLayer.h"
 #include "ZipSicherung.h"
@@ -22,13 +23,14 @@ using namespace umgebung;
 
 namespace {
 
-// Once the backup window is open, runs the steps in it and closes it.
-void imSicherungsfenster(std::function<void(ZipSicherung*)> schritte, bool* gesehen)
+// Once the backup window of the kind is open, runs the steps in it and closes it.
+template <typename Fenster>
+void imFenster(std::function<void(Fenster*)> schritte, bool* gesehen)
 {
     auto* uhr = new QTimer;
     uhr->setInterval(20);
     QObject::connect(uhr, &QTimer::timeout, [=] {
-        auto* w = qobject_cast<ZipSicherung*>(QApplication::activeModalWidget());
+        auto* w = qobject_cast<Fenster*>(QApplication::activeModalWidget());
         if (!w)
             return;
         uhr->stop();
@@ -38,6 +40,11 @@ void imSicherungsfenster(std::function<void(ZipSicherung*)> schritte, bool* gese
         emit w->commask(0)->Click();
     });
     uhr->start();
+}
+
+void imSicherungsfenster(std::function<void(ZipSicherung*)> schritte, bool* gesehen)
+{
+    imFenster<ZipSicherung>(std::move(schritte), gesehen);
 }
 
 }  // namespace
@@ -133,19 +140,7 @@ private slots:
             if (lauf == 1)
                 gDatenbank->Execute(QStringLiteral("INSERT INTO Kunden (Nr, Name) VALUES (4, 'Neu')"));
             bool gesehen = false;
-            auto* uhr = new QTimer;
-            uhr->setInterval(20);
-            QObject::connect(uhr, &QTimer::timeout, [&gesehen, uhr] {
-                auto* w = qobject_cast<ZipSicherungNeu*>(QApplication::activeModalWidget());
-                if (!w)
-                    return;
-                uhr->stop();
-                uhr->deleteLater();
-                gesehen = true;
-                emit w->commask(1)->Click();
-                emit w->commask(0)->Click();
-            });
-            uhr->start();
+            imFenster<ZipSicherungNeu>([](ZipSicherungNeu* w) { emit w->commask(1)->Click(); }, &gesehen);
             klicken(kBandHauptleiste, QStringLiteral("dateisichern"));
             QVERIFY(gesehen);
             QVERIFY(gDatenbank);
@@ -153,6 +148,35 @@ private slots:
         datora::zip::ZipLayer z;
         z.ArchivePath = sicherung + QStringLiteral("DatoraSicherungAlles.ZIP");
         QCOMPARE(z.EntryNames(), (QStringList{"Kunden.mdb", "Kunden_(Kopie_1).mdb"}));
+
+        // The restore takes the newest copy back; its messages carry the program's name.
+        gDatenbank->Execute(QStringLiteral("DELETE FROM Kunden"));
+        AktionPasswortKodieren(17, QString());
+        bool gesehen = false;
+        QString gewaehlt;
+        imFenster<ZipSicherungNeu>([&gewaehlt](ZipSicherungNeu* w) {
+            w->SicherungssatzClick(sicherung::satzAlles);
+            w->VorbelegungClick(sicherung::vbAlle);
+            for (int r = 0; r <= w->Dateiliste().UpperBound(1); ++r)
+                if (w->Dateiliste().Value(r, sicherung::spAktion).toBool())
+                    gewaehlt = w->Dateiliste().Value(r, sicherung::spDatei).toString();
+            emit w->commask(1)->Click();
+        }, &gesehen);
+        Antwortskript s;
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Rücksicherung jetzt durchführen?"));
+        s.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("ordnungsgemäß beendet"));
+        klicken(kBandDatei, QStringLiteral("dateir\u00fccksichern"));
+        QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        QVERIFY(gesehen);
+        QCOMPARE(s.gezeigt().first().titel, QStringLiteral("Datora - Rück-Sicherung"));
+        // The file holds again what the chosen version holds (both versions may carry the same
+        // minute, so either can be the newest).
+        const QString version = mDir.filePath(QStringLiteral("version.mdb"));
+        z.TargetFolder = mDir.path();
+        QCOMPARE(z.ExtractEntryTo(gewaehlt, version), 0);
+        QVERIFY(zahlAusDatei(version, QStringLiteral("SELECT COUNT(*) FROM Kunden")) >= 3);
+        QCOMPARE(zahlAusDatei(pfad, QStringLiteral("SELECT COUNT(*) FROM Kunden")),
+                 zahlAusDatei(version, QStringLiteral("SELECT COUNT(*) FROM Kunden")));
         beenden();
     }
 };

@@ -100,8 +100,8 @@ void TestDownload::fehlgeschlagen_data()
 {
     QTest::addColumn<TestAntwort>("antwort");
     QTest::addColumn<QString>("textEnthaelt");
-    QTest::newRow("404") << TestAntwort::status(404, "Not Found") << QStringLiteral("Status 404");
-    QTest::newRow("500") << TestAntwort::status(500, "Internal Server Error") << QStringLiteral("Status 500");
+    QTest::newRow("404") << TestAntwort::status(404, "Not Found") << QStringLiteral("Status 404 (nicht gefunden);");
+    QTest::newRow("500") << TestAntwort::status(500, "Internal Server Error") << QStringLiteral("Status 500 (interner Serverfehler);");
     QTest::newRow("abgeschnitten") << TestAntwort{{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nnur zehn B"}}
                                    << QString();
     QTest::newRow("h\u00e4ngt nach dem Kopf")

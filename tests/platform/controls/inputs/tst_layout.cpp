@@ -321,6 +321,25 @@ private slots:
         tab.setTabEnabled(2, false);
         tab.setCurrTab(2);
         QCOMPARE(tab.CurrTab(), 1);
+        {
+            // and its caption is drawn greyed: its darkest pixel is clearly lighter than that of
+            // the other tab that is not shown.
+            const QImage bild = tab.Reiter()->grab().toImage();
+            const auto dunkelster = [&](const QRect& r) {
+                int hell = 255;
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x)
+                        hell = std::min(hell, qGray(bild.pixel(x, y)));
+                return hell;
+            };
+            const qreal dpr = bild.devicePixelRatio();
+            const auto bildRect = [&](int i) {
+                const QRect r = tab.Reiter()->tabRect(i).adjusted(4, 4, -4, -4);
+                return QRect(r.topLeft() * dpr, r.size() * dpr).intersected(bild.rect());
+            };
+            QVERIFY2(dunkelster(bildRect(2)) > dunkelster(bildRect(0)) + 40,
+                     qPrintable(QStringLiteral("%1 / %2").arg(dunkelster(bildRect(2))).arg(dunkelster(bildRect(0)))));
+        }
         // The page area lies below the tabs.
         QVERIFY(tab.ClientHeight() > 0);
         QVERIFY(tab.ClientHeight() < PixelZuTwips(tab.height()));
