@@ -126,8 +126,11 @@ void handleVergessen()
 
 QString FehlerText(int nummer, const QString& beschreibung)
 {
-    const QString text = dao::DBEngine::ErrorText(nummer);
-    return text.isEmpty() ? beschreibung : text;
+    // The description that came with the error names its file, table or field; the text of
+    // the number alone would leave that place empty.
+    if (!beschreibung.isEmpty())
+        return beschreibung;
+    return dao::DBEngine::ErrorText(nummer);
 }
 
 bool TransaktionOffen()

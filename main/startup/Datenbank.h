@@ -33,5 +33,6 @@ void DatenbankAuswaehlen(bool neu, bool speichernUnter);
 bool FensterSchliessenFragen();
 // Whether a transaction is open: the main window's commit tool is enabled.
 bool TransaktionOffen();
-// The message text for an engine error number.
+// The message text for an engine error: the description that came with it (which names its
+// file, table or field), else the text of its number.
 QString FehlerText(int nummer, const QString& beschreibung = QString());

@@ -274,7 +274,14 @@ QVariant toStorageChecked(const QVariant& value, int type, int size, const QStri
 {
     if (!value.isValid() || IstNull(value))
         return NullWert();
-    QVariant v = jetsql::toStorage(value, type);
+    QVariant v;
+    try {
+        v = jetsql::toStorage(value, type);
+    } catch (const DaoError& e) {
+        if (e.Number == 3421 && !fieldName.isEmpty())
+            fail(3421, {fieldName});
+        throw;
+    }
     if (IstNull(v))
         return v;
     switch (type) {

@@ -1233,6 +1233,47 @@ void Field::changeInTable(const std::function<void()>& apply)
     });
 }
 
+namespace {
+// SQLite keeps a constraint's name through RENAME COLUMN, so the checks of a renamed field
+// would still name the old one ("3421:Neufeld0") in their messages. The names are written anew
+// in the table's stored statement: a constraint's name is no part of the rows, and this is
+// SQLite's documented way for such a change (writable schema, schema version counted up).
+void renameConstraintNames(sqlite3* h, const QString& table, const QString& oldName, const QString& newName)
+{
+    QString sql;
+    {
+        Stmt s(h, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1"));
+        s.bindText(1, table);
+        if (!s.step())
+            return;
+        sql = s.text(0);
+    }
+    QString renamed = sql;
+    for (int number : {3163, 3315, 3421})
+        renamed.replace(qi(QStringLiteral("%1:%2").arg(number).arg(oldName)), qi(QStringLiteral("%1:%2").arg(number).arg(newName)));
+    if (renamed == sql)
+        return;
+    qint64 version = 0;
+    {
+        Stmt s(h, QStringLiteral("PRAGMA schema_version"));
+        if (s.step())
+            version = s.int64(0);
+    }
+    exec(h, QStringLiteral("PRAGMA writable_schema = ON"));
+    try {
+        Stmt u(h, QStringLiteral("UPDATE sqlite_master SET sql = ?1 WHERE type = 'table' AND name = ?2"));
+        u.bindText(1, renamed);
+        u.bindText(2, table);
+        u.step();
+        exec(h, QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
+    } catch (...) {
+        exec(h, QStringLiteral("PRAGMA writable_schema = OFF"));
+        throw;
+    }
+    exec(h, QStringLiteral("PRAGMA writable_schema = OFF"));
+}
+} // namespace
+
 void Field::SetName(const QString& name)
 {
     guarded([&] {
@@ -1254,6 +1295,7 @@ void Field::SetName(const QString& name)
         Internal::change(*db, [&] {
             Internal::adopt(*db, *td);
             exec(db->m_sqlite, QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(qi(td->m_name), qi(old), qi(name)));
+            renameConstraintNames(db->m_sqlite, td->m_name, old, name);
             m_name = name;
             m_sourceField = name;
             for (auto& ix : td->m_indexes.m_items)
@@ -1278,6 +1320,7 @@ void Field::SetName(const QString& name)
             }
             Internal::saveFieldRows(*db, *td);
             Internal::saveIndexRows(*db, *td);
+            Internal::syncTriggers(*db, *td);  // their names and messages carry the field's name
         });
     });
 }

@@ -19,7 +19,7 @@ const ErrorEntry kErrors[] = {
     {6, "Überlauf."},
     {7, "Nicht genügend Arbeitsspeicher."},
     {11, "Division durch Null."},
-    {3000, "Die Datenbank meldet einen unerwarteten Fehler (SQLite-Fehler %1)."},
+    {3000, "Die Datenbank meldet einen unerwarteten Fehler{ (SQLite-Fehler %1)}."},
     {3001, "Ungültiges Argument."},
     {3010, "Die Tabelle '%1' ist bereits vorhanden."},
     {3012, "Das Objekt '%1' ist bereits vorhanden."},
@@ -38,7 +38,7 @@ const ErrorEntry kErrors[] = {
     {3051, "Die Datei '%1' kann nicht geöffnet werden; sie ist schreibgeschützt oder Ihnen fehlt die Berechtigung."},
     {3058, "Ein Index oder Primärschlüssel kann keinen Nullwert enthalten."},
     {3059, "Der Vorgang wurde abgebrochen."},
-    {3061, "Zu wenige Parameter. Erwartet: %1."},
+    {3061, "Zu wenige Parameter.{ Erwartet: %1.}"},
     {3065, "Eine Auswahlabfrage kann nicht ausgeführt werden."},
     {3073, "Die Operation braucht eine aktualisierbare Abfrage."},
     {3075, "Syntaxfehler (fehlender Operator) im Abfrageausdruck '%1'."},
@@ -47,7 +47,7 @@ const ErrorEntry kErrors[] = {
     {3079, "Das Feld '%1' kann zu mehr als einer Tabelle der FROM-Klausel gehören."},
     {3085, "Die Funktion '%1' im Ausdruck ist nicht bekannt."},
     {3093, "Die ORDER BY-Klausel widerspricht DISTINCT."},
-    {3096, "Eine Aggregatfunktion ist hier nicht zulässig (%1)."},
+    {3096, "Eine Aggregatfunktion ist hier nicht zulässig{ (%1)}."},
     {3122, "Der Ausdruck '%1' gehört weder zu einer Aggregatfunktion noch zur GROUP BY-Klausel."},
     {3125, "Der Name '%1' ist nicht zulässig."},
     {3127, "Die INSERT INTO-Anweisung enthält den unbekannten Feldnamen '%1'."},
@@ -61,7 +61,7 @@ const ErrorEntry kErrors[] = {
     {3142, "Zeichen hinter dem Ende der SQL-Anweisung gefunden."},
     {3144, "Syntaxfehler in der UPDATE-Anweisung."},
     {3159, "Kein gültiges Lesezeichen."},
-    {3163, "Das Feld ist zu klein für die Datenmenge, die Sie hinzufügen wollten."},
+    {3163, "Das Feld '%1' ist zu klein für die Datenmenge, die Sie hinzufügen wollten."},
     {3164, "Das Feld '%1' kann nicht aktualisiert werden."},
     {3167, "Der Datensatz ist gelöscht."},
     {3170, "Installierbares ISAM nicht gefunden: Tabellen und Datenbanken anderer Formate sind über diese Verbindung noch nicht verfügbar."},
@@ -100,16 +100,29 @@ const ErrorEntry kErrors[] = {
     {3367, "Das Objekt '%1' ist bereits in der Auflistung vorhanden."},
     {3368, "Eine Beziehung muss aus gleich vielen Feldern gleichen Datentyps bestehen."},
     {3420, "Das Objekt ist ungültig oder nicht mehr festgelegt."},
-    {3421, "Datentypkonvertierungsfehler."},
+    {3421, "Datentypkonvertierungsfehler{ im Feld '%1'}."},
     {3426, "Die Aktion wurde abgebrochen; die Änderungen wurden zurückgenommen."},
     {3464, "Datentypenkonflikt im Kriterienausdruck."},
     {3467, "Das Element wurde in der Auflistung nicht gefunden."},
 };
 
 // %1.. are filled in; a placeholder without a value (missing or empty) goes with its quotes,
-// so no message names an empty object ("Die Tabelle ''").
+// so no message names an empty object ("Die Tabelle ''"), and a part in braces that holds it
+// goes whole ("Datentypkonvertierungsfehler{ im Feld '%1'}.").
 QString formatArgs(QString text, const QStringList& args)
 {
+    for (qsizetype open = text.indexOf(QLatin1Char('{')); open >= 0; open = text.indexOf(QLatin1Char('{'), open)) {
+        const qsizetype close = text.indexOf(QLatin1Char('}'), open);
+        if (close < 0)
+            break;
+        const QString part = text.mid(open + 1, close - open - 1);
+        bool filled = true;
+        for (int i = 1; i <= 4; ++i)
+            if (part.contains(QLatin1Char('%') + QString::number(i)) && args.value(i - 1).isEmpty())
+                filled = false;
+        text.replace(open, close - open + 1, filled ? part : QString());
+        open += filled ? part.size() : 0;
+    }
     for (int i = 1; i <= 4; ++i) {
         const QString mark = QLatin1Char('%') + QString::number(i);
         const QString value = args.value(i - 1);
@@ -123,6 +136,14 @@ QString formatArgs(QString text, const QStringList& args)
     return text;
 }
 } // namespace
+
+QList<int> errorNumbers()
+{
+    QList<int> out;
+    for (const auto& e : kErrors)
+        out << e.number;
+    return out;
+}
 
 QString errorText(int number, const QStringList& args)
 {

@@ -175,6 +175,8 @@ qint64 runJoinedUpdate(sqlite3* db, const Translation& t, const std::function<vo
 
 // German description for a Jet error number ("" when unknown); %1.. are filled from args.
 QString errorText(int number, const QStringList& args = {});
+// Every number the table holds a text for.
+QList<int> errorNumbers();
 DaoError makeError(int number, const QStringList& args = {});
 
 // Turns a failed SQLite call into a DaoError: errors raised by our functions keep their Jet

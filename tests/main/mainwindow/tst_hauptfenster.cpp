@@ -323,6 +323,8 @@ private slots:
         QVERIFY2(genau.erfuellt(), qPrintable(genau.bericht()));
         const QString text = genau.gezeigt().last().text;
         QVERIFY2(text.contains(kaputt) && text.contains(QStringLiteral("Fehler:")) && text.contains(QStringLiteral("Beschreibung: ")), qPrintable(text));
+        // The description names the file as well: no "Das Datenbankformat von wird nicht erkannt."
+        QVERIFY2(text.section(QStringLiteral("Beschreibung: "), 1).contains(QStringLiteral("'") + kaputt + QStringLiteral("'")), qPrintable(text));
         QVERIFY(!gDatenbank);
         QCOMPARE(inhalt(kaputt), vorher);
         QCOMPARE(GetSetting(kApp, kS, QStringLiteral("Datenbank")), QStringLiteral("/alt/letzte.mdb"));

@@ -1,5 +1,6 @@
 // The shared procedures: texts and paths, count-up, definition files, SQL texts, locale and
 // number formats, simulated keys.
+#include "startup/Datenbank.h"
 #include "startup/Definitionsdateien.h"
 #include "startup/Hochzaehlen.h"
 #include "startup/Landeseinstellungen.h"
@@ -9,6 +10,7 @@
 #include "startup/Texte.h"
 
 #include "Dateien.h"
+#include "JetSql.h"
 #include "IniDatei.h"
 #include "Meldungen.h"
 #include "Ordner.h"
@@ -48,6 +50,33 @@ private slots:
         qputenv("XDG_CONFIG_HOME", m_ordner.filePath(QStringLiteral("config")).toUtf8());
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         gProgrammPfad = QStringLiteral("/opt/datora/");
+    }
+
+    // Every engine text with a place for a name: the message the windows show names it, and
+    // without a name no empty quotes, braces or placeholder stay behind.
+    void fehlertexteMitNamen()
+    {
+        int mitPlatzhalter = 0;
+        for (int nummer : jetsql::errorNumbers()) {
+            const QString vorlage = jetsql::errorText(nummer, {QStringLiteral("%1"), QStringLiteral("%2")});
+            if (!vorlage.contains(QLatin1Char('%')))
+                continue;
+            ++mitPlatzhalter;
+            const QStringList namen = {QStringLiteral("/daten/Kaputt \u00e4.mdb"), QStringLiteral("Kunden")};
+            const DaoError e = jetsql::makeError(nummer, namen);
+            const QString gezeigt = FehlerText(e.Number, e.Description);
+            for (int i = 0; i < 2; ++i)
+                if (vorlage.contains(QStringLiteral("%%1").arg(i + 1)))
+                    QVERIFY2(gezeigt.contains(namen[i]), qPrintable(QStringLiteral("%1: %2").arg(nummer).arg(gezeigt)));
+            const QString ohne = FehlerText(nummer);
+            QVERIFY2(!ohne.isEmpty() && !ohne.contains(QLatin1Char('%')) && !ohne.contains(QLatin1String("''"))
+                         && !ohne.contains(QLatin1Char('{')) && !ohne.contains(QLatin1String("  ")) && !ohne.contains(QLatin1String(" .")),
+                     qPrintable(QStringLiteral("%1: %2").arg(nummer).arg(ohne)));
+        }
+        QVERIFY(mitPlatzhalter >= 30);
+        QCOMPARE(FehlerText(3421, jetsql::makeError(3421, {QStringLiteral("PLZ")}).Description),
+                 QStringLiteral("Datentypkonvertierungsfehler im Feld 'PLZ'."));
+        QCOMPARE(FehlerText(3421), QStringLiteral("Datentypkonvertierungsfehler."));
     }
 
     void textZerlegen_data()

@@ -21,6 +21,7 @@ private slots:
     void names();
     void fileOfTheSqliteShell();
     void errorTexts();
+    void renamedFieldNamedInErrors();
     void autoNumbersNeverReused();
     void updateThroughOneToManyJoin();
 };
@@ -74,6 +75,9 @@ void TstStruktur::values()
         QVERIFY(!DBEngine::Errors().isEmpty());
         QCOMPARE(DBEngine::Errors().first().Number, error);
         QVERIFY(!DBEngine::Errors().first().Description.isEmpty());
+        // A value that does not fit names its field.
+        if (error == 3421 || error == 3163)
+            QVERIFY2(DBEngine::Errors().first().Description.contains(QLatin1String("'F'")), qPrintable(DBEngine::Errors().first().Description));
         rs->CancelUpdate();
         QCOMPARE(t.raw(QStringLiteral("SELECT count(*) FROM T")).toLongLong(), 0LL);  // nothing half-written
         return;
@@ -496,6 +500,39 @@ void TstStruktur::fileOfTheSqliteShell()
 // One table of German texts: no placeholder or empty name left over, one number for each of
 // SQLite's conditions whichever layer meets it, SQLite's English never in a description, and
 // no Qt warnings while texts are made.
+// The checks of a renamed field name it by its new name, through every way of writing, and
+// after the file is opened again.
+void TstStruktur::renamedFieldNamedInErrors()
+{
+    TestDb t;
+    auto td = t.table(QStringLiteral("T"), {{QStringLiteral("Neufeld0"), dbText, 5}, {QStringLiteral("Neufeld1"), dbLong, 0}});
+    td->GetFields()[QStringLiteral("Neufeld0")].SetName(QStringLiteral("Name"));
+    td->GetFields()[QStringLiteral("Neufeld1")].SetName(QStringLiteral("Menge"));
+    t.addRow(QStringLiteral("T"), {{QStringLiteral("Name"), QStringLiteral("abc")}, {QStringLiteral("Menge"), 1}});
+    auto text = [&](const QString& sql) {
+        try {
+            t.db->Execute(sql, dbFailOnError);
+        } catch (const DaoError& e) {
+            return QStringLiteral("%1 %2").arg(e.Number).arg(e.Description);
+        }
+        return QString();
+    };
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(text(QStringLiteral("UPDATE T SET Name = 'zu lang'")), QStringLiteral("3163 Das Feld 'Name' ist zu klein f\u00fcr die Datenmenge, die Sie hinzuf\u00fcgen wollten."));
+        QCOMPARE(text(QStringLiteral("UPDATE T SET Name = ''")), QStringLiteral("3315 Das Feld 'Name' darf keine leere Zeichenfolge sein."));
+        QVERIFY(!t.raw(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'T'")).toString().contains(QLatin1String("Neufeld")));
+        QCOMPARE(t.raw(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        t.reopen();
+    }
+    auto rs = t.db->OpenRecordset(QStringLiteral("T"));
+    rs->Edit();
+    QCOMPARE(errorOf([&] {
+        (*rs)[QStringLiteral("Menge")].SetValue(QStringLiteral("viel"));
+        rs->Update();
+    }), 3421);
+    QCOMPARE(DBEngine::Errors().first().Description, QStringLiteral("Datentypkonvertierungsfehler im Feld 'Menge'."));
+}
+
 void TstStruktur::errorTexts()
 {
     for (int n = 3000; n < 3500; ++n) {
