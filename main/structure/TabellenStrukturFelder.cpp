@@ -11,6 +11,7 @@
 #include "XArrayDB.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <functional>
 
 using namespace struktur;
@@ -177,7 +178,8 @@ void frmTabellenStruktur::feldZeileSpeichern(bool& cancel)
                                                    "Beachten Sie bitte, dass je nach \u00c4nderung unter\rUmst\u00e4nden ein "
                                                    "Datenverlust m\u00f6glich ist!\r\rM\u00f6chten Sie die Aktion jetzt durchf\u00fchren?"),
                                     QStringLiteral("Struktur\u00e4nderung"));
-        if (!ja || !FeldUmkopieren())
+        bool kuerzen = false;
+        if (!ja || !ZuLangeWerteKlaeren(kuerzen) || !FeldUmkopieren(kuerzen))
             cancel = true;
         return ende();
     }
@@ -234,11 +236,44 @@ void frmTabellenStruktur::FeldKopieVorbereiten()
     mFeldKopieAktiv = true;
 }
 
+// A text field made narrower: the values longer than the new size are counted first. The user
+// learns how many there are and which record is the first, and either lets them be cut to the
+// new size (Yes) or keeps the field as it is (No, the default).
+bool frmTabellenStruktur::ZuLangeWerteKlaeren(bool& kuerzen)
+{
+    kuerzen = false;
+    if (!mFeld || !mNeuesFeld || mNeuesFeld->Type() != dao::dbText)
+        return true;
+    const int groesse = mNeuesFeld->Size();
+    const bool enger = mFeld->Type() == dao::dbMemo || (mFeld->Type() == dao::dbText && groesse < mFeld->Size());
+    if (!enger)
+        return true;
+    QString erster;
+    long long anzahl = 0;
+    try {
+        anzahl = mFeld->CountLonger(groesse, &erster);
+    } catch (const DaoError& e) {
+        FehlerMelden(QStringLiteral("Fehler bei der Struktur\u00e4nderung!"), e);
+        return false;
+    }
+    if (anzahl == 0)
+        return true;
+    const QLocale deutsch(QLocale::German, QLocale::Germany);
+    kuerzen = JaNeinFrage((anzahl == 1 ? QStringLiteral("1 Wert ist") : deutsch.toString(anzahl) + QStringLiteral(" Werte sind"))
+                              + QStringLiteral(" l\u00e4nger als %1 Zeichen, z. B. %2.\r\r"
+                                               "Sollen diese Werte auf %1 Zeichen gek\u00fcrzt werden?\r\r"
+                                               "Bei \"Nein\" bleibt das Feld unver\u00e4ndert.")
+                                    .arg(groesse)
+                                    .arg(erster),
+                          QStringLiteral("Struktur\u00e4nderung"));
+    return kuerzen;
+}
+
 // The copy's type, size and attributes replace the field's in one rebuild of the table, which
 // keeps the data (converted), the indexes with their directions and the relations on both
 // sides; then its other properties follow. All of it in one transaction: any refusal takes
-// everything back.
-bool frmTabellenStruktur::FeldUmkopieren()
+// everything back. `kuerzen`: texts longer than the new size are cut to it first.
+bool frmTabellenStruktur::FeldUmkopieren(bool kuerzen)
 {
     if (!mFeld || !mNeuesFeld || !mTabelle)
         return false;
@@ -253,6 +288,11 @@ bool frmTabellenStruktur::FeldUmkopieren()
     const dao::FieldPtr neu = mNeuesFeld;
     try {
         dao::Field& f = *mFeld;
+        if (kuerzen)
+            gDatenbank->Execute(QStringLiteral("UPDATE [%1] SET [%2] = Left([%2], %3) WHERE Len([%2]) > %3")
+                                    .arg(mTabelle->Name(), f.Name())
+                                    .arg(neu->Size()),
+                                dao::dbFailOnError);
         f.Redefine(neu->Type(), neu->Size(), neu->Attributes() & ~dao::dbUpdatableField);
         if (f.Type() == dao::dbText || f.Type() == dao::dbMemo)
             f.SetAllowZeroLength(neu->AllowZeroLength());

@@ -78,7 +78,8 @@ private:
     void FetchCellTips(int grid, int colIndex, int rowIndex, QString& tip);
     void KeyDown(int grid, int& keyCode, int shift);
     void FeldKopieVorbereiten();
-    bool FeldUmkopieren();
+    bool ZuLangeWerteKlaeren(bool& kuerzen);
+    bool FeldUmkopieren(bool kuerzen = false);
 
     // Commands (TabellenStrukturBefehle.cpp).
     void neuesFeld();

@@ -133,6 +133,9 @@ public:
     void SetAttributes(long attributes);
     // The three at once, in one rebuild.
     void Redefine(int type, int size, long attributes);
+    // A text field of a table: how many of its values are longer than `size` characters;
+    // `first` names the first such record by its key ("KundenNr 58"), else by its place.
+    long long CountLonger(int size, QString* first = nullptr) const;
     int OrdinalPosition() const { return m_ordinal; }
     void SetOrdinalPosition(int position);
     bool Required() const { return m_required; }
@@ -293,7 +296,8 @@ private:
     QString m_name;
     long m_attributes = 0;
     QString m_connect, m_sourceTable, m_validationRule, m_validationText, m_description;
-    QDateTime m_created, m_updated;
+    QDateTime m_created;
+    mutable QDateTime m_updated;  // follows every change of the structure
     bool m_known = false;  // has an entry in the catalog
     Fields m_fields;
     Indexes m_indexes;

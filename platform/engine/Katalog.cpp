@@ -640,8 +640,19 @@ void Internal::saveTableRow(Database& db, const TableDef& td)
     s.step();
 }
 
+// A change of the table's fields or indexes is a change of its structure ("Zuletzt geändert").
+void Internal::structureChanged(Database& db, const TableDef& td)
+{
+    td.m_updated = QDateTime::currentDateTime();
+    Stmt s(db.m_sqlite, QStringLiteral("UPDATE \"datora.tables\" SET updated = ?1 WHERE name = ?2 COLLATE NOCASE"));
+    s.bindText(1, td.m_updated.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    s.bindText(2, td.m_name);
+    s.step();
+}
+
 void Internal::saveFieldRows(Database& db, const TableDef& td)
 {
+    structureChanged(db, td);
     {
         Stmt d(db.m_sqlite, QStringLiteral("DELETE FROM \"datora.fields\" WHERE tbl = ?1 COLLATE NOCASE"));
         d.bindText(1, td.m_name);
@@ -670,6 +681,7 @@ void Internal::saveFieldRows(Database& db, const TableDef& td)
 
 void Internal::saveIndexRows(Database& db, const TableDef& td)
 {
+    structureChanged(db, td);
     {
         Stmt d(db.m_sqlite, QStringLiteral("DELETE FROM \"datora.indexes\" WHERE tbl = ?1 COLLATE NOCASE"));
         d.bindText(1, td.m_name);
@@ -961,6 +973,7 @@ void TableDef::SetName(const QString& name)
                 if (rel->m_table == name || rel->m_foreignTable == name)
                     related << rel->m_table << rel->m_foreignTable;
             }
+            Internal::structureChanged(*db, *this);
             Internal::syncTriggers(*db, *this);
             Internal::renameTableInQueries(*db, old, name);
             // The other tables' relation triggers name this table in their messages.

@@ -18,6 +18,7 @@ struct Internal {
     static void syncTriggers(Database& db, const TableDef& td);
     static void relationTriggers(Database& db, const Relation& rel, const QString& onTable);
     static void saveTableRow(Database& db, const TableDef& td);
+    static void structureChanged(Database& db, const TableDef& td);  // "LastUpdated" is now
     static void saveFieldRows(Database& db, const TableDef& td);
     static void saveIndexRows(Database& db, const TableDef& td);
     static void saveRelationRow(Database& db, const Relation& rel);

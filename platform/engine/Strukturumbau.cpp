@@ -21,9 +21,56 @@ QString numericText(const QString& x)
 
 } // namespace
 
+// A record of the table for a message: its key fields with their values ("KundenNr 58"), or
+// its place in the table ("Nr. 12") when the table has no primary key.
+QString recordName(Database& db, const TableDef& td, const QString& sqlTable, qint64 rowid)
+{
+    for (const auto& ix : td.GetIndexes()) {
+        if (!ix->Primary())
+            continue;
+        QStringList cols, names;
+        for (const auto& f : ix->GetFields()) {
+            const Field* tf = Internal::tableField(td, f->Name());
+            cols << QStringLiteral("jet_text(%1, %2)").arg(qi(f->Name())).arg(tf ? tf->Type() : 0);
+            names << f->Name();
+        }
+        Stmt s(db.handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(cols.join(QStringLiteral(", ")), sqlTable));
+        s.bindInt(1, rowid);
+        if (s.step()) {
+            QStringList parts;
+            for (int i = 0; i < names.size(); ++i)
+                parts << names[i] + QLatin1Char(' ') + s.text(i);
+            return parts.join(QStringLiteral(", "));
+        }
+    }
+    Stmt s(db.handle(), QStringLiteral("SELECT count(*) FROM %1 WHERE rowid <= ?1").arg(sqlTable));
+    s.bindInt(1, rowid);
+    return QStringLiteral("Nr. %1").arg(s.step() ? s.int64(0) : 0);
+}
+
+long long Field::CountLonger(int size, QString* first) const
+{
+    long long count = 0;
+    guarded([&] {
+        auto td = m_table.lock();
+        if (!inTable() || !isTextType(m_type))
+            fail(3219);
+        auto db = td->database();
+        const QString longer = QStringLiteral("length(%1) > %2").arg(qi(m_name)).arg(size);
+        Stmt s(db->handle(), QStringLiteral("SELECT count(*), min(rowid) FROM %1 WHERE %2").arg(qi(td->Name()), longer));
+        if (s.step())
+            count = s.int64(0);
+        if (first)
+            *first = count > 0 ? recordName(*db, *td, qi(td->Name()), s.int64(1)) : QString();
+    });
+    return count;
+}
+
 // The expression that turns a stored value of type `from` into the stored form of type `to`.
-// A value that has no such form stays as it is, and the new column's checks refuse it, so
-// the whole change is taken back.
+// Values become text in the form the data sheet shows them ("17.04.1964", "2,5"); a text
+// becomes a number or date as typed input is read (plain "2.5" and ISO dates as before, the
+// German forms as well). A value that has no such form stays as it is, and the new column's
+// checks refuse it, so the whole change is taken back.
 QString conversionSql(const QString& column, int from, int to)
 {
     if (from == to || (isTextType(from) && isTextType(to)))
@@ -32,35 +79,35 @@ QString conversionSql(const QString& column, int from, int to)
     const QString n = from == dbCurrency ? QStringLiteral("(%1 / 10000.0)").arg(column) : column;
     const QString blankToNull = QStringLiteral("WHEN typeof(%1)='text' AND trim(%1)='' THEN NULL ").arg(column);
     const QString textNumber = QStringLiteral("WHEN %1 THEN CAST(trim(%2) AS REAL) ").arg(numericText(column), column);
-    if (isTextType(to)) {
-        if (from == dbCurrency)
-            return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL ELSE CAST(%2 AS TEXT) END").arg(column, n);
-        return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN typeof(%1)='blob' THEN %1 ELSE CAST(%1 AS TEXT) END").arg(column);
-    }
+    const QString readText = QStringLiteral("jet_fromtext(%1, %2)").arg(column).arg(to);
+    if (isTextType(to))
+        return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN typeof(%1)='blob' THEN %1 ELSE jet_text(%1, %2) END").arg(column).arg(from);
     if (isWholeNumber(to))
         return QStringLiteral("CASE typeof(%1) WHEN 'integer' THEN %3 WHEN 'null' THEN NULL "
                               "WHEN 'real' THEN CAST(round(%3) AS INTEGER) "
                               "ELSE (CASE WHEN CAST(CAST(%1 AS INTEGER) AS TEXT) = %1 THEN CAST(%1 AS INTEGER) %2"
-                              "WHEN %4 THEN CAST(round(CAST(trim(%1) AS REAL)) AS INTEGER) ELSE %1 END) END")
+                              "WHEN %4 THEN CAST(round(CAST(trim(%1) AS REAL)) AS INTEGER) ELSE %5 END) END")
             .arg(column, blankToNull, from == dbCurrency ? QStringLiteral("CAST(round(%1) AS INTEGER)").arg(n) : column,
-                 numericText(column));
+                 numericText(column), readText);
     if (to == dbSingle || to == dbDouble)
-        return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL %2WHEN typeof(%3) IN ('integer','real') THEN %3 %4ELSE %1 END")
-            .arg(column, blankToNull, n, textNumber);
+        return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL %2WHEN typeof(%3) IN ('integer','real') THEN %3 %4ELSE %5 END")
+            .arg(column, blankToNull, n, textNumber, readText);
     if (to == dbCurrency)
         return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL %2"
                               "WHEN typeof(%1) IN ('integer','real') THEN CAST(round(%1 * 10000) AS INTEGER) "
-                              "WHEN %3 THEN CAST(round(CAST(trim(%1) AS REAL) * 10000) AS INTEGER) ELSE %1 END")
-            .arg(column, blankToNull, numericText(column));
+                              "WHEN %3 THEN CAST(round(CAST(trim(%1) AS REAL) * 10000) AS INTEGER) ELSE %4 END")
+            .arg(column, blankToNull, numericText(column), readText);
     if (to == dbBoolean)
         return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL %2"
                               "WHEN typeof(%1) IN ('integer','real') THEN (CASE WHEN %1 <> 0 THEN -1 ELSE 0 END) "
-                              "WHEN %3 THEN (CASE WHEN CAST(trim(%1) AS REAL) <> 0 THEN -1 ELSE 0 END) ELSE %1 END")
-            .arg(column, blankToNull, numericText(column));
+                              "WHEN %3 THEN (CASE WHEN CAST(trim(%1) AS REAL) <> 0 THEN -1 ELSE 0 END) ELSE %4 END")
+            .arg(column, blankToNull, numericText(column), readText);
     if (to == dbDate) {
         if (isNumber(from))
             return column;  // no date form: refused by the column's check
-        return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL %2ELSE trim(%1) END").arg(column, blankToNull);
+        return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL %2"
+                              "WHEN trim(%1) GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]*' THEN trim(%1) ELSE %3 END")
+            .arg(column, blankToNull, readText);
     }
     return column;
 }
@@ -95,9 +142,14 @@ void Internal::rebuildConverting(Database& db, TableDef& td, const QStringList& 
         QStringList checks;
         Internal::columnSql(*converted, &checks);
         for (const QString& c : std::as_const(checks)) {
-            Stmt s(h, QStringLiteral("SELECT 1 FROM %1 WHERE NOT (%2) LIMIT 1").arg(qi(tmp), c.section(QLatin1Char(':'), 1)));
-            if (s.step())
-                fail(c.section(QLatin1Char(':'), 0, 0).toInt(), {converted->Name()});
+            Stmt s(h, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE NOT (%3) LIMIT 1")
+                          .arg(qi(converted->Name()), qi(tmp), c.section(QLatin1Char(':'), 1)));
+            if (s.step()) {
+                // The message names the first record that does not fit, and its value.
+                const int number = c.section(QLatin1Char(':'), 0, 0).toInt();
+                const QString record = recordName(db, td, qi(td.Name()), s.int64(0));
+                failWith(DaoError(number, errorText(number, {converted->Name()}) + QStringLiteral(" Erster betroffener Datensatz: %1 (Wert '%2').").arg(record, s.text(1))));
+            }
         }
     }
     exec(h, QStringLiteral("PRAGMA legacy_alter_table = ON"));

@@ -648,6 +648,18 @@ FN(fnToField)
         resultError(ctx, e.Number);
     }
 }
+// A text in the storage form of a field of `toType`, read as typed input is read (German date
+// and decimal comma): jet_fromtext(value, toType). What does not read stays as it is, so the
+// field's check refuses it and names the record.
+FN(fnFromText)
+{
+    if (ARG(0).stype() != SQLITE_TEXT) { sqlite3_result_value(ctx, argv[0]); return; }
+    try {
+        resultStored(ctx, toStorage(ARG(0).text().trimmed(), sqlite3_value_int(argv[1])));
+    } catch (const DaoError&) {
+        sqlite3_result_value(ctx, argv[0]);
+    }
+}
 FN(fnIsDate)
 {
     if (ARG(0).null()) { sqlite3_result_int(ctx, 0); return; }
@@ -1228,7 +1240,7 @@ void registerJetSql(sqlite3* db)
         {"jet_csng", -1, fnCSng, true}, {"jet_cdbl", -1, fnCDbl, true}, {"jet_ccur", -1, fnCCur, true},
         {"jet_cbool", -1, fnCBool, true}, {"jet_cdate", -1, fnCDate, true},
         {"jet_datevalue", -1, fnDateValue, true}, {"jet_timevalue", -1, fnTimeValue, true},
-        {"jet_tofield", 4, fnToField, true}, {"jet_isdate", -1, fnIsDate, true}, {"jet_isnumeric", -1, fnIsNumeric, true},
+        {"jet_tofield", 4, fnToField, true}, {"jet_fromtext", 2, fnFromText, true}, {"jet_isdate", -1, fnIsDate, true}, {"jet_isnumeric", -1, fnIsNumeric, true},
         {"jet_date", 0, fnDate, false}, {"jet_now", 0, fnNow, false}, {"jet_time", 0, fnTime, false},
         {"jet_year", 1, fnDatePartOf<0>, true}, {"jet_month", 1, fnDatePartOf<1>, true}, {"jet_day", 1, fnDatePartOf<2>, true},
         {"jet_hour", 1, fnDatePartOf<3>, true}, {"jet_minute", 1, fnDatePartOf<4>, true}, {"jet_second", 1, fnDatePartOf<5>, true},

@@ -22,6 +22,7 @@ private slots:
     void aenderungenOhneFrage();
     void textNachLongBeiHunderttausendZeilen();
     void umbauMitNichtWandelbaremWert();
+    void textfeldEnger();
     void loeschenVonFeldernUndIndizes();
     void indexMitAufUndAbsteigendenFeldern();
     void tabelleUmbenennen();
@@ -190,6 +191,36 @@ void TestTabellenstruktur::textNachLongBeiHunderttausendZeilen()
     d.dateiPruefen();
 }
 
+// A narrower text field: the question names how many values are too long and the first one's
+// record; No keeps the field, Yes cuts them to the new size.
+void TestTabellenstruktur::textfeldEnger()
+{
+    OffeneDatenbank d;
+    kundenMitAuftraegen(d, 50);
+    const QByteArray vorher = d.pruefsumme();
+    d.programmStarten();
+    Antwortskript skript;
+    const QString frage = T("41 Werte sind l\u00e4nger als 7 Zeichen, z. B. Nr 10.\n\nSollen diese Werte auf 7 Zeichen gek\u00fcrzt werden?");
+    skript.erwarte(T("MsgBox"), vbYes, T("grundlegende"));
+    skript.erwarte(T("MsgBox"), vbNo, frage);
+    skript.erwarte(T("MsgBox"), vbYes, T("grundlegende"));
+    skript.erwarte(T("MsgBox"), vbYes, frage);
+    imEditor(T("Kunden"), 1, [&](F& f) {
+        TDBGrid* g = f.TDBGrid1[0];
+        zelleTippen(g, feldZeile(f, T("Name")), F::spGroesse, T("7"));
+        QVERIFY(g->setCol(F::spVorgabe));
+        QVERIFY(!g->Update());  // No: the row stays in editing, the table as it was
+        QCOMPARE(d.pruefsumme(), vorher);
+        QVERIFY(g->Update());
+    });
+    SKRIPT_ERFUELLT(skript);
+    d.db().GetTableDefs().Refresh();
+    QCOMPARE(d.db().GetTableDefs()[T("Kunden")].GetFields()[T("Name")].Size(), 7);
+    QCOMPARE(d.roh(T("SELECT Name FROM Kunden WHERE Nr = 10")), T("Kunde 1"));
+    QCOMPARE(d.roh(T("SELECT count(*) FROM Kunden WHERE length(Name) = 7")), T("50"));
+    d.dateiPruefen();
+}
+
 void TestTabellenstruktur::umbauMitNichtWandelbaremWert()
 {
     OffeneDatenbank d;
@@ -199,7 +230,10 @@ void TestTabellenstruktur::umbauMitNichtWandelbaremWert()
     d.programmStarten();
     Antwortskript skript;
     skript.erwarte(T("MsgBox"), vbYes, T("grundlegende"));
-    skript.erwarte(T("MsgBox"), vbOK, T("Fehler bei der Struktur\u00e4nderung!\n\nFehler: 3421\nBeschreibung: "));
+    // The message names the field and the record that holds the value.
+    skript.erwarte(T("MsgBox"), vbOK,
+                   T("Fehler bei der Struktur\u00e4nderung!\n\nFehler: 3421\nBeschreibung: Datentypkonvertierungsfehler im Feld 'PLZ'. "
+                     "Erster betroffener Datensatz: Nr 7 (Wert 'D-5300')."));
     imEditor(T("Kunden"), 1, [](F& f) {
         TDBGrid* g = f.TDBGrid1[0];
         zelleTippen(g, feldZeile(f, T("PLZ")), F::spTyp, T("Long"));

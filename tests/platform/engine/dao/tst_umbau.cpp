@@ -3,13 +3,19 @@
 #include "Hilfe.h"
 #include "Strukturumbau.h"
 
+#include <QLocale>
+
 class TstUmbau : public QObject {
     Q_OBJECT
 private slots:
+    // The program's own locale, whatever the machine's is.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
     void conversions_data();
     void conversions();
     void rebuildKeepsIndexesAndRelations();
     void refusedChangeLeavesTableAsItWas();
+    void refusalNamesTheRecord();
+    void lastUpdatedFollowsStructure();
     void relationTypeFamily();
     void renameInSql_data();
     void renameInSql();
@@ -65,7 +71,18 @@ void TstUmbau::conversions_data()
     QTest::newRow("currency to double") << int(dbCurrency) << int(dbDouble) << QVariant(2.5) << text("2.5");
     QTest::newRow("long to boolean") << int(dbLong) << int(dbBoolean) << QVariant(5) << text("-1");
     QTest::newRow("iso text to date") << int(dbText) << int(dbDate) << QVariant(text("2026-12-26")) << text("2026-12-26");
-    QTest::newRow("german text to date refused") << int(dbText) << int(dbDate) << QVariant(text("26.12.2026")) << QString();
+    QTest::newRow("german text to date") << int(dbText) << int(dbDate) << QVariant(text("26.12.2026")) << text("2026-12-26");
+    QTest::newRow("german date and time to date") << int(dbText) << int(dbDate) << QVariant(text(" 17.04.1964 13:45 ")) << text("1964-04-17 13:45:00");
+    QTest::newRow("impossible date refused") << int(dbText) << int(dbDate) << QVariant(text("31.13.2026")) << QString();
+    QTest::newRow("date to german text") << int(dbDate) << int(dbText) << QVariant(QDate(1964, 4, 17)) << text("17.04.1964");
+    QTest::newRow("date and time to german text") << int(dbDate) << int(dbText) << QVariant(QDateTime(QDate(1964, 4, 17), QTime(13, 45, 7))) << text("17.04.1964 13:45:07");
+    QTest::newRow("double to german text") << int(dbDouble) << int(dbText) << QVariant(2.5) << text("2,5");
+    QTest::newRow("currency to german text") << int(dbCurrency) << int(dbText) << QVariant(1234.5) << text("1234,5");
+    QTest::newRow("decimal comma to double") << int(dbText) << int(dbDouble) << QVariant(text("3,14")) << text("3.14");
+    QTest::newRow("decimal point to double as before") << int(dbText) << int(dbDouble) << QVariant(text("1.234")) << text("1.234");
+    QTest::newRow("german number to currency") << int(dbText) << int(dbCurrency) << QVariant(text("1.234,5")) << text("12345000");
+    QTest::newRow("decimal comma to long rounds") << int(dbText) << int(dbLong) << QVariant(text("2,6")) << text("3");
+    QTest::newRow("Ja to boolean") << int(dbText) << int(dbBoolean) << QVariant(text("Ja")) << text("-1");
     QTest::newRow("text to memo") << int(dbText) << int(dbMemo) << QVariant(text("lang")) << text("lang");
 }
 
@@ -90,6 +107,89 @@ void TstUmbau::conversions()
             QCOMPARE(t.raw(text("SELECT F FROM T")).toString(), stored);
         }
         QCOMPARE(t.raw(text("PRAGMA integrity_check")).toString(), text("ok"));
+    })
+}
+
+// A value that cannot become the new type, or a text too long, is named with its record: by
+// the primary key, else by its place; CountLonger counts the texts a narrower size would cut.
+void TstUmbau::refusalNamesTheRecord()
+{
+    ENGINE_GUARD({
+        TestDb t;
+        kunden(t);
+        for (const auto& [nr, knr] : {std::pair{1, "17.04.1964"}, {58, "30.02.1964"}, {7, "01.01.2000"}})
+            t.addRow(text("Kunden"), {{text("Nr"), nr}, {text("KNr"), text(knr)}});
+        auto& kd = t.db->GetTableDefs()["Kunden"];
+        try {
+            kd.GetFields()["KNr"].SetType(dbDate);
+            QFAIL("kein Fehler");
+        } catch (const DaoError& e) {
+            QCOMPARE(e.Number, 3421);
+            QCOMPARE(e.Description, text("Datentypkonvertierungsfehler im Feld 'KNr'. Erster betroffener Datensatz: Nr 58 (Wert '30.02.1964')."));
+        }
+        QCOMPARE(kd.GetFields()["KNr"].Type(), int(dbText));
+        QString erster;
+        QCOMPARE(kd.GetFields()["KNr"].CountLonger(9, &erster), 3LL);
+        QCOMPARE(erster, text("Nr 1"));
+        QCOMPARE(kd.GetFields()["KNr"].CountLonger(10, &erster), 0LL);
+        QVERIFY(erster.isEmpty());
+        // Without a primary key: the record's place.
+        auto td = t.table(text("Ohne"), {{text("Name"), dbText, 20}});
+        for (const char* name : {"kurz", "ziemlich lang", "kurz", "noch l\u00e4nger"})
+            t.addRow(text("Ohne"), {{text("Name"), text(name)}});
+        QCOMPARE(td->GetFields()["Name"].CountLonger(5, &erster), 2LL);
+        QCOMPARE(erster, text("Nr. 2"));
+        try {
+            td->GetFields()["Name"].SetSize(5);
+            QFAIL("kein Fehler");
+        } catch (const DaoError& e) {
+            QCOMPARE(e.Number, 3163);
+            QCOMPARE(e.Description, text("Das Feld 'Name' ist zu klein f\u00fcr die Datenmenge, die Sie hinzuf\u00fcgen wollten. "
+                                         "Erster betroffener Datensatz: Nr. 2 (Wert 'ziemlich lang')."));
+        }
+    })
+}
+
+// "Zuletzt geändert" of a table follows every change of its structure.
+void TstUmbau::lastUpdatedFollowsStructure()
+{
+    ENGINE_GUARD({
+        TestDb t;
+        kunden(t);
+        const QDateTime alt(QDate(2000, 1, 1), QTime(0, 0));
+        auto veraltet = [&] {
+            t.own(text("UPDATE \"datora.tables\" SET updated = '2000-01-01 00:00:00' WHERE name = 'Kunden'"));
+            t.reopen();
+            QCOMPARE(t.db->GetTableDefs()["Kunden"].LastUpdated(), alt);
+        };
+        auto neu = [&] {
+            QVERIFY(t.db->GetTableDefs()["Kunden"].LastUpdated() > alt);
+            t.reopen();
+            QVERIFY(t.db->GetTableDefs()["Kunden"].LastUpdated().secsTo(QDateTime::currentDateTime()) < 60);
+        };
+        veraltet();
+        t.db->GetTableDefs()["Kunden"].GetFields()["KNr"].SetName(text("Kundennummer"));
+        neu();
+        veraltet();
+        t.db->GetTableDefs()["Kunden"].GetFields()["Kundennummer"].SetSize(20);
+        neu();
+        veraltet();
+        {
+            auto& kd = t.db->GetTableDefs()["Kunden"];
+            kd.GetFields().Append(kd.CreateField(text("Ort"), dbText, 30));
+        }
+        neu();
+        veraltet();
+        {
+            auto& kd = t.db->GetTableDefs()["Kunden"];
+            auto ix = kd.CreateIndex(text("OrtIx"));
+            ix->GetFields().Append(ix->CreateField(text("Ort")));
+            kd.GetIndexes().Append(ix);
+        }
+        neu();
+        veraltet();
+        t.db->GetTableDefs()["Kunden"].SetName(text("Kundschaft"));
+        QVERIFY(t.db->GetTableDefs()["Kundschaft"].LastUpdated() > alt);
     })
 }
 
