@@ -20,6 +20,12 @@ Laufanzeige::Laufanzeige(const QString& text, long long gesamt) : m_text(text), 
 
 Laufanzeige::~Laufanzeige() { delete m_dialog; }
 
+bool Laufanzeige::jetztAbgebrochen()
+{
+    m_erster = true;
+    return abgebrochen();
+}
+
 bool Laufanzeige::abgebrochen()
 {
     if (m_erster || m_uhr.elapsed() >= 50) {

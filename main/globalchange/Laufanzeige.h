@@ -16,6 +16,9 @@ public:
     Laufanzeige& operator=(const Laufanzeige&) = delete;
     void setStand(long long erledigt) { m_stand = erledigt; }
     bool abgebrochen();
+    // The same without waiting for the next turn: what the user pressed meanwhile counts now
+    // (at the end of a phase the engine could not interrupt, such as a commit).
+    bool jetztAbgebrochen();
     QProgressDialog* Dialog() const { return m_dialog; }
 
 private:

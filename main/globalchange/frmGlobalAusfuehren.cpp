@@ -112,6 +112,7 @@ void frmGlobal::AktionsabfrageAusfuehren()
     } catch (const DaoError& e) {
         fehler = e;
     }
+    bool zuSpaet = false;  // cancelled while the commit ran: the changes stay
     if (!fehler) {
         Laufanzeige anzeige(windowTitle() + QStringLiteral(" l\u00e4uft ..."), 0);
         gDatenbank->SetProgressHandler(2000, [&] { return abgebrochen = abgebrochen || anzeige.abgebrochen(); });
@@ -120,7 +121,15 @@ void frmGlobal::AktionsabfrageAusfuehren()
             try {
                 gDatenbank->Execute(sql, dao::dbFailOnError);
                 anzahl = gDatenbank->RecordsAffected();
-                gArbeitsbereich->CommitTrans();
+                // A cancel pressed after the engine's last look at it (the end of the statement
+                // or its rule check) still takes the run back, up to the commit.
+                if (anzeige.jetztAbgebrochen()) {
+                    abgebrochen = true;
+                    zuruecknehmen();
+                } else {
+                    gArbeitsbereich->CommitTrans();
+                    zuSpaet = anzeige.jetztAbgebrochen();
+                }
             } catch (const DaoError&) {
                 zuruecknehmen();
                 throw;
@@ -139,7 +148,8 @@ void frmGlobal::AktionsabfrageAusfuehren()
         MsgBox(QStringLiteral("Bei der Durchf\u00fchrung der Aktionsabfrage ist ein Fehler aufgetreten!") + fehlerZeilen(*fehler));
         return;
     }
-    MsgBox(QStringLiteral("Es wurden ") + QString::number(anzahl) + QStringLiteral(" Datens\u00e4tze bearbeitet!"));
+    MsgBox((zuSpaet ? QStringLiteral("Der Abbruch kam zu sp\u00e4t: Die \u00c4nderungen waren bereits gespeichert.") + CR + CR : QString())
+           + QStringLiteral("Es wurden ") + QString::number(anzahl) + QStringLiteral(" Datens\u00e4tze bearbeitet!"));
     vorschauAuffrischen();
     Text2->setPlainText(sql);
 }
@@ -241,6 +251,9 @@ void frmGlobal::HochzaehlenAusfuehren()
                 }
                 walker->MoveNext();
             }
+            // A cancel pressed during the last records still takes the run back.
+            if (!abgebrochen && !schreibfehler && anzeige.jetztAbgebrochen())
+                abgebrochen = true;
         }
     }
     try {

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 #include <sqlite3.h>
 
 namespace {
@@ -180,6 +181,41 @@ private slots:
                     }
             });
             uhr->start(5);
+            w.Command1_Click(1);
+            QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
+        }
+        gDatenbank->Close();
+        gDatenbank.reset();
+        QCOMPARE(gArbeitsbereich->TransactionLevel(), 0);
+        QCOMPARE(stand(pfad), vorher);
+    }
+
+    // A cancel the engine no longer sees (pressed when the statement and its rule check were
+    // done, here a run too short to look at it at all) still takes the run back before the
+    // commit, and the message says so; it never reports a change that was taken back.
+    void spaeterAbbruch()
+    {
+        QTemporaryDir ordner;
+        const QString pfad = ordner.filePath(T("klein.mdb"));
+        anlegen(pfad, 3);
+        const QString vorher = stand(pfad);
+        gDatenbank = gArbeitsbereich->OpenDatabase(pfad);
+        gDatenbankPfad = pfad;
+        {
+            frmGlobal w(0);
+            einrichten(w, 0);
+            Antwortskript s;
+            s.erwarte(T("MsgBox"), vbYes);
+            s.erwarte(T("MsgBox"), vbOK, T("Der Vorgang wurde abgebrochen.\nDie Daten sind unver\u00e4ndert."));
+            std::function<void()> abbrechen = [&abbrechen] {
+                for (QWidget* f : QApplication::topLevelWidgets())
+                    if (auto* d = qobject_cast<QProgressDialog*>(f); d && d->objectName() == QLatin1String("Laufanzeige")) {
+                        d->cancel();
+                        return;
+                    }
+                QTimer::singleShot(0, abbrechen);
+            };
+            QTimer::singleShot(0, abbrechen);
             w.Command1_Click(1);
             QVERIFY2(s.erfuellt(), qPrintable(s.bericht()));
         }
