@@ -1,6 +1,7 @@
 // The data sheet (frmTabelle, standard view) on tables of 1,000 and 1,000,000 rows:
 //   datenblatt_oeffnen_<n>       from the command to the first painted page of rows (ms)
-//   datenblatt_geladen_<n>       until loading has ended, the exact record count included (ms)
+//   datenblatt_geladen_<n>       until the full first page is painted: rows, columns, toolbar and
+//                                navigator with its record text (the count goes on behind it) (ms)
 //   datenblatt_ende_<n>          jump to the last record and its painted page (ms)
 //   datenblatt_filter_<n>        a filter-bar change ("Mü" in the name column) until the
 //                                filtered page is painted (ms)
@@ -8,6 +9,9 @@
 //                                the baseline of the filter
 //   datenblatt_speicher_<n>      resident memory after 500 jumps through the whole table, minus
 //                                what the open sheet held before scrolling (MB)
+//   datenblatt_geladen_10m_1k_ratio  the full first page (rows, columns, toolbar, navigator and
+//                                its record text) at 10,000,000 rows against 1,000, opened by turns:
+//                                the median of the pair ratios, min and max beside it
 // Times are medians of several runs.
 #include "Dao.h"
 #include "TDBGrid.h"
@@ -112,6 +116,22 @@ int nameSpalte(TDBGrid& g)
     return 0;
 }
 
+// The standard view of the customers, opened as the data centre opens it, until its first paint.
+frmTabelle* standardansichtGemalt(Malzaehler& z)
+{
+    z.uhr.start();
+    frmTabelle* f = new frmTabelle;
+    f->resize(900, 600);
+    f->Grid()->installEventFilter(&z);
+    f->DefText(QStringLiteral("Kunden"), QString());
+    f->Form_Load();
+    // The window paints once empty before its recordset opens: it is loaded with the first
+    // page painted from the recordset.
+    while (z.ersteZeilen < 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return f;
+}
+
 void messen(qint64 n, int laeufe)
 {
     const QString pfad = fixture(n);
@@ -130,13 +150,7 @@ void messen(qint64 n, int laeufe)
         Malzaehler z;
         QElapsedTimer t;
         t.start();
-        z.uhr.start();
-        frmTabelle* f = new frmTabelle;
-        f->resize(900, 600);
-        f->Grid()->installEventFilter(&z);
-        f->DefText(QStringLiteral("Kunden"), QString());
-        f->Form_Load();
-        bisGemalt(*f->Grid(), z, 0);
+        frmTabelle* f = standardansichtGemalt(z);
         oeffnen << z.ersteZeilen;
         geladen << t.nsecsElapsed() / 1e6;
 
@@ -182,6 +196,43 @@ void messen(qint64 n, int laeufe)
     zeile(QStringLiteral("datenblatt_speicher_%1").arg(n), median(speicher), "MB");
 }
 
+// One opening of the standard view until its first page is painted (ms); the window is closed.
+double ersteSeite(dao::DBEngine& engine, const QString& pfad)
+{
+    gDatenbank = engine.Workspaces(0).OpenDatabase(pfad);
+    gDatenbankPfad = pfad;
+    Malzaehler z;
+    QElapsedTimer t;
+    t.start();
+    frmTabelle* f = standardansichtGemalt(z);
+    const double ms = t.nsecsElapsed() / 1e6;
+    f->close();
+    delete f;
+    gDatenbank->Close();
+    gDatenbank.reset();
+    return ms;
+}
+
+void ersteSeitePaarweise(int paare)
+{
+    const QString klein = fixture(1000), gross = fixture(10000000);
+    dao::DBEngine engine;
+    ersteSeite(engine, klein);
+    ersteSeite(engine, gross);
+    QList<double> k, g, verhaeltnis;
+    for (int i = 0; i < paare; ++i) {
+        k << ersteSeite(engine, klein);
+        g << ersteSeite(engine, gross);
+        verhaeltnis << g.last() / k.last();
+    }
+    zeile(QStringLiteral("datenblatt_geladen_10000000"), median(g), "ms");
+    zeile(QStringLiteral("datenblatt_geladen_1000_gepaart"), median(k), "ms");
+    std::printf("datenblatt_geladen_10m_1k_ratio %.2f (%.2f-%.2f, n=%d)\n", median(verhaeltnis),
+                *std::min_element(verhaeltnis.begin(), verhaeltnis.end()),
+                *std::max_element(verhaeltnis.begin(), verhaeltnis.end()), paare);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -190,5 +241,6 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     messen(1000, 5);
     messen(1000000, 3);
+    ersteSeitePaarweise(7);
     return 0;
 }

@@ -40,6 +40,8 @@ const QString kSymbolleiste = QStringLiteral(
     "Schließen;;Schließen;Arbeitsfenster schließen");
 
 constexpr double kTwipsJePixel = 15.0;
+// Keys read before the first page shows; the rest follows from the event loop.
+constexpr qint64 kErsteZaehlung = 65536;
 
 int pixel(float twips) { return int(twips / kTwipsJePixel + 0.5f); }
 
@@ -312,16 +314,10 @@ void frmTabelle::anbinden(std::shared_ptr<dao::Recordset> rs, bool spaltenHalten
     m_rs = std::move(rs);
     m_quelle = quelle;
     m_grid->setDatenquelle(std::static_pointer_cast<Zeilenquelle>(quelle));
-    // The first page shows before the count is made exact (which reads every key of a large
-    // table); the count then serves the record counter and the tools. A clone shares the keys,
-    // so the window's record stays where it is.
-    if (m_grid->isVisible())
-        m_grid->repaint();
-    try {
-        auto klon = m_rs->Clone();
-        DatensatzAnzahl(*klon);
-    } catch (const DaoError&) {
-    }
+    // A first slice of keys is read at once, so a small table knows its exact count before the
+    // window shows it; a larger one is read to its end by the grid from the event loop while its
+    // first page is already shown and takes input, the record counter saying so.
+    quelle->lesenBis(kErsteZaehlung);
 }
 
 int frmTabelle::feldTyp(const QString& datenfeld) const

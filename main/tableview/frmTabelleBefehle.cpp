@@ -231,8 +231,9 @@ void frmTabelle::Data1_Reposition()
     }
     if (!m_grid->Bookmark().isValid() || m_grid->Bookmark().isNull())
         position = 0;
-    m_navigator->setCaption(QStringLiteral("Datensatz: ") + QString::number(position) + QStringLiteral(" von ") +
-                            QString::number(anzahl));
+    // While the grid still reads the table to its end, the count is a lower bound: "von >65536".
+    const QString von = m_grid->AnzahlVollstaendig() ? QStringLiteral(" von ") : QStringLiteral(" von >");
+    m_navigator->setCaption(QStringLiteral("Datensatz: ") + QString::number(position) + von + QString::number(anzahl));
 }
 
 void frmTabelle::neuerDatensatz(bool alsKopie)

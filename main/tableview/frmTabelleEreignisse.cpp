@@ -89,6 +89,7 @@ void frmTabelle::gridVerbinden()
     connect(m_grid, &TDBGrid::RowColChange, this, [this] { TDBGrid1_RowColChange(); });
     connect(m_grid, &TDBGrid::Error, this, &frmTabelle::TDBGrid1_Error);
     connect(m_grid, &TDBGrid::AfterDelete, this, [this] { FunktionenAktualisieren(); });
+    connect(m_grid, &TDBGrid::AnzahlGeaendert, this, &frmTabelle::Data1_Reposition);
     connect(m_grid, &TDBGrid::AfterUpdate, this, [this] {
         SummenspaltenBerechnen();
         Data1_Reposition();

@@ -54,6 +54,7 @@ TDBGrid::TDBGrid(QWidget* parent)
         layoutAktualisieren();
         if (!m_quelle->anzahlVollstaendig())
             m_nachlesenTimer->start();
+        emit AnzahlGeaendert();
     });
     layoutAktualisieren();
 }

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <cmath>
+#include <limits>
 
 using namespace grid;
 
@@ -99,16 +100,18 @@ int TDBGrid::datenBreite(const Column* s) const
     switch (typ) {
     case zfBoolean: return std::max(probe(true), probe(false));
     case zfDate: return probe(QDate(2026, 12, 28));
+    // Whole numbers as wide as the widest value their type holds, so no count or key is ever
+    // cut; fractions as wide as a hundred million with its decimals.
     case zfByte: return probe(qlonglong(255));
-    case zfInteger: return probe(qlonglong(-32768));
-    case zfLong:
-    case zfBigInt: return probe(qlonglong(1234567));
-    case zfCurrency: return probe(1234567.89);
+    case zfInteger: return probe(qlonglong(std::numeric_limits<qint16>::min()));
+    case zfLong: return probe(qlonglong(std::numeric_limits<qint32>::min()));
+    case zfBigInt: return probe(qlonglong(-9007199254740992LL));
+    case zfCurrency:
     case zfSingle:
     case zfDouble:
     case zfFloat:
     case zfNumeric:
-    case zfDecimal: return probe(1234567.89);
+    case zfDecimal: return probe(-123456789.99);
     // Texts by their field size up to 25 characters, a memo as 30: wider fields are seldom full.
     case 12: return 30 * fm.averageCharWidth() + 10; // memo
     case 10: { // text

@@ -415,6 +415,8 @@ signals:
     void OnAddNew();
     void OnInit();
     void DataSourceChanged();
+    // The rows known grew while the grid reads its source to the end from the event loop.
+    void AnzahlGeaendert();
     void FilterChange();
     void PostEvent(int nachricht);
     // rowIndex -1 for the headings; the handler sets the tip text.

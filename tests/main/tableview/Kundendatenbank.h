@@ -50,6 +50,18 @@ struct Kundendatenbank {
         gDatenbank.reset();
     }
 
+    // n further customers, written by another connection in one transaction.
+    void zeilenAnhaengen(int n) const
+    {
+        sqlite3* h = nullptr;
+        sqlite3_open(pfad.toUtf8().constData(), &h);
+        const QByteArray sql = QStringLiteral(
+            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1)"
+            " INSERT INTO Kunden (Name, Ort, Punkte) SELECT 'Kunde ' || x, 'Bonn', x FROM c").arg(n).toUtf8();
+        sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+    }
+
     // A value read from the file by another connection, as a check of what was stored.
     QString wert(const QString& sql) const
     {

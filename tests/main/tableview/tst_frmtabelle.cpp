@@ -116,6 +116,34 @@ private slots:
         QCOMPARE(f->Navigator()->caption(), QStringLiteral("Datensatz: 2 von 6"));
     }
 
+    // A large table shows its first page before it is counted: the record counter says it is
+    // still counting, the keys work meanwhile, and the count ends exact from the event loop or at
+    // once with Ctrl+End.
+    void grosseTabelleZaehltImHintergrund()
+    {
+        m_db->zeilenAnhaengen(300000);
+        const QString gesamt = QStringLiteral("300006");
+        frmTabelle* f = oeffnen(QStringLiteral("Kunden"), QString());
+        QVERIFY(f->Navigator()->caption().startsWith(QStringLiteral("Datensatz: 1 von >")));
+        taste(f->Grid(), Qt::Key_Down);
+        QVERIFY(f->Navigator()->caption().startsWith(QStringLiteral("Datensatz: 2 von ")));
+        QTRY_COMPARE_WITH_TIMEOUT(f->Navigator()->caption(), QStringLiteral("Datensatz: 2 von ") + gesamt, 20000);
+        delete f;
+
+        f = oeffnen(QStringLiteral("Kunden"), QString());
+        QVERIFY(f->Navigator()->caption().contains(QLatin1Char('>')));
+        taste(f->Grid(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(f->Navigator()->caption(), QStringLiteral("Datensatz: ") + gesamt + QStringLiteral(" von ") + gesamt);
+        delete f;
+
+        // A sort while the count runs: the sorted sheet from its first record, counted.
+        f = oeffnen(QStringLiteral("Kunden"), QString());
+        QVERIFY(f->Navigator()->caption().contains(QLatin1Char('>')));
+        emit f->Grid()->HeadClick(spalteVon(f, "Punkte"));
+        QTRY_COMPARE_WITH_TIMEOUT(f->Navigator()->caption(), QStringLiteral("Datensatz: 1 von ") + gesamt, 20000);
+        QCOMPARE(f->Grid()->columns()[spalteVon(f, "Punkte")]->Text(), QStringLiteral("1"));
+    }
+
     void entworfeneAnsicht()
     {
         frmTabelle* f = oeffnen(QString(), kEntwurf);

@@ -133,6 +133,31 @@ private slots:
         QVERIFY(c["Preis"]->Width() / 15 >= fm.horizontalAdvance(QStringLiteral("1.234.567,89 €")) + 6);
     }
 
+    // Number columns are as wide as their widest values: the last of ten million customers, the
+    // smallest Long and Integer and a sum in the hundred millions show whole, not cut.
+    void zahlenspaltenGanzSichtbar()
+    {
+        m_db->Execute(QStringLiteral("INSERT INTO Posten VALUES (10000000, 'Zehn Millionen', 123456789.99, -32768, NULL, False)"));
+        m_db->Execute(QStringLiteral("INSERT INTO Posten VALUES (-2147483648, 'Kleinste', -123456789.99, 32767, NULL, False)"));
+        TDBGrid g;
+        g.resize(900, 220);
+        g.setDatenquelle(quelle());
+        auto& c = g.columns();
+        c["Preis"]->setNumberFormat(QStringLiteral("Currency"));
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        const QFontMetrics fm(g.font());
+        for (int zeile = 0; zeile < 4; ++zeile) {
+            QTest::keyClick(&g, zeile == 0 ? Qt::Key_Home : Qt::Key_Down, zeile == 0 ? Qt::ControlModifier : Qt::NoModifier);
+            for (const char* name : {"Nr", "Menge", "Preis"}) {
+                const QString text = c[QLatin1String(name)]->Text();
+                QVERIFY2(c[QLatin1String(name)]->Width() / 15 >= fm.horizontalAdvance(text) + 6, qPrintable(text));
+            }
+        }
+        QCOMPARE(c["Nr"]->Text(), QStringLiteral("10000000"));
+        QCOMPARE(c["Preis"]->Text(), QStringLiteral("123.456.789,99 €"));
+    }
+
     // A footer longer than its field's values widens the column's first width; one set later too.
     void fussNichtAbgeschnitten()
     {
