@@ -219,6 +219,8 @@ int TDBGrid::RowContaining(double yTwips) const
 
 int TDBGrid::ColContaining(double xTwips) const { return spalteBei(int(xTwips / kTwipsProPixel)); }
 
+QRect TDBGrid::CellRect(int spalte, int sichtbareZeile) const { return zellRect(spalte, m_oben + sichtbareZeile); }
+
 int TDBGrid::LeftCol() const
 {
     int links = 0;

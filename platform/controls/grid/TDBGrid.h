@@ -343,6 +343,8 @@ public:
     // Visible row index under y (twips from the grid's top), -1 outside the rows.
     int RowContaining(double yTwips) const;
     int ColContaining(double xTwips) const;
+    // Where a cell of a shown row lies, in the grid's own pixels (what a click into it aims at).
+    QRect CellRect(int spalte, int sichtbareZeile) const;
     bool MoveFirst();
     bool MoveLast();
     bool MoveNext();
