@@ -20,18 +20,21 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -258,6 +261,10 @@ public:
     {
         if (!w)
             return;
+        // A check box or option button takes the click on its box (its widget may be far wider
+        // than its text).
+        if (wo.isNull() && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)))
+            wo = QPoint(qMin(8, w->width() / 2), w->height() / 2);
         QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, wo.isNull() ? w->rect().center() : wo);
         QTest::qWait(20);
     }
@@ -275,6 +282,31 @@ public:
             return false;
         klicke(b);
         return true;
+    }
+    // A click on the tool whose tooltip (what the user reads when pointing at it) holds `tipp`.
+    bool klickeWerkzeug(const QString& tipp, QWidget* in)
+    {
+        for (QAbstractButton* b : in->findChildren<QAbstractButton*>()) {
+            if (b->isVisible() && b->toolTip().contains(tipp)) {
+                klicke(b);
+                return true;
+            }
+        }
+        return false;
+    }
+    // A click on the entry of a list that shows `text` (or begins with it).
+    bool klickeEintrag(QListWidget* liste, const QString& text)
+    {
+        if (!liste)
+            return false;
+        for (int i = 0; i < liste->count(); ++i) {
+            if (liste->item(i)->text().startsWith(text)) {
+                liste->scrollToItem(liste->item(i));
+                klicke(liste->viewport(), liste->visualItemRect(liste->item(i)).center());
+                return true;
+            }
+        }
+        return false;
     }
     // The menu `titel` of the main window's menu bar, then its entry `eintrag`, by the mouse.
     bool menue(const QString& titel, const QString& eintrag)
@@ -346,8 +378,9 @@ public:
     void eintippen(QWidget* feld, const QString& text)
     {
         klicke(feld);
-        feld->setFocus();
-        QTest::keyClick(feld, Qt::Key_A, Qt::ControlModifier);
+        if (!feld->isAncestorOf(QApplication::focusWidget()))
+            feld->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         tippe(text);
     }
     // Waits (working the event loop) until `bedingung` holds; false after `ms`.
@@ -429,6 +462,7 @@ private:
             return;
         }
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            wiederAktivieren(box);
             const QString text = box->text() + QLatin1Char(' ') + box->informativeText();
             m_gezeigt << text;
             if (!m_erwartet.isEmpty() && m_erwartet.first().art == QLatin1String("Meldung")
@@ -485,6 +519,21 @@ private:
             d->reject();
         else
             modal->close();
+    }
+
+    // Once the box has gone, the window behind it is active again, as a window manager makes it
+    // (the offscreen platform leaves no window active).
+    void wiederAktivieren(QWidget* box)
+    {
+        QPointer<QWidget> dahinter(box->parentWidget() ? box->parentWidget()->window() : frmMain::Instanz());
+        connect(box, &QObject::destroyed, this, [dahinter] {
+            if (dahinter)
+                QTimer::singleShot(0, dahinter, [dahinter] { dahinter->activateWindow(); });
+        });
+        connect(qobject_cast<QDialog*>(box), &QDialog::finished, this, [dahinter] {
+            if (dahinter)
+                QTimer::singleShot(0, dahinter, [dahinter] { dahinter->activateWindow(); });
+        });
     }
 
     std::unique_ptr<QTemporaryDir> m_ordner;
