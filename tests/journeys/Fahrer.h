@@ -337,10 +337,10 @@ public:
         return false;
     }
     // Types into the widget that has the focus, key by key.
-    void tippe(const QString& text)
+    void tippe(const QString& text, QWidget* an = nullptr)
     {
         for (const QChar c : text) {
-            QWidget* ziel = QApplication::focusWidget();
+            QWidget* ziel = an ? an : QApplication::focusWidget();
             if (!ziel)
                 return;
             const Qt::Key k = c.isLetterOrNumber() && c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
@@ -378,10 +378,16 @@ public:
     void eintippen(QWidget* feld, const QString& text)
     {
         klicke(feld);
-        if (!feld->isAncestorOf(QApplication::focusWidget()))
-            feld->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        tippe(text);
+        QWidget* ziel = QApplication::focusWidget();
+        if (!ziel || (ziel != feld && !feld->isAncestorOf(ziel))) {
+            ziel = feld;
+            if (!qobject_cast<QLineEdit*>(feld))
+                if (auto* zeile = feld->findChild<QLineEdit*>())
+                    ziel = zeile;
+            ziel->setFocus();
+        }
+        QTest::keyClick(ziel, Qt::Key_A, Qt::ControlModifier);
+        tippe(text, ziel);
     }
     // Waits (working the event loop) until `bedingung` holds; false after `ms`.
     bool warte(const std::function<bool()>& bedingung, int ms = 5000)
@@ -458,6 +464,8 @@ private:
                 || modal->objectName() == m_erwartet.first().textEnthaelt)) {
             const Erwartung e = m_erwartet.takeFirst();
             m_gezeigt << modal->windowTitle();
+            modal->activateWindow();
+            (void)QTest::qWaitForWindowActive(modal, 2000);
             e.fuehren(modal);
             return;
         }
