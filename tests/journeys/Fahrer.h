@@ -471,7 +471,9 @@ private:
         }
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             wiederAktivieren(box);
-            const QString text = box->text() + QLatin1Char(' ') + box->informativeText();
+            // What the user reads: the box may put invisible break chances into long paths.
+            QString text = box->text() + QLatin1Char(' ') + box->informativeText();
+            text.remove(QChar(0x200B));
             m_gezeigt << text;
             if (!m_erwartet.isEmpty() && m_erwartet.first().art == QLatin1String("Meldung")
                 && text.contains(m_erwartet.first().textEnthaelt)) {
