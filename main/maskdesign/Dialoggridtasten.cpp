@@ -9,6 +9,9 @@ bool DialoggridAenderungOffen(const TDBGrid* grid) { return grid->DataChanged() 
 void DialoggridTaste(TDBGrid* g, int letzteSpalte, bool letzteZeileWieNeu, int& keyCode, int shift)
 {
     switch (keyCode) {
+    case 9:
+        g->setTabImGrid(true);
+        return;
     case 37:
     case 39: {
         if (g->EditActive() || g->Col() < 0 || g->Col() >= g->columns().Count())

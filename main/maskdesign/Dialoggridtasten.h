@@ -5,6 +5,8 @@
 //   caret at the start or after the end of the text;
 // - Enter in the grid's last column on its new row (or, with `letzteZeileWieNeu`, on its last
 //   row) moves on as Tab;
+// - Tab (and so Enter) from the last column of a new row just typed saves it and goes on to
+//   the next new row instead of leaving the grid; from an empty new row it leaves the grid;
 // - Shift, Ctrl or Alt with Delete deletes the current row (not the new row, and only where
 //   the grid allows deleting).
 // Esc is the dialog's: it drops a pending edit in the grid first, and cancels the dialog when

@@ -1,5 +1,7 @@
 #include "TabellenGenerator.h"
 
+#include "maskdesign/Dialoggridtasten.h"
+
 #include "Dao.h"
 #include "Meldungen.h"
 #include "Oberflaeche.h"
@@ -40,7 +42,7 @@
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 // The key codes the grids report.
-constexpr int vkReturn = 13, vkEscape = 27, vkLeft = 37, vkRight = 39, vkDelete = 46, vkF4 = 115;
+constexpr int vkTab = 9, vkReturn = 13, vkEscape = 27, vkLeft = 37, vkRight = 39, vkDelete = 46, vkF4 = 115;
 
 // Cells of a column definition row.
 enum Spaltenzelle { zDatenfeld, zTitel, zSperre, zSumme, zAusrichtung, zFormat, zBreite, zZellen };
@@ -229,6 +231,7 @@ QWidget* TabellenGenerator::spaltenSeite()
     auto* knoepfe = new QHBoxLayout;
     m_knopf[3] = new QPushButton(QString::fromUtf8("Alle Spalten-Definitionen löschen "), seite);
     m_knopf[3]->setToolTip(QString::fromUtf8("Löscht alle vorhandenen Spalten"));
+    m_knopf[3]->setFocusPolicy(Qt::ClickFocus);
     m_knopf[5] = new QPushButton(QStringLiteral("Oben"), seite);
     m_knopf[5]->setToolTip(QStringLiteral("Aktuelle Spalte nach oben verschieben"));
     m_knopf[6] = new QPushButton(QStringLiteral("Unten"), seite);
@@ -810,7 +813,11 @@ void TabellenGenerator::Command1_Click(int index)
         break;
     }
     case 3:
-        SpaltendefinitionenLoeschen();
+        // Every definition goes at once, so only after a question.
+        if (m_spalten->Count(1) > 0 &&
+            MsgBox(QString::fromUtf8("Sollen wirklich alle Spalten-Definitionen gelöscht werden?"), vbYesNo | vbQuestion | vbDefaultButton2,
+                   gAnwendungsTitel) == vbYes)
+            SpaltendefinitionenLoeschen();
         break;
     case 5:
         spalteVerschieben(-1);
@@ -831,9 +838,8 @@ void TabellenGenerator::gridTaste(TDBGrid* g, int& taste, int shift)
         g->setSelLength(0);
         g->setSelStart(taste == vkLeft ? 0 : int(spalte->Text().size()));
         taste = 0;
-    } else if (taste == vkReturn && g->AddNewMode() != 0 && g->Col() == (g == m_grids[0] ? 5 : g == m_grids[2] ? 1 : 0)) {
-        TabTasteSenden();
-        taste = 0;
+    } else if (taste == vkReturn || taste == vkTab) {
+        DialoggridTaste(g, g == m_grids[0] ? 5 : g == m_grids[2] ? 1 : 0, false, taste, shift);
     } else if (taste == vkF4 && spalte && spalte->Button()) {
         TastenSenden(QStringLiteral("%{Down}"));
         taste = 0;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTimer>
@@ -77,6 +78,15 @@ void TDBGrid::fokusVerlustPruefen()
 
 bool TDBGrid::event(QEvent* e)
 {
+    // Tab is the grid's own key (cell to cell, and on from its ends as the grid says), not the
+    // widget's focus change that would leave a pending row behind.
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
     if (e->type() == QEvent::ToolTip) {
         auto* hilfe = static_cast<QHelpEvent*>(e);
         const QPoint pos = hilfe->pos();

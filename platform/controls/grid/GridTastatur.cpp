@@ -71,8 +71,14 @@ bool TDBGrid::tasteBehandeln(QKeyEvent* e, bool imEditor)
             geheZu(ziel, richtung > 0 ? naechsteSpalte(-1, 1) : naechsteSpalte(int(m_spalten.size()), -1));
             return true;
         }
-        // At either end the focus moves on to the next control, once the row is saved.
-        if (zeileVerlassen())
+        // At either end the focus moves on to the next control, once the row is saved; a grid
+        // that keeps Tab goes on from a new row just typed to the next new row instead.
+        const bool neuGetippt = m_neueZeile && m_dataChanged;
+        if (!zeileVerlassen())
+            return true;
+        if (m_tabImGrid && richtung > 0 && neuGetippt && m_zeile + 1 < zeilenGesamt())
+            geheZu(zeilenGesamt() - 1, naechsteSpalte(-1, 1));
+        else
             focusNextPrevChild(richtung > 0);
         return true;
     }

@@ -319,6 +319,10 @@ public:
     // --- Permissions --------------------------------------------------------------------------
     bool AllowAddNew() const { return m_allowAddNew; }
     void setAllowAddNew(bool an);
+    // Tab from the last cell of a new row just typed saves it and goes on to the next new row
+    // instead of leaving the grid (an empty new row and the first cell still let Tab leave it).
+    bool TabImGrid() const { return m_tabImGrid; }
+    void setTabImGrid(bool an) { m_tabImGrid = an; }
     bool AllowUpdate() const { return m_allowUpdate; }
     void setAllowUpdate(bool an);
     bool AllowDelete() const { return m_allowDelete; }
@@ -559,6 +563,7 @@ private:
     int m_cellTips = 0;
     QMap<QString, Style> m_styles;
     bool m_allowAddNew = false, m_allowUpdate = true, m_allowDelete = false;
+    bool m_tabImGrid = false;
     quint32 m_deadAreaBackColor = 0xFFFFFFFFu;
     QVector<int> m_arrayFeldtypen;
     QString m_errorText;

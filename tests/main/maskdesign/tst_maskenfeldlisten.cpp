@@ -8,6 +8,7 @@
 #include "maskdesign/MaskenFeldlisten.h"
 #include "startup/Programmzustand.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -97,6 +98,35 @@ private slots:
         QString gelesen;
         QVERIFY(m_l->OptionBoxEinstellungLesen(&gelesen));
         QCOMPARE(gelesen, zurueck);
+    }
+
+    // Rows typed by keys: Enter and Tab on a row's last column go on to the next new row and
+    // never leave the grid for the control behind it.
+    void optionenPerTastatur()
+    {
+        auto* danach = new QLineEdit(m_seite.get());
+        danach->show();
+        m_l->OptionBoxDaten(QString());
+        TDBGrid* g = m_l->TDBGrid1[0];
+        // as the element dialog hands the grid's keys on
+        connect(g, &TDBGrid::KeyDown, this, [this](int& code, int shift) { m_l->KeyDown(0, code, shift); });
+        QVERIFY(QTest::qWaitForWindowActive(m_seite.get()));
+        g->setFocus();
+        QTRY_VERIFY(g->hasFocus());
+        auto zeile = [&](const QString& text, const QString& wert, Qt::Key weiter) {
+            QTest::keyClicks(QApplication::focusWidget(), text);
+            QTest::keyClick(QApplication::focusWidget(), weiter);
+            QTest::keyClicks(QApplication::focusWidget(), wert);
+            QTest::keyClick(QApplication::focusWidget(), weiter);
+        };
+        zeile(QStringLiteral("Ja"), QStringLiteral("1"), Qt::Key_Return);
+        zeile(QStringLiteral("Nein"), QStringLiteral("0"), Qt::Key_Return);
+        zeile(QStringLiteral("Vielleicht"), QStringLiteral("2"), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() == g || g->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(g->AddNewMode(), 1);
+        QString gelesen;
+        QVERIFY(m_l->OptionBoxEinstellungLesen(&gelesen));
+        QCOMPARE(gelesen, QStringLiteral("Ja@1/Nein@0/Vielleicht@2"));
     }
 
     // An empty cell and the list separators are refused; reading then stops.

@@ -14,6 +14,7 @@
 #include "tableview/TabellenGenerator.h"
 #include "tableview/frmTabelle.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -252,6 +253,64 @@ private slots:
         QVERIFY(text.contains("\r\nVideoleisteDatenfeld: Gibtsnicht\r\n"));
         QVERIFY(text.contains("\r\nSQL: SELECT * FROM Kunden WHERE Ort = 'Bonn'\r\n"));
         QVERIFY(text.contains("\r\nSpalte: ;Kunde;Name;2000;0;1;;;0\r\n"));
+    }
+
+    void spaltenzeilenPerTastatur()
+    {
+        TabellenGenerator* g = knopf(QStringLiteral("Standard-Tabelle"), QStringLiteral("Kunden"), 1);
+        QVERIFY(g);
+        g->Register()->setCurrentIndex(1);
+        TDBGrid* spalten = g->Grid(0);
+        QVERIFY(QTest::qWaitForWindowActive(m_haupt.get()));
+        spalten->setFocus();
+        QTRY_VERIFY(spalten->hasFocus() || spalten->isAncestorOf(QApplication::focusWidget()));
+        auto taste = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(QApplication::focusWidget(), k, m); };
+        auto tippen = [](const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); };
+        // Enter through a new row (its field picked from the list): on its last column the row
+        // is saved and the next new row begins.
+        auto feldWaehlen = [&](const QString& feld) {
+            QVERIFY(spalten->NeueZeileBeginnen());
+            spalten->columns()[0]->setText(feld);
+        };
+        feldWaehlen(QStringLiteral("Name"));
+        taste(Qt::Key_Return);
+        tippen(QStringLiteral("Kunde"));
+        for (int i = 0; i < 4; ++i)
+            taste(Qt::Key_Return);
+        QCOMPARE(spalten->Col(), 5);
+        taste(Qt::Key_Return);
+        QCOMPARE(g->Spaltendaten()->Count(1), 1);
+        QCOMPARE(g->Spaltendaten()->Value(1, 0).toString(), QStringLiteral("Name"));
+        QCOMPARE(g->Spaltendaten()->Value(1, 1).toString(), QStringLiteral("Kunde"));
+        QCOMPARE(spalten->AddNewMode(), 1);
+        QCOMPARE(spalten->Col(), 0);
+        // Tab from the last column saves the row too and stays in the grid.
+        feldWaehlen(QStringLiteral("Ort"));
+        for (int i = 0; i < 5; ++i)
+            taste(Qt::Key_Tab);
+        QCOMPARE(spalten->Col(), 5);
+        taste(Qt::Key_Tab);
+        QCOMPARE(g->Spaltendaten()->Count(1), 2);
+        QCOMPARE(spalten->AddNewMode(), 1);
+        QVERIFY(spalten->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == spalten);
+        // The button that deletes every column is not reached by Tab and asks first.
+        auto* alle = teil<QPushButton>(g, QStringLiteral("Command1_3"));
+        QVERIFY(alle);
+        QCOMPARE(alle->focusPolicy(), Qt::ClickFocus);
+        {
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), vbNo, QString::fromUtf8("Sollen wirklich alle Spalten-Definitionen gelöscht werden?"));
+            QTest::mouseClick(alle, Qt::LeftButton);
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+            QCOMPARE(g->Spaltendaten()->Count(1), 2);
+        }
+        {
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), vbYes, QString::fromUtf8("Sollen wirklich alle Spalten-Definitionen gelöscht werden?"));
+            QTest::mouseClick(alle, Qt::LeftButton);
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+            QCOMPARE(g->Spaltendaten()->Count(1), 0);
+        }
     }
 
     void fehlgeschlagenesSchreibenHaeltFenster()
