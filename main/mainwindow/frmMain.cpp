@@ -79,7 +79,12 @@ frmMain::frmMain(QWidget* parent)
             if (i >= 0 && i < liste.size())
                 m_mdi->setActiveSubWindow(liste[i]);
         });
-    connect(m_leiste, &ActiveBar2::ToolClick, this, [](ABTool* tool) { Hauptbefehle().ausfuehren(tool); });
+    // The hint of the command chosen goes once the command has run.
+    connect(m_leiste, &ActiveBar2::ToolClick, this, [this](ABTool* tool) {
+        Hauptbefehle().ausfuehren(tool);
+        if (instanz() == this)
+            Hilfe(QString());
+    });
     connect(m_leiste, &ActiveBar2::BandOpen, this, &frmMain::bandOeffnet);
     connect(m_leiste, &ActiveBar2::BandClose, this, &frmMain::bandSchliesst);
     connect(m_leiste, &ActiveBar2::CustomizeEnd, this, &frmMain::anpassenBeendet);

@@ -414,5 +414,6 @@ void frmZentrale::closeEvent(QCloseEvent* ereignis)
     FensterPosition(this, true);
     if (instanz() == this)
         instanz() = nullptr;
+    hilfe(QString()); // the hint of its focused button goes with it
     ereignis->accept();
 }

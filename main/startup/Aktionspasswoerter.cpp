@@ -7,6 +7,7 @@
 #include "Programmzustand.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -100,6 +101,8 @@ passwort::passwort(QWidget* parent)
 {
     setObjectName(QStringLiteral("passwort"));
     setWindowTitle(QStringLiteral("Passwort-Eingabe Datora f\u00fcr Windows"));
+    // Wide enough for the title beside the frame's buttons.
+    setMinimumWidth(QFontMetrics(font()).horizontalAdvance(windowTitle()) + 140);
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     Label1 = new QLabel(QStringLiteral("Bitte geben Sie das Passwort ein, um die folgenden Aktionen durchf\u00fchren zu k\u00f6nnen"), this);

@@ -243,7 +243,7 @@ bool FensterAlleSchliessen(int behalten)
 
 void MenueStatusSetzen(bool aktiv)
 {
-    for (const char* name : {"dateispeichern", "dateispeichernunter", "dateischlie\u00dfen", "dateisichern"})
+    for (const char* name : {"dateispeichern", "dateispeichernunter", "dateischlie\u00dfen", "dateikomprimieren", "dateisichern"})
         werkzeugAktivieren(kBandDatei, QString::fromUtf8(name), aktiv);
     for (const char* name : {"bearbeitendatenzentrale", "bearbeitenstrukturgenerator", "bearbeitenimport", "bearbeitenexport",
                              "bearbeitenglobales\u00e4ndern", "bearbeitenglobalesl\u00f6schen", "bearbeitenhochz\u00e4hlautomatik"})

@@ -57,7 +57,7 @@ bool zahlLesen(const QString& text, double* wert)
 // The part of the screen the window can be seen on: the MDI area for a child window.
 QRect sichtbarerBereich(QWidget* r)
 {
-    if (r->parentWidget())
+    if (!r->isWindow() && r->parentWidget())
         return r->parentWidget()->rect();
     const QScreen* schirm = QGuiApplication::screenAt(r->geometry().center());
     if (!schirm)
@@ -182,9 +182,14 @@ void FensterPosition(QWidget* fenster, bool speichern, bool obenLinks)
     QWidget* haupt = fenster_.isEmpty() ? nullptr : fenster_.first();
     if (!haupt || haupt == fenster)
         return;
+    // A child window is centred in the MDI area; a dialog, though it has the main window as its
+    // parent, stands on the screen and is centred over the main window in screen coordinates,
+    // at the size it will show with.
     QRect bezug = haupt->geometry();
-    if (r->parentWidget())
+    if (!r->isWindow() && r->parentWidget())
         bezug = r->parentWidget()->rect();
+    else if (!r->testAttribute(Qt::WA_Resized))
+        r->adjustSize();
     r->move(bezug.x() + (bezug.width() - r->width()) / 2, bezug.y() + (bezug.height() - r->height()) / 2);
 }
 

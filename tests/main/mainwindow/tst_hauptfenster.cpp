@@ -16,7 +16,9 @@
 
 #include "TDBGrid.h"
 
+#include <QDialog>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -112,6 +114,7 @@ private slots:
         QCOMPARE(f->AktiveDatenbank(), QStringLiteral("<keine aktive Datenbank>"));
         QCOMPARE(tool(kBandStatus, QStringLiteral("Datum"))->caption(), QStringLiteral("26.12.2026"));
         QVERIFY(!f->DatenbankToolsAktiv());
+        QVERIFY(!tool(kBandDatei, QStringLiteral("dateikomprimieren"))->enabled());
         QVERIFY(!tool(kBandHauptleiste, QStringLiteral("transaktionupdate"))->enabled());
         QCOMPARE(frmMain::Instanz()->Leiste()->localizedText(22), QStringLiteral("Schlie\u00dfen"));
     }
@@ -825,6 +828,20 @@ private slots:
         SaveSetting(kApp, kS, QStringLiteral("frmZentrale"), QStringLiteral("150;150;3000;3000;ja"));
         FensterPosition(z, false);
         QVERIFY(rahmen->isMaximized());
+
+        // A dialog of the main window, nothing stored: centred over the main window on the
+        // screen at the size it shows with, wherever the main window stands.
+        frmMain* haupt = frmMain::Instanz();
+        haupt->setGeometry(300, 200, 800, 600);
+        QDialog dialog(haupt);
+        dialog.setObjectName(QStringLiteral("frmSortierung"));
+        auto* inhalt = new QVBoxLayout(&dialog);
+        auto* feld = new QLabel(QStringLiteral("Sortierung"), &dialog);
+        feld->setMinimumSize(300, 160);
+        inhalt->addWidget(feld);
+        FensterPosition(&dialog, false);
+        dialog.show();
+        QVERIFY2((dialog.geometry().center() - haupt->geometry().center()).manhattanLength() <= 8, qPrintable(QStringLiteral("%1,%2 %3x%4 / %5,%6 %7x%8").arg(dialog.x()).arg(dialog.y()).arg(dialog.width()).arg(dialog.height()).arg(haupt->x()).arg(haupt->y()).arg(haupt->width()).arg(haupt->height())));
     }
 
     void hauptfensterZustandUndLayoutdateien()

@@ -248,6 +248,7 @@ private slots:
             QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
             QVERIFY(!gDatenbank);
             QTRY_COMPARE(bereich->subWindowList().size(), 0);
+            QCOMPARE(frmMain::Instanz()->Hilfe(), QStringLiteral("Bereit"));
             gDatenbankPfad = datei;
             gDatenbankTyp = 1;
             DatenbankOeffnen();

@@ -11,6 +11,7 @@
 #include "Ordner.h"
 #include "Uhr.h"
 
+#include <QFontMetrics>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -280,6 +281,7 @@ private slots:
         passwort fenster;
         fenster.psw(QStringLiteral("abcde"));
         fenster.show();
+        QVERIFY(fenster.width() > QFontMetrics(fenster.font()).horizontalAdvance(fenster.windowTitle()) + 100);
         QTest::keyClicks(fenster.Text1, QStringLiteral("abcd"));
         QVERIFY(fenster.isVisible());
         QTest::keyClick(fenster.Text1, Qt::Key_Backspace); // down to three: still open
