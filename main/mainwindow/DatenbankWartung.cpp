@@ -119,6 +119,12 @@ void fehlerSetzen(KomprimierungsErgebnis& e, const QString& kopf, int nummer, co
     e.fehlerNummer = nummer;
     e.fehlerText = text;
 }
+QString resteText(const QStringList& reste)
+{
+    if (reste.isEmpty())
+        return QString();
+    return kCR + kCR + QStringLiteral("Entfernt wurde, was ein abgebrochener Lauf zurückgelassen hatte:") + kCR + reste.join(kCR);
+}
 } // namespace
 
 QString KopieStrukturPruefen(const QString& pfad)
@@ -206,6 +212,37 @@ bool DateiVonProzessGeoeffnet(const QString& pfad)
     return offen;
 }
 
+QStringList AbgebrocheneResteEntfernen(const QString& datei, bool komprimierung)
+{
+    const QFileInfo info(datei);
+    QStringList anfaenge;
+    if (komprimierung) {
+        // The engine writes each copy as "<free name>.komprimieren" first.
+        QString name = datei;
+        for (int i = 0; i < 100; ++i) {
+            const QString frei = TextHochzaehlen(name);
+            if (frei == datei || frei == name)
+                break;
+            anfaenge << QFileInfo(frei).fileName() + QStringLiteral(".komprimieren");
+            if (!QFileInfo::exists(frei))
+                break;
+            name = frei;
+        }
+    } else {
+        anfaenge << info.fileName() + QStringLiteral(".reparatur");
+    }
+    QStringList entfernt;
+    const QFileInfoList dateien = info.dir().entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo& f : dateien) {
+        bool unserer = false;
+        for (const QString& anfang : std::as_const(anfaenge))
+            unserer = unserer || f.fileName().startsWith(anfang);
+        if (unserer && !DateiVonProzessGeoeffnet(f.filePath()) && QFile::remove(f.filePath()))
+            entfernt << f.fileName();
+    }
+    return entfernt;
+}
+
 KomprimierungsErgebnis DateiKomprimieren(dao::DBEngine& engine, const QString& alt, const WartungAbbruch& abbruch)
 {
     KomprimierungsErgebnis e;
@@ -216,6 +253,7 @@ KomprimierungsErgebnis DateiKomprimieren(dao::DBEngine& engine, const QString& a
         fehlerSetzen(e, kopf, 3045, dao::DBEngine::ErrorText(3045).arg(alt));
         return e;
     }
+    e.entfernteReste = AbgebrocheneResteEntfernen(alt, true);
     engine.SetProgressHandler(2000, abbruch ? abbruch : WartungAbbruch([] { return false; }));
     try {
         // Synced here, beside the copy's check, before it takes the old name.
@@ -285,7 +323,7 @@ QString KomprimierungsMeldung(const QString& alt, const KomprimierungsErgebnis& 
         if (e.neueGroesse < e.alteGroesse)
             text += kCR + kCR + QStringLiteral("Die Datei wurde von ") + zahl(e.alteGroesse) + QStringLiteral(" Bytes auf ")
                   + zahl(e.neueGroesse) + QStringLiteral(" Bytes komprimiert.");
-        return text;
+        return text + resteText(e.entfernteReste);
     }
     if (e.abgebrochen)
         return QStringLiteral("Die Komprimierung wurde abgebrochen.") + kCR + kCR + QStringLiteral("Die Datenbank ist unverändert:")
@@ -304,6 +342,7 @@ ReparaturErgebnis DateiReparieren(dao::DBEngine& engine, const QString& datei, c
         e.fehlerText = dao::DBEngine::ErrorText(3045).arg(datei);
         return e;
     }
+    e.entfernteReste = AbgebrocheneResteEntfernen(datei, false);
     engine.SetProgressHandler(2000, abbruch ? abbruch : WartungAbbruch([] { return false; }));
     try {
         const dao::RepairResult r = engine.RepairDatabase(datei);
@@ -326,7 +365,7 @@ QString ReparaturMeldung(const QString& datei, const ReparaturErgebnis& e)
              + QString::number(e.fehlerNummer) + kCR + QStringLiteral("Beschreibung: ") + e.fehlerText;
     if (!e.beschaedigt)
         return QStringLiteral("Die Reparatur wurde erfolgreich beendet!") + kCR + kCR
-             + QStringLiteral("Die Datenbank ist in Ordnung; es war nichts zu reparieren.");
+             + QStringLiteral("Die Datenbank ist in Ordnung; es war nichts zu reparieren.") + resteText(e.entfernteReste);
     QString text = QStringLiteral("Die Reparatur wurde erfolgreich beendet!") + kCR + kCR
                  + QStringLiteral("Die reparierte Datenbank:") + kCR + datei + kCR + kCR
                  + QStringLiteral("Die beschädigte Datei wurde aufbewahrt als:") + kCR + e.aufbewahrtAls;
@@ -334,7 +373,7 @@ QString ReparaturMeldung(const QString& datei, const ReparaturErgebnis& e)
         text += kCR + kCR + QStringLiteral("Alle Daten konnten gerettet werden.");
     else
         text += kCR + kCR + QStringLiteral("Nicht gerettet werden konnte:") + kCR + e.verloren.join(kCR);
-    return text;
+    return text + resteText(e.entfernteReste);
 }
 
 struct WartungsFortschritt::Daten {

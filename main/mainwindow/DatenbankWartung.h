@@ -22,6 +22,7 @@ struct KomprimierungsErgebnis {
     int fehlerNummer = 0;
     QString fehlerText;
     QString meldungsKopf;       // the first line of the error message
+    QStringList entfernteReste; // what an interrupted run had left and this one removed
 };
 
 // The free name for the compacted copy: the old name counted up (Kunden.mdb -> Kunden.mdc,
@@ -44,9 +45,16 @@ struct ReparaturErgebnis {
     QStringList verloren;       // what could not be saved
     int fehlerNummer = 0;
     QString fehlerText;
+    QStringList entfernteReste; // what an interrupted run had left and this one removed
 };
 ReparaturErgebnis DateiReparieren(dao::DBEngine& engine, const QString& datei, const WartungAbbruch& abbruch = {});
 QString ReparaturMeldung(const QString& datei, const ReparaturErgebnis& ergebnis);
+
+// Removes what an interrupted (killed) compaction or repair of `datei` left beside it: the
+// temporary copies of the compaction (the free names' ".komprimieren" files) or of the repair
+// (".reparatur" and its journal), each only while no process holds it open. Returns the names
+// removed. The files of other databases and a finished copy under a free name stay.
+QStringList AbgebrocheneResteEntfernen(const QString& datei, bool komprimierung);
 
 // Whether a process (this one included) holds the file open; Linux keeps no lock for a file
 // that is only open, so the open descriptors are looked up.

@@ -23,7 +23,14 @@ void TDBGrid::geometrieBerechnen() const
         return;
     m_zeilenHoehe = m_rowHeightTwips > 0 ? std::max(4, int(std::lround(m_rowHeightTwips / kTwipsProPixel)))
                                          : QFontMetrics(font()).height() + 4;
-    m_captionHoehe = m_caption.isEmpty() ? 0 : QFontMetrics(font()).height() + 8;
+    // The caption wraps onto further lines rather than being cut at a narrow width or a large font.
+    m_captionHoehe = 0;
+    if (!m_caption.isEmpty()) {
+        QFont fett = font();
+        fett.setBold(true);
+        const QRect platz(0, 0, std::max(40, width() - 8), 10000);
+        m_captionHoehe = QFontMetrics(fett).boundingRect(platz, Qt::AlignCenter | Qt::TextWordWrap, m_caption).height() + 8;
+    }
     int zeilen = m_headLines;
     for (const auto& s : m_spalten)
         if (s->m_visible)
@@ -152,6 +159,8 @@ int TDBGrid::datenHoehe() const
 int TDBGrid::selektorBreite() const { return m_recordSelectors ? 18 : 0; }
 
 int TDBGrid::VisibleRows() const { return datenHoehe() / std::max(1, zeilenHoehePx()); }
+
+double TDBGrid::RowTop(int zeile) const { return (datenOben() + zeile * zeilenHoehePx()) * kTwipsProPixel; }
 
 int TDBGrid::spaltenBreitePx(int spalte) const
 {

@@ -120,7 +120,7 @@ struct TDBGrid::Maler {
         f.setBold(true);
         p.setFont(f);
         p.setPen(stilFarbe("caption", true, pal.color(QPalette::ButtonText)));
-        p.drawText(r, Qt::AlignCenter, g.m_caption);
+        p.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignCenter | Qt::TextWordWrap, g.m_caption);
         p.setPen(linie);
         p.drawLine(r.bottomLeft(), r.bottomRight());
     }

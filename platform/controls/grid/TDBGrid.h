@@ -339,6 +339,8 @@ public:
     int Row() const;
     bool setRow(int sichtbareZeile);
     int VisibleRows() const;
+    // Top of the visible row `zeile` (0 the first shown) in twips from the grid's top edge.
+    double RowTop(int zeile) const;
     QVariant RowBookmark(int sichtbareZeile) const;
     QVariant FirstRow() const;
     void setFirstRow(const QVariant& lesezeichen);

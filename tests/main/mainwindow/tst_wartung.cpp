@@ -270,11 +270,20 @@ private slots:
         kind.waitForFinished();
         QCOMPARE(zeilenVon(pfad, QStringLiteral("Kunden")), 30000);
         QVERIFY(!QFileInfo::exists(pfad + QStringLiteral("-journal")));
-        // The next compaction works beside what the killed one left.
+        // The next compaction removes what the killed one left, and says so; what belongs to
+        // another database stays.
+        QFile fremd(dir.filePath(QStringLiteral("Gross2.mdc.komprimieren")));
+        QVERIFY(fremd.open(QIODevice::WriteOnly));
+        fremd.close();
+        const QStringList reste = QDir(dir.path()).entryList({QStringLiteral("Gross.mdc.komprimieren*")}, QDir::Files);
         DBEngine engine;
         const KomprimierungsErgebnis e = DateiKomprimieren(engine, pfad);
         QVERIFY2(e.ok, qPrintable(e.fehlerText));
         QCOMPARE(zeilenVon(pfad, QStringLiteral("Kunden")), 30000);
+        QCOMPARE(e.entfernteReste, reste);
+        QVERIFY(QDir(dir.path()).entryList({QStringLiteral("*.komprimieren*")}, QDir::Files) == QStringList{QStringLiteral("Gross2.mdc.komprimieren")});
+        if (!reste.isEmpty())
+            QVERIFY(KomprimierungsMeldung(pfad, e).contains(QStringLiteral("Entfernt wurde, was ein abgebrochener Lauf")));
     }
 
     void reparaturBehaeltDasOriginal()
@@ -303,11 +312,18 @@ private slots:
         QVERIFY(meldung.contains(e.aufbewahrtAls));
         QVERIFY(meldung.contains(QStringLiteral("Nicht gerettet werden konnte:")));
 
-        // A sound file: nothing to repair, nothing renamed.
+        // A sound file: nothing to repair, nothing renamed; what a killed repair left goes.
+        for (const char* rest : {"Kaputt.mdb.reparatur", "Kaputt.mdb.reparatur-journal", "Kaputt2.mdb.reparatur"}) {
+            QFile f(dir.filePath(QString::fromUtf8(rest)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
         const QByteArray heil = hashVon(pfad);
         const ReparaturErgebnis zweite = DateiReparieren(engine, pfad);
         QVERIFY(zweite.ok && !zweite.beschaedigt);
         QCOMPARE(hashVon(pfad), heil);
+        QCOMPARE(zweite.entfernteReste, (QStringList{QStringLiteral("Kaputt.mdb.reparatur"), QStringLiteral("Kaputt.mdb.reparatur-journal")}));
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("Kaputt2.mdb.reparatur"))));
+        QVERIFY(ReparaturMeldung(pfad, zweite).contains(QStringLiteral("Kaputt.mdb.reparatur-journal")));
     }
 };
 

@@ -235,6 +235,21 @@ private slots:
         QVERIFY(frmZentrale::Instanz() && frmZentrale::Instanz()->isVisible());
     }
 
+    void ueberschriftBeiGrosserSchrift()
+    {
+        // At a 12 pt window font in a narrow window the caption line wraps instead of being cut.
+        starten({QStringLiteral("MDB:") + beispiel()});
+        frmZentrale* z = frmZentrale::Instanz();
+        TDBGrid* g = z->findChild<TDBGrid*>();
+        QFont schrift = g->font();
+        schrift.setPointSize(12);
+        g->setFont(schrift);
+        g->resize(1400, g->height());
+        const double breit = g->RowTop(0);
+        g->resize(260, g->height());
+        QVERIFY2(g->RowTop(0) > breit, qPrintable(QStringLiteral("%1 / %2").arg(g->RowTop(0)).arg(breit)));
+    }
+
     void knopfSchliessenNimmtDenRahmenMit()
     {
         const QString datei = beispiel();
