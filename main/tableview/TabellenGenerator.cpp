@@ -438,6 +438,9 @@ void TabellenGenerator::kopfwerteAnzeigen(const Tabellenansicht& a)
         r.moveLeft(pixel(*geometrie[2]));
     if (geometrie[3])
         r.moveTop(pixel(*geometrie[3]));
+    // Never smaller than its pages need: a small stored size would squeeze the option boxes.
+    setMinimumSize(minimumSizeHint());
+    r.setSize(r.size().expandedTo(rahmen->minimumSizeHint()));
     rahmen->setGeometry(r);
     for (int i = 0; i < 4; ++i)
         m_geladeneGeometrie[i] = geometrie[i];

@@ -120,6 +120,23 @@ Hilfefenster::Hilfefenster(QWidget* parent)
     }
 }
 
+void Hilfefenster::showEvent(QShowEvent* e)
+{
+    // First shown centred over the window it was asked from, not in the screen's corner.
+    if (!testAttribute(Qt::WA_Moved)) {
+        const QWidget* bezug = QApplication::activeWindow();
+        if (bezug == this)
+            bezug = nullptr;
+        QRect ziel = bezug ? bezug->window()->frameGeometry() : QRect();
+        if (!ziel.isValid())
+            if (const QScreen* s = QApplication::primaryScreen())
+                ziel = s->availableGeometry();
+        if (ziel.isValid())
+            move(ziel.center() - QPoint(width() / 2, height() / 2));
+    }
+    QMainWindow::showEvent(e);
+}
+
 void Hilfefenster::Laden(const QString& hilfedatei)
 {
     const QFileInfo fi(hilfedatei);

@@ -255,6 +255,21 @@ private slots:
         QVERIFY(text.contains("\r\nSpalte: ;Kunde;Name;2000;0;1;;;0\r\n"));
     }
 
+    void kleineGespeicherteGroesse()
+    {
+        // A view stored with a small window: the designer still shows its option boxes whole.
+        QVERIFY(DateiAtomarSchreiben(datei(QStringLiteral("Firma_DATORA_Klein.TSK")),
+                                     "ZT-Tabelle: Klein\r\nSQL: SELECT * FROM Kunden\r\nH\xf6he: 600\r\nBreite: 1500\r\n"));
+        TabellenGenerator* g = knopf(QStringLiteral("Benutzer-Tabelle"), QStringLiteral("Klein"), 2);
+        QVERIFY(g);
+        QApplication::processEvents();
+        for (int i = 0; i < 6; ++i) {
+            auto* box = teil<QCheckBox>(g, QStringLiteral("Check1_%1").arg(i));
+            QVERIFY(box);
+            QVERIFY2(box->height() >= box->sizeHint().height(), qPrintable(box->text()));
+        }
+    }
+
     void spaltenzeilenPerTastatur()
     {
         TabellenGenerator* g = knopf(QStringLiteral("Standard-Tabelle"), QStringLiteral("Kunden"), 1);

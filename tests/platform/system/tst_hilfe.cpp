@@ -56,6 +56,22 @@ private slots:
         QCOMPARE(seite(f), QStringLiteral("optionen.html"));
     }
 
+    void mittigUeberDemFenster()
+    {
+        // First shown over the window F1 was pressed in, wherever that stands.
+        if (Hilfefenster::Vorhanden())
+            delete Hilfefenster::Instanz();
+        QWidget haupt;
+        haupt.setGeometry(400, 300, 900, 700);
+        haupt.show();
+        QApplication::setActiveWindow(&haupt);
+        QVERIFY(QTest::qWaitForWindowActive(&haupt));
+        HilfeZeigen(0);
+        Hilfefenster* f = Hilfefenster::Instanz();
+        QVERIFY((f->frameGeometry().center() - haupt.frameGeometry().center()).manhattanLength() <= 40);
+        delete f;
+    }
+
     void inhaltUndBlaettern()
     {
         HilfeZeigen(0);
