@@ -180,6 +180,9 @@ void messen(qint64 n, int laeufe)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         bisGemalt(g, z, z.anzahl);
         filter << t.nsecsElapsed() / 1e6;
+        // The filtered rows are counted behind the painted page.
+        while (!g.AnzahlVollstaendig())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         if (g.ApproxCount() != n / 5)
             std::fprintf(stderr, "Filter fand %lld statt %lld Zeilen\n", g.ApproxCount(), n / 5);
 
@@ -239,8 +242,11 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    messen(1000, 5);
-    messen(1000000, 3);
+    // --erste-seite: only the paired full first page at 1,000 and 10,000,000 rows.
+    if (!app.arguments().contains(QStringLiteral("--erste-seite"))) {
+        messen(1000, 5);
+        messen(1000000, 3);
+    }
     ersteSeitePaarweise(7);
     return 0;
 }

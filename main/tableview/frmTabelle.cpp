@@ -41,7 +41,7 @@ const QString kSymbolleiste = QStringLiteral(
 
 constexpr double kTwipsJePixel = 15.0;
 // Keys read before the first page shows; the rest follows from the event loop.
-constexpr qint64 kErsteZaehlung = 65536;
+constexpr qint64 kErsteZaehlung = 4096;
 
 int pixel(float twips) { return int(twips / kTwipsJePixel + 0.5f); }
 
@@ -314,7 +314,7 @@ void frmTabelle::anbinden(std::shared_ptr<dao::Recordset> rs, bool spaltenHalten
     m_rs = std::move(rs);
     m_quelle = quelle;
     m_grid->setDatenquelle(std::static_pointer_cast<Zeilenquelle>(quelle));
-    // A first slice of keys is read at once, so a small table knows its exact count before the
+    // A first slice of 4,096 keys is read at once, so a small table knows its exact count before the
     // window shows it; a larger one is read to its end by the grid from the event loop while its
     // first page is already shown and takes input, the record counter saying so.
     quelle->lesenBis(kErsteZaehlung);
