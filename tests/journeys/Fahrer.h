@@ -464,6 +464,7 @@ private:
                 || modal->objectName() == m_erwartet.first().textEnthaelt)) {
             const Erwartung e = m_erwartet.takeFirst();
             m_gezeigt << modal->windowTitle();
+            wiederAktivieren(modal);
             modal->activateWindow();
             (void)QTest::qWaitForWindowActive(modal, 2000);
             e.fuehren(modal);
