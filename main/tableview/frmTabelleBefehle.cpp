@@ -103,7 +103,8 @@ void frmTabelle::EingabeModusSetzen(bool blaettern)
                 trenner->setVisible(blaettern);
         m_toolbar->RecalcLayout();
     }
-    m_grid->setFocus();
+    if (!m_grid->isAncestorOf(QApplication::focusWidget()))
+        m_grid->setFocus();
     m_eingabemodus = !blaettern;
 }
 
