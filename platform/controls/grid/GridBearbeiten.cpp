@@ -6,7 +6,9 @@
 #include "Zeilenquelle.h"
 #include "Zellformat.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 
@@ -455,14 +457,10 @@ void TDBGrid::editorOeffnen(const QString* startText, bool allesMarkieren)
         m_combo->addItems(eintraege);
         m_combo->setMaxVisibleItems(std::max(1, liste.MaxComboItems));
         m_combo->setCurrentIndex(int(eintraege.indexOf(text)));
-        connect(m_combo, &QComboBox::activated, this, [this](int) {
-            m_editiert = true;
-            m_dataChanged = true;
-            if (aufNeuerZeile() && !m_neueZeile)
-                neueZeileAnfangen();
-            update();
-        });
+        connect(m_combo, &QComboBox::activated, this, [this](int) { listenwahlUebernommen(); });
         m_combo->installEventFilter(this);
+        // Enter and Tab in the open list take the entry and move on, as in the closed cell.
+        m_combo->view()->installEventFilter(this);
         editorPlatzieren();
         m_combo->show();
         m_combo->setFocus();
@@ -506,6 +504,32 @@ void TDBGrid::editorOeffnen(const QString* startText, bool allesMarkieren)
         m_editor->end(false);
     }
     update();
+}
+
+void TDBGrid::listenwahlUebernommen()
+{
+    m_editiert = true;
+    m_dataChanged = true;
+    if (aufNeuerZeile() && !m_neueZeile)
+        neueZeileAnfangen();
+    update();
+}
+
+bool TDBGrid::offeneListeTaste(QKeyEvent* e)
+{
+    const int taste = e->key();
+    if (taste != Qt::Key_Return && taste != Qt::Key_Enter && taste != Qt::Key_Tab && taste != Qt::Key_Backtab)
+        return false;
+    const QModelIndex eintrag = m_combo->view()->currentIndex();
+    m_combo->hidePopup();
+    m_combo->setFocus();
+    if (eintrag.isValid() && (eintrag.row() != m_combo->currentIndex() || !m_editiert)) {
+        m_combo->setCurrentIndex(eintrag.row());
+        listenwahlUebernommen();
+    }
+    QKeyEvent weiter(QEvent::KeyPress, taste, e->modifiers(), e->text());
+    tasteBehandeln(&weiter, true);
+    return true;
 }
 
 void TDBGrid::filterEditorOeffnen(int spalte)
@@ -575,6 +599,8 @@ void TDBGrid::editorSchliessen()
     if (e) {
         const bool hatteFokus = e->hasFocus();
         e->removeEventFilter(this);
+        if (auto* liste = qobject_cast<QComboBox*>(e))
+            liste->view()->removeEventFilter(this);
         e->disconnect(this);
         if (hatteFokus)
             setFocus();

@@ -82,7 +82,12 @@ void TDBGrid::mousePressEvent(QMouseEvent* e)
     if (m_filterActive)
         setFilterActive(false);
     const bool warAktuell = zeile == m_zeile && spalte == m_spalte;
+    const bool andereZeile = zeile != m_zeile;
     if (!geheZu(zeile, spalte >= 0 && spalteBetretbar(spalte) ? spalte : m_spalte))
+        return;
+    // A window may open cells by the row (RowColChange): the clicked cell, locked while the
+    // old row was current, becomes the current cell once its own row is.
+    if (andereZeile && spalte >= 0 && spalte != m_spalte && spalteBetretbar(spalte) && !geheZu(m_zeile, spalte))
         return;
     if (warAktuell && spalte >= 0) {
         if (m_spalten[size_t(spalte)]->m_valueItems.Presentation == dbgCheckBox)

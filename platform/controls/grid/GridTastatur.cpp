@@ -4,6 +4,7 @@
 #include "Tasten.h"
 #include "Zeilenquelle.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -246,6 +247,8 @@ void TDBGrid::keyReleaseEvent(QKeyEvent* e)
 
 bool TDBGrid::eventFilter(QObject* o, QEvent* e)
 {
+    if (e->type() == QEvent::KeyPress && m_combo && qobject_cast<QAbstractItemView*>(o) && o == m_combo->view())
+        return offeneListeTaste(static_cast<QKeyEvent*>(e));
     const bool editor = (m_editor && o == m_editor) || (m_combo && o == m_combo);
     if (!editor)
         return QWidget::eventFilter(o, e);

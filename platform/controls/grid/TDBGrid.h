@@ -449,6 +449,9 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
     bool event(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    // The open list of a list cell: an entry chosen, and the keys that take it and move on.
+    void listenwahlUebernommen();
+    bool offeneListeTaste(QKeyEvent* e);
 
 private:
     friend class Column;

@@ -8,7 +8,9 @@
 
 #include "XArrayDB.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -27,6 +29,7 @@ private slots:
     void indexMitAufUndAbsteigendenFeldern();
     void tabelleUmbenennen();
     void zellpruefungen();
+    void gitterMitMausUndTasten();
 };
 
 namespace {
@@ -44,6 +47,29 @@ void imEditor(const QString& tabelle, int knopf, std::function<void(F&)> tun)
         });
         generator.Command1_Click(knopf);
     });
+}
+
+// A click into a cell as the user makes it, found by the grid's own hit test.
+void zelleKlicken(TDBGrid* g, int zeile, int spalte)
+{
+    int x = -1, y = -1;
+    for (int px = 0; px < g->width() && x < 0; ++px)
+        if (g->ColContaining(px * 15.0) == spalte)
+            x = px + 4;
+    for (int py = 0; py < g->height() && y < 0; ++py)
+        if (g->RowContaining(py * 15.0) == zeile)
+            y = py + 3;
+    QVERIFY(x >= 0 && y >= 0);
+    QTest::mouseClick(g, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+}
+
+// The open drop-down list of the grid's current cell.
+QComboBox* offeneListe(TDBGrid* g)
+{
+    for (QComboBox* c : g->findChildren<QComboBox*>())
+        if (c->isVisible() && c->view()->isVisible())
+            return c;
+    return nullptr;
 }
 
 int feldZeile(F& f, const QString& name)
@@ -399,6 +425,72 @@ void TestTabellenstruktur::zellpruefungen()
     });
     SKRIPT_ERFUELLT(skript);
     QCOMPARE(d.db().GetTableDefs()[T("T")].GetFields()[T("A")].Size(), 255);
+}
+
+// The fields grid by mouse and keys: a click makes the clicked cell current also where the
+// old row locked its column, and Enter and Tab in the open type list take the entry and move on.
+void TestTabellenstruktur::gitterMitMausUndTasten()
+{
+    OffeneDatenbank d;
+    d.tabelle(T("Kunden"), {{T("Nr"), dao::dbLong, 0}, {T("Name"), dao::dbText, 40}, {T("PLZ"), dao::dbText, 10}});
+    d.programmStarten();
+    Antwortskript skript;  // no box at all
+    imEditor(T("Kunden"), 1, [](F& f) {
+        TDBGrid* g = f.TDBGrid1[0];
+        QCOMPARE(g->Bookmark().toInt(), 0);  // Nr, a Long: its size cell is locked
+        QVERIFY(g->columns()[F::spGroesse]->Locked());
+        zelleKlicken(g, 1, F::spGroesse);
+        QCOMPARE(g->Bookmark().toInt(), 1);
+        QCOMPARE(g->Col(), int(F::spGroesse));
+        QTest::keyClicks(g, T("20"));
+        QCOMPARE(g->columns()[F::spGroesse]->Text(), T("20"));
+        QCOMPARE(g->columns()[F::spName]->Text(), T("Name"));
+        QTest::keyClick(g, Qt::Key_Escape);  // the typing taken back
+        QVERIFY(!g->DataChanged());
+
+        // A new field: its type chosen in the open list, taken by Enter, then by Tab.
+        struct Fall {
+            Qt::Key taste;
+            const char* typ;
+            int groesse;
+        };
+        // Keys go where the user's keys go: to the control with the focus.
+        auto taste = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+        for (const Fall& fall : {Fall{Qt::Key_Return, "Long", 4}, Fall{Qt::Key_Tab, "Datum/Zeit", 8}}) {
+            // (offscreen, a closed list leaves no window active; a desktop gives it back)
+            f.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&f));
+            taste(Qt::Key_F9);
+            QTRY_COMPARE(g->AddNewMode(), 2);
+            taste(Qt::Key_Tab);
+            QCOMPARE(g->Col(), int(F::spTyp));
+            taste(Qt::Key_F4);
+            QComboBox* liste = offeneListe(g);
+            QVERIFY(liste);
+            const int ziel = liste->findText(T(fall.typ));
+            while (liste->view()->currentIndex().row() != ziel)
+                QTest::keyClick(liste->view(), liste->view()->currentIndex().row() < ziel ? Qt::Key_Down : Qt::Key_Up);
+            QTest::keyClick(liste->view(), fall.taste);
+            QVERIFY(!offeneListe(g));
+            QCOMPARE(g->Col(), int(F::spGroesse));
+            QCOMPARE(g->columns()[F::spTyp]->Text(), T(fall.typ));
+            QCOMPARE(g->columns()[F::spGroesse]->Value().toInt(), fall.groesse);
+            QVERIFY(g->isAncestorOf(f.focusWidget()) || f.focusWidget() == g);
+            // Tab on the grid itself goes on in the row too.
+            taste(Qt::Key_Tab);
+            QCOMPARE(g->Col(), int(F::spPosition));
+            QVERIFY(g->isAncestorOf(f.focusWidget()) || f.focusWidget() == g);
+            QVERIFY(g->Update());
+        }
+    });
+    SKRIPT_ERFUELLT(skript);
+    auto& td = d.db().GetTableDefs()[T("Kunden")];
+    td.GetFields().Refresh();
+    QCOMPARE(td.GetFields()[T("Name")].Size(), 40);
+    QCOMPARE(td.GetFields().Count(), 5);
+    QCOMPARE(td.GetFields()[3].Type(), int(dao::dbLong));
+    QCOMPARE(td.GetFields()[4].Type(), int(dao::dbDate));
+    d.dateiPruefen();
 }
 
 int main(int argc, char** argv)
