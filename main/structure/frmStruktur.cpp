@@ -11,10 +11,12 @@
 
 #include "Dao.h"
 #include "Meldungen.h"
+#include "Oberflaeche.h"
 #include "TDBGrid.h"
 #include "XArrayDB.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -95,6 +97,8 @@ frmStruktur::frmStruktur(QWidget* parent) : QDialog(parent)
 
     mObjektliste = new XArrayDB(0, -1, 0, 6);
     TDBGrid1->setArray(mObjektliste);
+    // The list's own seven columns, in place of those the grid made for the array.
+    TDBGrid1->columns().Clear();
     for (int i = 0; i < 7; ++i) {
         Column* c = TDBGrid1->columns().Add(i);
         c->setCaption(QString::fromUtf8(kUeberschriften[i]));
@@ -102,12 +106,22 @@ frmStruktur::frmStruktur(QWidget* parent) : QDialog(parent)
     }
     TDBGrid1->columns()[spName]->setWidth(2600);
     TDBGrid1->columns()[spArt]->setWidth(1500);
+    datumsspaltenBreiteSetzen();
     if (gDatenbank)
         Mh3dLabel1->setText(gDatenbank->Name());
     FensterPosition(this, false);
     SchriftartenZuweisen(this);
     int keine = -1;
     ObjekteAnzeigen(keine);
+}
+
+// The date columns show a whole date and time ("27.12.2026 07:31:12") at the window font.
+void frmStruktur::datumsspaltenBreiteSetzen()
+{
+    const QFontMetrics masse(gFensterSchrift);
+    const int breite = masse.horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 12;
+    for (int s : {spErstellt, spGeaendert})
+        TDBGrid1->columns()[s]->setWidth(double(breite) * kTwipsProPixel);
 }
 
 frmStruktur::~frmStruktur()

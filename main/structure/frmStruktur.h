@@ -36,6 +36,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void datumsspaltenBreiteSetzen();
     void KeyPress(int& zeichen);
     void MouseDown(int button, double y);
     bool istPlatzhalter(int zeile) const;

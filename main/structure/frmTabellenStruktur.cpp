@@ -7,6 +7,8 @@
 #include "startup/Programmzustand.h"
 #include "startup/SqlTexte.h"
 
+#include "Einstellungen.h"
+#include "Oberflaeche.h"
 #include "TDBGrid.h"
 #include "XArrayDB.h"
 
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -130,7 +133,14 @@ void frmTabellenStruktur::gridsVerbinden()
     for (int g = 0; g < 2; ++g) {
         TDBGrid* grid = TDBGrid1[g];
         connect(grid, &TDBGrid::BeforeColUpdate, this, [this, g](int col, const QVariant&, bool& cancel) { BeforeColUpdate(g, col, cancel); });
-        connect(grid, &TDBGrid::BeforeUpdate, this, [this, g](bool& cancel) { BeforeUpdate(g, cancel); });
+        connect(grid, &TDBGrid::BeforeUpdate, this, [this, g](bool& cancel) {
+            BeforeUpdate(g, cancel);
+            // A save that was refused or answered No may have applied its first steps (the
+            // name) in place: the row's stored values follow the field as the table has it, so
+            // that Esc shows the field and not a name the table no longer has.
+            if (cancel && g == 0)
+                feldZeileAbgleichen();
+        });
         connect(grid, &TDBGrid::RowColChange, this, [this, g](const QVariant& last, int) { RowColChange(g, last); });
         connect(grid, &TDBGrid::GotFocus, this, [this, g] { GotFocus(g); });
         connect(grid, &TDBGrid::BeforeDelete, this, [this, g](bool& cancel) { BeforeDelete(g, cancel); });
@@ -183,6 +193,28 @@ void frmTabellenStruktur::tdName(bool isNew, const QString& name)
     FelderLaden();
     IndizesLaden();
     InfoExternAnzeigen();
+    breiteFuerAlleSpalten();
+}
+
+// Without a size of its own the window opens wide enough to show every column of the fields
+// grid at the window font (as far as the screen allows), centred over the main window.
+void frmTabellenStruktur::breiteFuerAlleSpalten()
+{
+    if (!GetSetting(gAnwendungsTitel, QStringLiteral("Settings"), objectName(), QString()).isEmpty())
+        return;
+    TDBGrid* g = TDBGrid1[0];
+    int spalten = 0;
+    for (int i = 0; i < g->columns().Count(); ++i)
+        spalten += qRound(g->columns()[i]->Width() / kTwipsProPixel);
+    layout()->activate();
+    const int rahmen = width() - g->width();  // the buttons beside the grid and the margins
+    int breite = spalten + 18 + 24 + rahmen;  // record selectors, scroll bar
+    if (QScreen* schirm = screen())
+        breite = qMin(breite, schirm->availableGeometry().width() - 40);
+    if (breite > width()) {
+        resize(breite, height());
+        FensterPosition(this, false);
+    }
 }
 
 void frmTabellenStruktur::typlisteFuellen()
@@ -190,6 +222,7 @@ void frmTabellenStruktur::typlisteFuellen()
     if (!mFelderDaten) {
         mFelderDaten = new XArrayDB(0, -1, 0, kFeldSpalten - 1);
         TDBGrid1[0]->setArray(mFelderDaten);
+        TDBGrid1[0]->columns().Clear();  // the grid's own columns for the array give way
         for (int i = 0; i < kFeldSpalten; ++i) {
             Column* c = TDBGrid1[0]->columns().Add(i);
             c->setCaption(QString::fromUtf8(kFeldUeberschriften[i]));
@@ -197,6 +230,7 @@ void frmTabellenStruktur::typlisteFuellen()
         }
         mIndexDaten = new XArrayDB(0, -1, 0, 6);
         TDBGrid1[1]->setArray(mIndexDaten);
+        TDBGrid1[1]->columns().Clear();
         for (int i = 0; i < 7; ++i) {
             Column* c = TDBGrid1[1]->columns().Add(i);
             c->setCaption(QString::fromUtf8(kIndexUeberschriften[i]));
@@ -237,6 +271,38 @@ Column* frmTabellenStruktur::feldSpalte(int spalte) const { return TDBGrid1[0]->
 
 Column* frmTabellenStruktur::indexSpalte(const QString& ueberschrift) const { return TDBGrid1[1]->columns().Item(ueberschrift); }
 
+void frmTabellenStruktur::feldZeileFuellen(int z, const dao::Field& f)
+{
+    const long a = f.Attributes();
+    mFelderDaten->setValue(z, spName, f.Name());
+    mFelderDaten->setValue(z, spTyp, f.Type());
+    mFelderDaten->setValue(z, spGroesse, f.Size());
+    mFelderDaten->setValue(z, spPosition, f.OrdinalPosition());
+    mFelderDaten->setValue(z, spFeldgroesse, (a & dao::dbFixedField) && !(a & dao::dbVariableField) ? -1 : 0);
+    mFelderDaten->setValue(z, spAutomatik, (a & dao::dbAutoIncrField) != 0);
+    mFelderDaten->setValue(z, spErforderlich, f.Required());
+    mFelderDaten->setValue(z, spNullwert, f.AllowZeroLength());
+    mFelderDaten->setValue(z, spVorgabe, f.DefaultValue());
+    mFelderDaten->setValue(z, spPruefung, f.ValidationRule());
+    mFelderDaten->setValue(z, spFehlertext, f.ValidationText());
+}
+
+void frmTabellenStruktur::feldZeileAbgleichen()
+{
+    const QVariant zeile = TDBGrid1[0]->Bookmark();
+    if (mNeuesFeldAktiv || zeile.isNull() || !mTabelle || !mFeld)
+        return;
+    try {
+        mTabelle->GetFields().Refresh();
+        const QString name = mFeld->Name();
+        if (!mTabelle->GetFields().Contains(name))
+            return;
+        feldZeileFuellen(zeile.toInt(), *mTabelle->GetFields().Item(name));
+        TDBGrid1[0]->RefetchRow(zeile);
+    } catch (const DaoError&) {
+    }
+}
+
 void frmTabellenStruktur::FelderLaden()
 {
     mFelderDaten->ReDim(0, -1, 0, kFeldSpalten - 1);
@@ -245,21 +311,8 @@ void frmTabellenStruktur::FelderLaden()
             mTabelle->GetFields().Refresh();
         } catch (const DaoError&) {
         }
-        for (const auto& f : mTabelle->GetFields()) {
-            const int z = mFelderDaten->AppendRow();
-            const long a = f->Attributes();
-            mFelderDaten->setValue(z, spName, f->Name());
-            mFelderDaten->setValue(z, spTyp, f->Type());
-            mFelderDaten->setValue(z, spGroesse, f->Size());
-            mFelderDaten->setValue(z, spPosition, f->OrdinalPosition());
-            mFelderDaten->setValue(z, spFeldgroesse, (a & dao::dbFixedField) && !(a & dao::dbVariableField) ? -1 : 0);
-            mFelderDaten->setValue(z, spAutomatik, (a & dao::dbAutoIncrField) != 0);
-            mFelderDaten->setValue(z, spErforderlich, f->Required());
-            mFelderDaten->setValue(z, spNullwert, f->AllowZeroLength());
-            mFelderDaten->setValue(z, spVorgabe, f->DefaultValue());
-            mFelderDaten->setValue(z, spPruefung, f->ValidationRule());
-            mFelderDaten->setValue(z, spFehlertext, f->ValidationText());
-        }
+        for (const auto& f : mTabelle->GetFields())
+            feldZeileFuellen(mFelderDaten->AppendRow(), *f);
     }
     feldSpalte(spAutomatik)->setCaption(QStringLiteral("Automatik\r\nwert"));
     feldSpalte(spErforderlich)->setCaption(QStringLiteral("Wert\r\nerforderlich"));

@@ -64,6 +64,9 @@ private:
     void gridsVerbinden();
     void tooltipsSetzen();
     Column* feldSpalte(int spalte) const;
+    void feldZeileFuellen(int zeile, const dao::Field& feld);
+    void feldZeileAbgleichen();
+    void breiteFuerAlleSpalten();
     Column* indexSpalte(const QString& ueberschrift) const;
 
     // Edit logic (TabellenStrukturFelder.cpp).

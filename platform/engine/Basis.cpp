@@ -313,6 +313,10 @@ QVariant fromStorage(const QVariant& stored, int type)
 
 void checkName(const QString& name)
 {
+    if (name.size() > 64)
+        failWith(DaoError(3125, QStringLiteral("Der Name '%1' ist nicht zul\u00e4ssig: Er hat %2 Zeichen, ein Name darf h\u00f6chstens 64 haben.")
+                                    .arg(name)
+                                    .arg(name.size())));
     bool bad = name.isEmpty() || name.size() > 64 || name.startsWith(QLatin1Char(' '));
     for (QChar c : name)
         if (c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('`') || c == QLatin1Char('[')

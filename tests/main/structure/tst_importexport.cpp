@@ -3,6 +3,7 @@
 // that fails half-way leaving the target as it was, exports read back by readers no one here
 // wrote, and the manual SQL tab.
 #include "StrukturTestHilfe.h"
+#include "../../dialogs/classes/DateidialogBedienen.h"
 
 #include "Hilfefenster.h"
 #include "structure/frmImportTabellen.h"
@@ -35,6 +36,8 @@ private slots:
     void exportToEveryKind_data();
     void exportToEveryKind();
     void exportAppendReplaceAndFailure();
+    void importFromEveryKind_data();
+    void importFromEveryKind();
     void cancelLeavesTarget_data();
     void cancelLeavesTarget();
     void manualSqlTab();
@@ -371,6 +374,7 @@ void TestImportExport::exportToEveryKind_data()
     const QStringList dbf = {T("1|M\u00fcller|2026-12-26|0.5"), T("2|\u00d6zt\u00fcrk|2026-12-26|1.5"),
                              T("3|Stra\u00dfer|2026-12-26|2.5")};
     QTest::newRow("dBASE III") << 2 << T("dbf") << dbf;
+    QTest::newRow("dBASE IV") << 3 << T("dbf") << dbf;
     QTest::newRow("FoxPro 2.5") << 6 << T("dbf") << dbf;
 #ifdef PX_LESEN
     QTest::newRow("Paradox 4.x") << 10 << T("db")
@@ -383,7 +387,8 @@ void TestImportExport::exportToEveryKind_data()
 }
 
 // A new table in a file of the kind, made by SELECT INTO through the window; the other
-// database is chosen by a file already there (an empty table, or a workbook).
+// database is chosen in the real file dialog by a file already there (an empty table, or a
+// workbook) and the type chosen under "Dateityp".
 void TestImportExport::exportToEveryKind()
 {
     QFETCH(int, art);
@@ -410,9 +415,14 @@ void TestImportExport::exportToEveryKind()
         QCOMPARE(w.windowTitle(), T("Datenexport"));
         QCOMPARE(w.Command1[2]->text(), T("Exportdatei w\u00e4hlen"));
         QCOMPARE(w.Mh3dLabel1[0]->text(), d.pfad);
-        s.erwarte(T("OpenSaveDLG"), datei(gewaehlt, art));
-        w.Command1_Click(2);
+        s.erwarte(T("OpenSaveDLG"), Antwortskript::echtesFenster());
+        auto dialog = dateidialogBedienen(art, gewaehlt);
+        QTest::mouseClick(w.Command1[2], Qt::LeftButton);
         SKRIPT_ERFUELLT(s);
+        QVERIFY(dialog->gesehen);
+        QCOMPARE(dialog->titel, T("Aus welcher Datenbank soll importiert werden?"));
+        QCOMPARE(dialog->dateitypen.size(), 14);
+        QCOMPARE(w.FremdDatenbankTyp(), art);
         QCOMPARE(w.Mh3dLabel1[1]->text(), gewaehlt);
         QVERIFY(w.List1[1]->count() > 0);
         QCOMPARE(w.Text1->text(), w.List1[1]->item(0)->text());  // the first table of the other side
@@ -426,6 +436,62 @@ void TestImportExport::exportToEveryKind()
     const QString geschrieben = art >= 12 ? gewaehlt : dateiIn(ordner, T("KUNDEN"), endung);
     QVERIFY(!geschrieben.isEmpty());
     QCOMPARE(fremdLesen(art, geschrieben, T("KUNDEN")), erwartet);
+}
+
+void TestImportExport::importFromEveryKind_data()
+{
+    QTest::addColumn<int>("art");
+    QTest::addColumn<QString>("endung");
+    QTest::newRow("dBASE IV") << 3 << T("dbf");
+    QTest::newRow("FoxPro 2.6") << 7 << T("dbf");
+#ifdef PX_LESEN
+    QTest::newRow("Paradox 5.x") << 11 << T("db");
+#endif
+    QTest::newRow("Excel 5.0") << 14 << T("xls");
+}
+
+// A file of each kind, written by the engine from a table of the open database, comes back
+// through the window, chosen in the real file dialog, with the same values.
+void TestImportExport::importFromEveryKind()
+{
+    QFETCH(int, art);
+    QFETCH(QString, endung);
+    OffeneDatenbank d;
+    kundenAnlegen(d);
+    const QString ordner = d.ordner.filePath(T("quelle"));
+    QDir().mkpath(ordner);
+    const QString in = art >= 12 ? T(" IN '") + ordner + T("/mappe.xls' 'Excel 5.0;'")
+                                 : T(" IN '") + ordner + T("/' '") + gIsamTypen.value(art - 1) + T("'");
+    d.db().Execute(T("SELECT * INTO KUNDEN") + in + T(" FROM Kunden"), dao::dbFailOnError);
+    const QString gewaehlt = art >= 12 ? ordner + T("/mappe.xls") : dateiIn(ordner, T("KUNDEN"), endung);
+    QVERIFY(QFile::exists(gewaehlt));
+    d.programmStarten();
+    Antwortskript s;
+    imFenster(true, [&](W& w) {
+        s.erwarte(T("OpenSaveDLG"), Antwortskript::echtesFenster());
+        auto dialog = dateidialogBedienen(art, gewaehlt);
+        QTest::mouseClick(w.Command1[2], Qt::LeftButton);
+        QVERIFY(dialog->gesehen);
+        QCOMPARE(w.FremdDatenbankTyp(), art);
+        QCOMPARE(eintraege(w.List1[0]).size(), 1);
+        QTest::keyClicks(w.Text1, T("Zurueck"));
+        ausfuehren(w, s, T("SELECT * INTO [Zurueck] FROM [") + w.List1[0]->item(0)->text() + T("]") + W::InKlausel(gewaehlt, art),
+                   T("Es wurden 3 Datens\u00e4tze hinzugef\u00fcgt!"));
+        SKRIPT_ERFUELLT(s);
+    });
+    auto rs = gDatenbank->OpenRecordset(T("SELECT * FROM [Zurueck] ORDER BY 1"));
+    QStringList zeilen;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        QStringList werte;
+        for (int i = 0; i < 4; ++i) {
+            const QVariant v = rs->GetFields()[i].Value();
+            werte << (v.typeId() == QMetaType::QDateTime ? v.toDate().toString(Qt::ISODate) : v.toString());
+        }
+        zeilen << werte.join(T("|"));
+    }
+    QCOMPARE(zeilen, (QStringList{T("1|M\u00fcller|2026-12-26|0.5"), T("2|\u00d6zt\u00fcrk|2026-12-26|1.5"),
+                                  T("3|Stra\u00dfer|2026-12-26|2.5")}));
+    d.dateiPruefen();
 }
 
 void TestImportExport::exportAppendReplaceAndFailure()

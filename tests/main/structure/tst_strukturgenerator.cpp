@@ -2,6 +2,7 @@
 // deletions, the relation dialog, and the structure editor's external connections and field
 // import.
 #include "StrukturTestHilfe.h"
+#include "../../dialogs/classes/DateidialogBedienen.h"
 
 #include "mainwindow/ZentraleBefehle.h"
 #include "structure/frmExtTabelle.h"
@@ -10,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -71,6 +73,10 @@ void TestStrukturgenerator::listeUndKnoepfe()
         QCOMPARE(g.TDBGrid1->Caption(), T("Datenbankobjekte aus: daten.mdb  \u00c4nderbar: Ja  Format: Access 7.0/8.0"));
         XArrayDB* a = g.Objektliste();
         QCOMPARE(a->Value(generatorZeile(g, T("Kunden")), 2).toLongLong(), 12LL);
+        // Its seven columns only, the dates whole.
+        QCOMPARE(g.TDBGrid1->columns().Count(), 7);
+        const int zeit = QFontMetrics(gFensterSchrift).horizontalAdvance(T("27.12.2026 07:31:12"));
+        QVERIFY(g.TDBGrid1->columns()[3]->Width() / 15 > zeit);
         // No query and no relation yet: one placeholder row each, on which nothing can be done.
         const int q = generatorZeile(g, T("<noch keine Abfrage vorhanden>"));
         QVERIFY(q > 0);
@@ -224,10 +230,13 @@ void TestStrukturgenerator::dbaseVerknuepfenUndAufheben()
     QVERIFY(!dbf.isEmpty());
     d.programmStarten();
     Antwortskript skript;
-    skript.erwarte(T("OpenSaveDLG"), datei(ordner + T("/") + dbf, 3));  // dBase IV
+    skript.erwarte(T("OpenSaveDLG"), Antwortskript::echtesFenster());
     skript.erwarte(T("MsgBox"), vbYes, T("aufheben?"));
     imEditor(T("Extern"), [&](F& f) {
-        f.Command1_Click(7);
+        auto dialog = dateidialogBedienen(3, ordner + T("/") + dbf);  // dBase IV
+        QTest::mouseClick(f.Command1[7], Qt::LeftButton);
+        QVERIFY(dialog->gesehen);
+        QCOMPARE(dialog->titel, T("Datenbank als verkn\u00fcpfte Tabelle einf\u00fcgen"));
         QVERIFY(f.Tabelle() && (f.Tabelle()->Attributes() & dao::dbAttachedTable));
         QCOMPARE(f.Tabelle()->SourceTableName(), T("ADRESSEN"));
         QCOMPARE(f.Tabelle()->Connect(), T("dBASE IV;DATABASE=") + ordner + T("/;"));
@@ -256,15 +265,18 @@ void TestStrukturgenerator::excelBlattVerknuepfen()
     d.tabelle(T("Liste"), {{T("x"), dao::dbLong, 0}});
     d.programmStarten();
     Antwortskript skript;
-    skript.erwarte(T("OpenSaveDLG"), datei(xls, 14));  // Excel 5.0/95
+    skript.erwarte(T("OpenSaveDLG"), Antwortskript::echtesFenster());
     imEditor(T("Liste"), [&](F& f) {
+        auto dialog = dateidialogBedienen(14, xls);  // Excel 5.0/95
+        // The sheet chooser comes up once the file dialog has closed.
         wennOffen<frmExtTabelle>([](frmExtTabelle& x) {
             QVERIFY(x.List1->count() >= 1);
             QVERIFY(x.Command1[0]->isEnabled());
             x.List1->setCurrentRow(0);
             x.Command1_Click(0);
         });
-        f.Command1_Click(7);
+        QTest::mouseClick(f.Command1[7], Qt::LeftButton);
+        QVERIFY(dialog->gesehen);
         QVERIFY(f.Tabelle() && (f.Tabelle()->Attributes() & dao::dbAttachedTable));
         QCOMPARE(f.Tabelle()->Connect(), T("Excel 5.0;DATABASE=") + xls + T(";"));
         QVERIFY(!f.Tabelle()->SourceTableName().isEmpty());

@@ -30,6 +30,7 @@ private slots:
     void tabelleUmbenennen();
     void zellpruefungen();
     void gitterMitMausUndTasten();
+    void abgelehnterUmbauZeigtDasFeld();
 };
 
 namespace {
@@ -437,6 +438,9 @@ void TestTabellenstruktur::gitterMitMausUndTasten()
     Antwortskript skript;  // no box at all
     imEditor(T("Kunden"), 1, [](F& f) {
         TDBGrid* g = f.TDBGrid1[0];
+        // The grids hold their own columns only (no empty ones behind the scroll bar).
+        QCOMPARE(g->columns().Count(), 11);
+        QCOMPARE(f.TDBGrid1[1]->columns().Count(), 7);
         QCOMPARE(g->Bookmark().toInt(), 0);  // Nr, a Long: its size cell is locked
         QVERIFY(g->columns()[F::spGroesse]->Locked());
         zelleKlicken(g, 1, F::spGroesse);
@@ -491,6 +495,33 @@ void TestTabellenstruktur::gitterMitMausUndTasten()
     QCOMPARE(td.GetFields()[3].Type(), int(dao::dbLong));
     QCOMPARE(td.GetFields()[4].Type(), int(dao::dbDate));
     d.dateiPruefen();
+}
+
+// Name and type changed in one row, the rebuild question answered No: the name is already
+// the field's (it is applied in place), and after Esc the row shows the field as the table has it.
+void TestTabellenstruktur::abgelehnterUmbauZeigtDasFeld()
+{
+    OffeneDatenbank d;
+    d.tabelle(T("Kunden"), {{T("Nr"), dao::dbLong, 0}, {T("Name"), dao::dbText, 40}});
+    d.db().Execute(T("INSERT INTO Kunden (Nr, Name) VALUES (1, 'Meier')"), dao::dbFailOnError);
+    d.programmStarten();
+    Antwortskript skript;
+    skript.erwarte(T("MsgBox"), vbNo, T("grundlegende Eigenschaften"));
+    imEditor(T("Kunden"), 1, [](F& f) {
+        TDBGrid* g = f.TDBGrid1[0];
+        const int z = feldZeile(f, T("Name"));
+        zelleTippen(g, z, F::spName, T("Nachname"));
+        zelleTippen(g, z, F::spTyp, T("Long"));
+        QVERIFY(!g->Update());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(g), Qt::Key_Escape);
+        const QString tabelle = f.Tabelle()->GetFields()[1].Name();
+        QCOMPARE(g->Array()->Value(z, F::spName).toString(), tabelle);
+        QCOMPARE(g->columns()[F::spName]->CellText(z), tabelle);
+        QCOMPARE(g->columns()[F::spTyp]->CellValue(z).toInt(), int(dao::dbText));
+    });
+    SKRIPT_ERFUELLT(skript);
+    QCOMPARE(d.roh(T("SELECT group_concat(name) FROM pragma_table_info('Kunden')")), T("Nr,Nachname"));
+    QCOMPARE(d.roh(T("SELECT Nachname FROM Kunden")), T("Meier"));
 }
 
 int main(int argc, char** argv)

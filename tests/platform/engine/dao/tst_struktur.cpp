@@ -429,6 +429,14 @@ void TstStruktur::names()
     t.table(QStringLiteral("Kunden"), {{QStringLiteral("Name"), dbText, 10}});
     for (const QString& bad : {QStringLiteral("a.b"), QStringLiteral("a!b"), QStringLiteral("[x]"), QStringLiteral(" x"), QString(), QString(65, QLatin1Char('n'))})
         QCOMPARE(errorOf([&] { t.table(bad, {{QStringLiteral("F"), dbText, 10}}); }), 3125);
+    // A name that is too long says the limit.
+    try {
+        t.table(QString(70, QLatin1Char('n')), {{QStringLiteral("F"), dbText, 10}});
+        QFAIL("a name of 70 characters was taken");
+    } catch (const DaoError& e) {
+        QVERIFY2(e.Description.contains(QStringLiteral("70 Zeichen")) && e.Description.contains(QStringLiteral("h\u00f6chstens 64")),
+                 qPrintable(e.Description));
+    }
     QCOMPARE(errorOf([&] { t.table(QStringLiteral("KUNDEN"), {{QStringLiteral("F"), dbText, 10}}); }), 3010);
     QCOMPARE(errorOf([&] { t.table(QStringLiteral("Neu"), {{QStringLiteral("F"), dbText, 10}, {QStringLiteral("f"), dbLong, 0}}); }), 3191);
     QCOMPARE(errorOf([&] { t.table(QStringLiteral("Leer"), {}); }), 3264);
