@@ -226,6 +226,12 @@ void frmMaske::Form_Load()
     abschliessen();
     m_geladen = true;
     Form_Activate();
+    // Activated again among the main window's windows: the record as it is stored now.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates alt, Qt::WindowStates neu) {
+            if (!(alt & Qt::WindowActive) && (neu & Qt::WindowActive))
+                wiederAktiviert();
+        });
 }
 
 void frmMaske::standardMaskeErzeugen()
@@ -584,8 +590,27 @@ void frmMaske::Form_Activate()
 void frmMaske::changeEvent(QEvent* ereignis)
 {
     QWidget::changeEvent(ereignis);
-    if (ereignis->type() == QEvent::ActivationChange && isActiveWindow() && m_geladen && !m_aktiviert)
-        Form_Activate();
+    if (ereignis->type() == QEvent::ActivationChange && isActiveWindow() && m_geladen) {
+        if (!m_aktiviert)
+            Form_Activate();
+        else
+            wiederAktiviert();
+    }
+}
+
+void frmMaske::wiederAktiviert()
+{
+    if (!m_aktiviert || m_entladen || !m_data->Recordset())
+        return;
+    // What another window or another program stored since shows; typed values stay as they are.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && !(sub->windowState() & Qt::WindowActive))
+        return;
+    if (!m_data->AktuellenDatensatzNeuLesen())
+        return;
+    if (m_bilderVorhanden)
+        BilderAktualisieren();
+    AnzeigeFormelnBerechnen(false);
+    navigatorBeschriften();
 }
 
 void frmMaske::closeEvent(QCloseEvent* ereignis)

@@ -129,6 +129,7 @@ private:
     void scrollschritteSetzen();
     void schriftenAnwenden();
     void Form_Unload();
+    void wiederAktiviert();
 
     // element passes (frmMaskeElemente.cpp)
     void elementDurchlaeufe();

@@ -112,6 +112,7 @@ void frmMaske::abbrechen()
             rs->CancelUpdate();
     } catch (const DaoError&) {
     }
+    m_data->setDatensatzGeaendert(false);
     m_data->UpdateControls();
     EingabeModusSetzen(true);
     FunktionenAktualisieren();
@@ -150,9 +151,13 @@ void frmMaske::neuerDatensatz(bool alsKopie)
             }
         }
         m_data->UpdateControls();
+        // The copy holds data: leaving it or closing the window saves it as a typed new
+        // record is saved; Esc and "Abbruch" drop it.
+        m_data->setDatensatzGeaendert(true);
         if (m_bilderVorhanden)
             BilderAktualisieren();
         AnzeigeFormelnBerechnen(false);
+        navigatorBeschriften();
     }
     EingabeModusSetzen(false);
 }

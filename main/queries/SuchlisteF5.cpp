@@ -69,6 +69,7 @@ SuchlisteF5::SuchlisteF5(QWidget* parent) : QDialog(parent)
     });
     connect(m_grid, &TDBGrid::HeadClick, this, &SuchlisteF5::kopfSortieren);
     connect(m_grid, &TDBGrid::RowColChange, this, [this] { zeileGewechselt(); });
+    connect(m_grid, &TDBGrid::FilterColChange, this, [this] { zeileGewechselt(); });
     connect(m_grid, &TDBGrid::GotFocus, this, [this] {
         if (!m_grid->FilterActive())
             m_statusbar->setText(kAuswahlText);
@@ -164,12 +165,14 @@ void SuchlisteF5::Form_Activate()
     for (int i = 0; i < m_grid->columns().Count(); ++i)
         if (!m_letztesSuchfeld.isEmpty() && m_grid->columns()[i]->DataField() == m_letztesSuchfeld)
             m_grid->setCol(i);
+    // The grid takes the focus first, so the filter bar's editor keeps it and the first Tab
+    // reaches the next filter column.
+    m_grid->setFocus();
     m_grid->setFilterActive(true);
     m_grid->setMarqueeStyle(6);
     const QVariant aktuell = m_grid->Bookmark();
     if (!aktuell.isNull())
         m_grid->selBookmarks().Add(aktuell);
-    m_grid->setFocus();
     zeileGewechselt();
 }
 

@@ -31,6 +31,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QTimer>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -271,6 +272,12 @@ void frmAbfrage::Form_Activate()
         const int gesamt = std::max(100, m_teilung->height());
         const int oben = int(gesamt * anteil / 100.0);
         m_teilung->setSizes({oben, gesamt - oben});
+    } else {
+        // Without a stored split the result takes the larger part, once the window has its size.
+        QTimer::singleShot(0, this, [this] {
+            const int gesamt = std::max(100, m_teilung->height());
+            m_teilung->setSizes({gesamt * 3 / 10, gesamt - gesamt * 3 / 10});
+        });
     }
     m_text->setFocus();
 }
@@ -293,9 +300,7 @@ bool frmAbfrage::sqlSetzen(const QString& text)
         m_abfrage->SetSQL(text);
         return true;
     } catch (const DaoError& e) {
-        m_ergebnis->setDatenquelle(static_cast<Zeilenquelle*>(nullptr));
-        m_quelle.reset();
-        m_rs.reset();
+        ergebnisLeeren();
         if (!text.trimmed().isEmpty())
             AbfrageFehlerMelden(e);
         if (e.Position >= 0 && e.Position <= m_text->toPlainText().size()) {
@@ -337,6 +342,7 @@ bool frmAbfrage::ausfuehren(bool melden)
         } catch (const DaoError& e) {
             rs.reset();
             gDatenbank->SetProgressHandler(0, {});
+            ergebnisLeeren();
             if (e.Number == 3426 || abgebrochen) {
                 HilfstextAnzeigen(QStringLiteral("Die Abfrage wurde abgebrochen."));
             } else if (melden && !(e.Number == 3061 && m_abfrage->GetParameters().Count() > 0)) {
@@ -349,6 +355,7 @@ bool frmAbfrage::ausfuehren(bool melden)
     if (abgebrochen) {
         // Interrupted while the rows were counted: what was read is not shown as the result.
         rs->Close();
+        ergebnisLeeren();
         HilfstextAnzeigen(QStringLiteral("Die Abfrage wurde abgebrochen."));
         return false;
     }
@@ -356,6 +363,16 @@ bool frmAbfrage::ausfuehren(bool melden)
     m_quelle = std::make_shared<RecordsetQuelle>(rs);
     m_ergebnis->setDatenquelle(std::static_pointer_cast<Zeilenquelle>(m_quelle));
     return true;
+}
+
+// No result: the grid shows neither rows nor the headings of an earlier one.
+void frmAbfrage::ergebnisLeeren()
+{
+    m_ergebnis->setDatenquelle(static_cast<Zeilenquelle*>(nullptr));
+    m_ergebnis->columns().Clear();
+    m_ergebnis->update();
+    m_quelle.reset();
+    m_rs.reset();
 }
 
 void frmAbfrage::AbfrageText_LostFocus()
@@ -399,12 +416,15 @@ void frmAbfrage::ParameterAnzeigen()
     Columns& spalten = m_parameterGrid->columns();
     if (spalten.Count() < 2) {
         spalten.Clear();
-        Column* name = spalten.Add(0);
-        name->setCaption(QStringLiteral("Parameter"));
-        name->setLocked(true);
-        name->setWidth(1800);
-        Column* wert = spalten.Add(1);
-        wert->setCaption(QStringLiteral("Wert"));
+        spalten.Add(0);
+        spalten.Add(1);
+    }
+    // The columns the grid made for the array's first binding carry no headings of their own.
+    if (spalten[0]->Caption().isEmpty()) {
+        spalten[0]->setCaption(QStringLiteral("Parameter"));
+        spalten[0]->setLocked(true);
+        spalten[0]->setWidth(1800);
+        spalten[1]->setCaption(QStringLiteral("Wert"));
     }
     m_parameterGrid->ReBind();
     m_parameterGrid->MoveFirst();

@@ -74,6 +74,7 @@ private:
     void ParameterAnzeigen();
     void SpaltenEinrichten();
     void SummenspaltenBerechnen();
+    void ergebnisLeeren();
     void HilfstextAnzeigen(const QString& text);
     void AbfrageFehlerMelden(const DaoError& fehler);
     void Data1_Reposition();

@@ -64,6 +64,21 @@ void F6Kopie::setDatenquelle(std::shared_ptr<dao::Recordset> recordset)
     m_grid->setDatenquelle(std::static_pointer_cast<Zeilenquelle>(m_quelle));
 }
 
+void F6Kopie::setFeldtyp(int typ)
+{
+    if (m_grid->columns().Count() == 0)
+        return;
+    Column* s = m_grid->columns()[0];
+    switch (typ) {
+    case dao::dbCurrency: s->setNumberFormat(QStringLiteral("Currency")); s->setAlignment(1); break;
+    case dao::dbDate: s->setNumberFormat(QStringLiteral("Short Date")); break;
+    case dao::dbByte: case dao::dbInteger: case dao::dbLong: case dao::dbSingle: case dao::dbDouble:
+        s->setAlignment(1);
+        break;
+    default: break;
+    }
+}
+
 void F6Kopie::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
@@ -79,6 +94,7 @@ void F6Kopie::wertUebernehmen()
     if (m_grid->Bookmark().isNull() || m_grid->columns().Count() == 0)
         return;
     m_wert = m_grid->columns()[0]->CellText(m_grid->Bookmark());
+    m_rohwert = m_grid->columns()[0]->CellValue(m_grid->Bookmark());
     if (m_zwischenablage)
         QApplication::clipboard()->setText(*m_wert);
     hide();

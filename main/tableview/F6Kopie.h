@@ -25,8 +25,11 @@ public:
     // The rows to list (their first column is the value).
     void setDatenquelle(std::shared_ptr<dao::Recordset> recordset);
     TDBGrid* Grid() const { return m_grid; }
-    // The value taken; none after Esc or the close box.
+    // The list shows its values as a field of the DAO type shows them ("1,10 €", "26.12.2026").
+    void setFeldtyp(int typ);
+    // The value taken, as the list shows it and as stored; none after Esc or the close box.
     std::optional<QString> Wert() const { return m_wert; }
+    QVariant Rohwert() const { return m_rohwert; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -38,6 +41,7 @@ private:
     std::shared_ptr<dao::Recordset> m_rs;
     std::shared_ptr<RecordsetQuelle> m_quelle;
     std::optional<QString> m_wert;
+    QVariant m_rohwert;
     bool m_zwischenablage = false;
     bool m_geladen = false;
 };

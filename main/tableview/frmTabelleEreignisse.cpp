@@ -22,9 +22,11 @@
 #include <QDate>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <limits>
 
 namespace {
 
@@ -286,15 +288,22 @@ void frmTabelle::TDBGrid1_KeyDown(int& taste, int umschalt)
 bool frmTabelle::eingabeFehlerMelden(Column* spalte, const QString& text)
 {
     const int typ = feldTyp(spalte->DataField());
-    QString kopf;
-    if (typ >= dao::dbByte && typ <= dao::dbDouble)
+    QString kopf, bereich;
+    if (typ >= dao::dbByte && typ <= dao::dbLong && VbZahlLesen(text.trimmed(), VbGebiet(), spalte->NumberFormat())) {
+        // A number the field cannot hold: said with the field's range, not as "no number".
+        const QLocale de;
+        const qint64 von = typ == dao::dbByte ? 0 : typ == dao::dbInteger ? -32768 : std::numeric_limits<qint32>::min();
+        const qint64 bis = typ == dao::dbByte ? 255 : typ == dao::dbInteger ? 32767 : std::numeric_limits<qint32>::max();
+        kopf = QStringLiteral("Die Zahl liegt außerhalb des Wertebereichs des Feldes!");
+        bereich = QStringLiteral("\rErlaubt: ganze Zahlen von ") + de.toString(von) + QStringLiteral(" bis ") + de.toString(bis);
+    } else if (typ >= dao::dbByte && typ <= dao::dbDouble)
         kopf = QStringLiteral("Es wurde kein numerischer Wert eingegeben!");
     else if (typ == dao::dbDate)
         kopf = QStringLiteral("Es wurde kein Datumswert eingegeben!");
     else
         return false;
     MsgBox(kopf + QStringLiteral("\r\rBitte korrigieren Sie die Eingabe!\r\rEingabesspalte: ") + spalte->Caption() +
-               QStringLiteral("\rEingabewert:") + text,
+               QStringLiteral("\rEingabewert:") + text + bereich,
            vbOKOnly, gAnwendungsTitel);
     return true;
 }

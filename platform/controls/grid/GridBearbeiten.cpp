@@ -48,6 +48,7 @@ bool TDBGrid::setCol(int spalte)
         editorSchliessen();
         m_spalte = spalte;
         filterEditorOeffnen(spalte);
+        emit FilterColChange(spalte);
         return true;
     }
     if (m_zeile < 0) {

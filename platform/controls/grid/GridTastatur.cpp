@@ -49,7 +49,7 @@ bool TDBGrid::tasteBehandeln(QKeyEvent* e, bool imEditor)
             geheZu(m_zeile, weiter);
         else if (m_zeile + 1 < zeilenGesamt() || !AnzahlVollstaendig())
             geheZu(m_zeile + 1, naechsteSpalte(-1, 1));
-        else
+        else if (!letzteZeileAbschliessen(naechsteSpalte(-1, 1)))
             zelleVerlassen();
         return true;
     }
@@ -110,6 +110,8 @@ bool TDBGrid::tasteBehandeln(QKeyEvent* e, bool imEditor)
                 m_combo->showPopup();
             return true;
         }
+        if (m_zeile + 1 >= zeilenGesamt() && AnzahlVollstaendig() && letzteZeileAbschliessen(m_spalte))
+            return true;
         geheZu(m_zeile + 1, m_spalte);
         return true;
     case Qt::Key_PageUp:
@@ -172,6 +174,16 @@ bool TDBGrid::tasteBehandeln(QKeyEvent* e, bool imEditor)
     default:
         return false;
     }
+}
+
+bool TDBGrid::letzteZeileAbschliessen(int spalte)
+{
+    if (m_zeile < 0 || (!m_dataChanged && !m_editiert))
+        return false;
+    // A refused row stays as it is, with its message shown.
+    if (zeileVerlassen() && m_allowAddNew)
+        geheZu(zeilenGesamt() - 1, spalte);
+    return true;
 }
 
 void TDBGrid::zeichenEingeben(QKeyEvent* e)

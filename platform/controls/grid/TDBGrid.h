@@ -426,6 +426,8 @@ signals:
     // The rows known grew while the grid reads its source to the end from the event loop.
     void AnzahlGeaendert();
     void FilterChange();
+    // The filter bar's current column changed (Tab, a click into another filter cell).
+    void FilterColChange(int colIndex);
     void PostEvent(int nachricht);
     // rowIndex -1 for the headings; the handler sets the tip text.
     void FetchCellTips(int splitIndex, int colIndex, int rowIndex, QString& cellTip, bool fullyDisplayed);
@@ -481,6 +483,9 @@ private:
     // moving and editing
     bool zelleVerlassen();
     bool zeileVerlassen();
+    // Enter or Down past the last row: a changed row is written and, when the grid takes new
+    // rows, the new row below it becomes current. False when nothing was pending.
+    bool letzteZeileAbschliessen(int spalte);
     bool geheZu(qint64 position, int spalte, bool sichtbarMachen = true);
     void aktuellSetzen(qint64 position, int spalte);
     bool spalteBetretbar(int spalte) const;

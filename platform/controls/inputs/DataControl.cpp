@@ -36,6 +36,8 @@ void DataControl::Loesen(GebundenesElement* element) { m_gebunden.removeAll(elem
 
 bool DataControl::Geaendert() const
 {
+    if (m_datensatzGeaendert && m_rs)
+        return true;
     for (GebundenesElement* e : m_gebunden)
         if (e->DataChanged() && !e->DataField().isEmpty())
             return true;
@@ -135,6 +137,26 @@ bool DataControl::schreiben()
     }
     for (GebundenesElement* e : m_gebunden)
         e->setDataChanged(false);
+    m_datensatzGeaendert = false;
+    // The controls show the record as it is stored: the new auto number, defaults, and what
+    // the engine or another window set.
+    UpdateControls();
+    return true;
+}
+
+bool DataControl::AktuellenDatensatzNeuLesen()
+{
+    if (!m_rs || Geaendert())
+        return false;
+    try {
+        if (m_rs->EditMode() != dbEditNone)
+            return false;
+        if (!m_rs->BOF() && !m_rs->Eof())
+            m_rs->RefreshRecord();
+    } catch (const DaoError&) {
+        // A record deleted elsewhere shows as empty.
+    }
+    UpdateControls();
     return true;
 }
 
@@ -221,6 +243,7 @@ bool DataControl::aktion(int code, const QByteArray& lesezeichen)
 
 void DataControl::nachBewegung()
 {
+    m_datensatzGeaendert = false;
     UpdateControls();
     emit Reposition();
 }

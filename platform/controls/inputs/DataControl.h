@@ -68,8 +68,15 @@ public:
     void Binden(GebundenesElement* element);
     void Loesen(GebundenesElement* element);
     QList<GebundenesElement*> Gebunden() const { return m_gebunden; }
-    // Whether any bound control holds a change not yet saved.
+    // Whether any bound control holds a change not yet saved, or the record was marked changed.
     bool Geaendert() const;
+    // The current record holds values that were not typed into the controls (a copy of another
+    // record): it counts as changed and is saved when it is left, like a typed one. Moving to
+    // another record, a save and a cancel clear the mark.
+    void setDatensatzGeaendert(bool geaendert) { m_datensatzGeaendert = geaendert; }
+    // Reads the current record again from the file and shows it, when nothing is pending: what
+    // another window or another program stored since shows. False when an edit is pending.
+    bool AktuellenDatensatzNeuLesen();
 
     int LastErrorNumber() const { return m_fehlerNr; }
     QString LastError() const { return m_fehler; }
@@ -95,4 +102,5 @@ private:
     int m_fehlerNr = 0;
     QString m_fehler;
     bool m_imValidate = false;
+    bool m_datensatzGeaendert = false;
 };

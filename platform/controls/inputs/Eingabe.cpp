@@ -134,6 +134,13 @@ void EingabeRahmen::unlesbarMelden(bool datum)
         eingabeWidget()->setFocus();
 }
 
+bool EingabeRahmen::WertAlsEingabe(const QVariant& wert)
+{
+    BindWertZeigen(wert);
+    bearbeitetVomBenutzer();
+    return true;
+}
+
 QString EingabeRahmen::Text() const { return m_zeile->text(); }
 void EingabeRahmen::setText(const QString& text) { m_zeile->setText(text); }
 

@@ -50,6 +50,9 @@ public:
 
     QLineEdit* Zeile() const { return m_zeile; }
     QWidget* BindWidget() override { return this; }
+    // Takes a value as if the user had typed it (a choice from a value list): shown in the
+    // input's edit notation, marked changed, and checked as typed text is. False when refused.
+    virtual bool WertAlsEingabe(const QVariant& wert);
 
 signals:
     // A character was typed (13 for Enter); setting it to 0 swallows it.

@@ -235,6 +235,21 @@ bool TDBDate::tasteVorher(QKeyEvent* e)
     return false;
 }
 
+bool TDBDate::WertAlsEingabe(const QVariant& wert)
+{
+    if (m_readOnly)
+        return false;
+    QDate d;
+    if (wert.typeId() == QMetaType::QDate)
+        d = wert.toDate();
+    else if (wert.canConvert<QDateTime>())
+        d = wert.toDateTime().date();
+    m_zeile->setText(d.isValid() ? VbDatumFormat(QDateTime(d, QTime(0, 0)), m_format, VbGebiet()) : QString());
+    m_bearbeitet = true;
+    bearbeitetVomBenutzer();
+    return Uebernehmen();
+}
+
 QVariant TDBDate::BindWert() const { return Value(); }
 
 void TDBDate::BindWertZeigen(const QVariant& wert)

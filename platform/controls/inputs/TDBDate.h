@@ -45,6 +45,7 @@ public:
     QCalendarWidget* Kalender() const { return m_kalender; }
 
     bool Abschliessen() override { return Uebernehmen() || !m_bearbeitet; }
+    bool WertAlsEingabe(const QVariant& wert) override;
     QVariant BindWert() const override;
     void BindWertZeigen(const QVariant& wert) override;
 

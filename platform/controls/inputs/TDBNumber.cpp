@@ -343,6 +343,19 @@ bool TDBNumber::eventFilter(QObject* o, QEvent* e)
     return EingabeRahmen::eventFilter(o, e);
 }
 
+bool TDBNumber::WertAlsEingabe(const QVariant& wert)
+{
+    if (m_readOnly)
+        return false;
+    bool ok = false;
+    const double z = wert.toDouble(&ok);
+    const QString muster = m_format.isEmpty() ? QStringLiteral("General Number") : m_format;
+    m_zeile->setText(IstNull(wert) || !ok ? QString() : VbZahlFormat(z, muster, Gebiet()));
+    m_bearbeitet = true;
+    bearbeitetVomBenutzer();
+    return Uebernehmen();
+}
+
 QVariant TDBNumber::BindWert() const { return Value(); }
 
 void TDBNumber::BindWertZeigen(const QVariant& wert)

@@ -48,6 +48,7 @@ public:
     QWidget* Rechner() const { return m_rechner; }
 
     bool Abschliessen() override { return Uebernehmen() || !m_bearbeitet; }
+    bool WertAlsEingabe(const QVariant& wert) override;
     QVariant BindWert() const override;
     void BindWertZeigen(const QVariant& wert) override;
 

@@ -13,7 +13,9 @@
 #include "SSDBData.h"
 #include "SSDBOptSet.h"
 #include "TDBDate.h"
+#include "TDBGrid.h"
 #include "TDBNumber.h"
+#include "tableview/F6Kopie.h"
 #include "VSViewPort.h"
 #include "maskwindow/MaskenElemente.h"
 #include "maskwindow/frmMaske.h"
@@ -317,6 +319,66 @@ private slots:
         QVERIFY(m_db->wert(sql).startsWith(datenfeld == QLatin1String("Eintritt") ? QStringLiteral("1980-02-28") : QStringLiteral("12.5")));
     }
 
+    // F6 takes a value from the list of the field's values as if it had been typed: it stays
+    // when the element is left and is stored with the record; the list shows the field's format.
+    // A locked element shows no list and takes nothing.
+    void werteliste_data()
+    {
+        QTest::addColumn<QString>("datenfeld");
+        QTest::addColumn<QString>("gewaehlt");
+        QTest::addColumn<QString>("angezeigt");
+        QTest::addColumn<QString>("gespeichert");
+        QTest::newRow("Datum") << "Eintritt" << "15.06.2021" << "15.06.2021" << "2021-06-15";
+        QTest::newRow("Zahl") << "Beitrag" << "12,5" << "12,50" << "12.5";
+        QTest::newRow("Text") << "Ort" << "Köln" << "Köln" << "Köln";
+    }
+    void werteliste()
+    {
+        QFETCH(QString, datenfeld);
+        QFETCH(QString, gewaehlt);
+        QFETCH(QString, angezeigt);
+        QFETCH(QString, gespeichert);
+        // Cordes (no date, no amount, Bonn) takes the value of another record.
+        frmMaske* f = oeffnen(QString(), kMaske);
+        QVERIFY(f->Data1()->MoveLast());
+        EingabeRahmen* e = nullptr;
+        for (const MaskenSteuerelement& m : f->Elemente())
+            if (auto* w = qobject_cast<EingabeRahmen*>(m.Steuerelement); w && w->DataField() == datenfeld)
+                e = w;
+        QVERIFY(e);
+        QStringList gezeigt;
+        QTimer warten;
+        warten.setInterval(10);
+        connect(&warten, &QTimer::timeout, this, [&] {
+            auto* l = qobject_cast<F6Kopie*>(QApplication::activeModalWidget());
+            if (!l || !l->isVisible())
+                return;
+            warten.stop();
+            TDBGrid* g = l->Grid();
+            for (qint64 i = 0; i < g->ApproxCount(); ++i)
+                gezeigt << g->columns()[0]->CellText(g->LesezeichenVonPosition(i));
+            QVERIFY(g->setBookmark(g->LesezeichenVonPosition(gezeigt.indexOf(gewaehlt))));
+            QTest::keyClick(g, Qt::Key_Return);
+        });
+        warten.start();
+        e->Zeile()->setFocus();
+        QTest::keyClick(e->Zeile(), Qt::Key_F6);
+        QVERIFY2(gezeigt.contains(gewaehlt), qPrintable(gezeigt.join(QLatin1Char('|'))));
+        QTest::keyClick(e->Zeile(), Qt::Key_Tab);
+        QCOMPARE(e->Text(), angezeigt);
+        QTest::mouseClick(f->Symbolleiste()->widgetForTool(f->Werkzeug(QString::fromUtf8("Zurück"))), Qt::LeftButton);
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT %1 FROM Mitglieder WHERE Nr = 3").arg(datenfeld)).left(gespeichert.size()), gespeichert);
+
+        // The counter is locked: no list, nothing taken.
+        TDBNumber* nr = element<TDBNumber>(f, "Nr");
+        warten.start();
+        nr->Zeile()->setFocus();
+        QTest::keyClick(nr->Zeile(), Qt::Key_F6);
+        QVERIFY(warten.isActive());
+        warten.stop();
+        QVERIFY(!nr->DataChanged());
+    }
+
     void auswahlelementeSpeichern()
     {
         frmMaske* f = oeffnen(QString(), kMaske);
@@ -494,6 +556,80 @@ private slots:
                  QStringLiteral("2"));
         QCOMPARE(m_db->wert(QStringLiteral("SELECT Max(Nr) FROM Mitglieder")), QStringLiteral("4"));
         QCOMPARE(feld(f, "Nr"), QStringLiteral("4"));
+    }
+
+    // After a save the elements show the stored record: the new record's counter at once, and
+    // what another window stored in the fields this one did not change.
+    void nachDemSpeichernDerGespeicherteDatensatz()
+    {
+        frmMaske* a = oeffnen(QString(), kMaske);
+        TDBNumber* nr = element<TDBNumber>(a, "Nr");
+        QTest::mouseClick(a->Symbolleiste()->widgetForTool(a->Werkzeug(QStringLiteral("Neu"))), Qt::LeftButton);
+        QVERIFY(a->Eingabemodus());
+        QCOMPARE(nr->Text(), QString());
+        tippen(element<TDBText>(a, "Name"), QStringLiteral("Dietz"));
+        QTest::mouseClick(a->Symbolleiste()->widgetForTool(a->Werkzeug(QStringLiteral("Neu"))), Qt::LeftButton);
+        QVERIFY(!a->Eingabemodus());
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Nr FROM Mitglieder WHERE Name = 'Dietz'")), QStringLiteral("4"));
+        QCOMPARE(nr->Text(), QStringLiteral("4"));
+        QCOMPARE(a->Navigator()->caption(), QStringLiteral("Dietz"));
+
+        // A second window on the same record stores another Ort; the first saves its Name
+        // with the navigator's tick and then shows the Ort as stored.
+        QPointer<frmMaske> b = MaskeOeffnen(QString(), kMaske);
+        QVERIFY(b->Data1()->MoveLast());
+        QApplication::setActiveWindow(b);
+        tippen(element<TDBText>(b, "Ort"), QStringLiteral("Siegburg"));
+        QTest::mouseClick(b->Navigator(), Qt::LeftButton, {}, b->Navigator()->buttonRect(SSDBData::ButtonUpdate).center());
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Ort FROM Mitglieder WHERE Nr = 4")), QStringLiteral("Siegburg"));
+        QApplication::setActiveWindow(a);
+        tippen(element<TDBText>(a, "Name"), QStringLiteral("Dietzel"));
+        QTest::mouseClick(a->Navigator(), Qt::LeftButton, {}, a->Navigator()->buttonRect(SSDBData::ButtonUpdate).center());
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Name || '/' || Ort FROM Mitglieder WHERE Nr = 4")), QStringLiteral("Dietzel/Siegburg"));
+        QCOMPARE(element<TDBText>(a, "Ort")->Text(), QStringLiteral("Siegburg"));
+
+        // Activated again, a window shows what the other one stored since.
+        QApplication::setActiveWindow(b);
+        QCOMPARE(element<TDBText>(b, "Name")->Text(), QStringLiteral("Dietzel"));
+        tippen(element<TDBText>(b, "Ort"), QStringLiteral("Troisdorf"));
+        QVERIFY(b->Data1()->Speichern());
+        QApplication::setActiveWindow(a);
+        QCOMPARE(element<TDBText>(a, "Ort")->Text(), QStringLiteral("Troisdorf"));
+        delete b;
+    }
+
+    // A Neukopie copy holds data: leaving it or closing the window stores it, as a typed new
+    // record is stored; Esc drops it.
+    void neukopieWirdBeimVerlassenGespeichert_data()
+    {
+        QTest::addColumn<int>("weg");
+        QTest::newRow("Navigator weiter") << 0;
+        QTest::newRow("Fenster schließen") << 1;
+        QTest::newRow("Esc verwirft") << 2;
+    }
+    void neukopieWirdBeimVerlassenGespeichert()
+    {
+        QFETCH(int, weg);
+        frmMaske* f = oeffnen(QString(), kMaske);
+        QVERIFY(f->Data1()->MoveNext());
+        QTest::mouseClick(f->Symbolleiste()->widgetForTool(f->Werkzeug(QStringLiteral("Neukopie"))), Qt::LeftButton);
+        QVERIFY(f->Eingabemodus());
+        QCOMPARE(f->Navigator()->caption(), QStringLiteral("Berger"));
+        if (weg == 0) {
+            QTest::mouseClick(f->Navigator(), Qt::LeftButton, {}, f->Navigator()->buttonRect(SSDBData::ButtonNext).center());
+            QVERIFY(!f->Eingabemodus());
+            QCOMPARE(element<TDBNumber>(f, "Nr")->Text(), QStringLiteral("4"));
+        } else if (weg == 1) {
+            f->Rahmen()->close();
+            QTRY_VERIFY(!m_fenster);
+        } else {
+            element<TDBText>(f, "Name")->Zeile()->setFocus();
+            QTest::keyClick(element<TDBText>(f, "Name")->Zeile(), Qt::Key_Escape);
+            QVERIFY(!f->Eingabemodus());
+            QVERIFY(m_fenster);
+        }
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Count(*) FROM Mitglieder WHERE Name = 'Berger' AND Ort = 'Köln' AND Punkte = 20")),
+                 weg == 2 ? QStringLiteral("1") : QStringLiteral("2"));
     }
 
     void suchen()

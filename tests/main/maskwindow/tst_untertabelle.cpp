@@ -4,6 +4,7 @@
 // record with its rows. Every change is checked in the file.
 #include "Dao.h"
 #include "DataControl.h"
+#include "Element.h"
 #include "Meldungen.h"
 #include "TDBGrid.h"
 #include "XArrayDB.h"
@@ -477,6 +478,52 @@ private slots:
         QVERIFY(g->setBookmark(0));
         taste(g, Qt::Key_Escape);
         QTRY_VERIFY(!fenster || !fenster->isVisible());
+    }
+
+    // The first row of an empty sub-table, typed and committed by keys alone: Down, or Enter in
+    // the last column, writes it with the master's link, updates the total and opens a new row.
+    void ersteZeileMitTasten_data()
+    {
+        QTest::addColumn<bool>("mitEnter");
+        QTest::newRow("Down") << false;
+        QTest::newRow("Enter in der letzten Spalte") << true;
+    }
+    void ersteZeileMitTasten()
+    {
+        QFETCH(bool, mitEnter);
+        oeffnen(maske(QStringLiteral("Nr"), QStringLiteral("KopfNr")));
+        zuKopf(2);
+        TDBGrid* g = grid();
+        QCOMPARE(g->Array()->Count(1), 0);
+        QPoint zelle;
+        for (int y = 0; y < g->height() && zelle.isNull(); y += 2)
+            for (int x = 0; x < g->width() && zelle.isNull(); x += 2)
+                if (g->RowContaining(PixelZuTwips(y)) == 0 && g->ColContaining(PixelZuTwips(x)) == 2)
+                    zelle = QPoint(x + 4, y + 4);
+        QVERIFY(!zelle.isNull());
+        QTest::mouseClick(g, Qt::LeftButton, {}, zelle);
+        QCOMPARE(g->AddNewMode(), 1);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("A-0002"));
+        g->setCol(kMenge);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+        taste(g, Qt::Key_Tab);
+        QCOMPARE(g->Col(), 6);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2,95"));
+        if (mitEnter) {
+            taste(g, Qt::Key_Tab);
+            QCOMPARE(g->Col(), kNotiz);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("eilig"));
+            taste(g, Qt::Key_Return);
+        } else {
+            taste(g, Qt::Key_Down);
+        }
+        QCOMPARE(m_db->zeilen(QStringLiteral("SELECT KopfNr, Code, Menge, Betrag FROM Posten WHERE Code = 'A-0002'")),
+                 QStringLiteral("2|A-0002|3|29500"));  // currency in 1/10000
+        QCOMPARE(g->Array()->Count(1), 1);
+        QCOMPARE(g->columns()[kMenge]->FooterText(), QStringLiteral("3"));
+        QCOMPARE(g->AddNewMode(), 1);
+        QVERIFY(!g->DataChanged());
+        QVERIFY(g->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == g);
     }
 
     // Entry mode locks the grids and reloads them when it ends; a locked mask changes no rows.

@@ -325,6 +325,43 @@ private slots:
         QVERIFY(!f->Grid(0)->ColumnFooters());
     }
 
+    // One click on the window's "Summen" switches the footers, and the tool's state follows
+    // them; the parameter grid names its columns; the result takes the larger part of a window
+    // opened for the first time; a failed run leaves neither rows nor headings.
+    void summenKnopfParameterkopfUndFehllauf()
+    {
+        SaveSetting(gAnwendungsTitel, QStringLiteral("Settings"), QString::fromUtf8("AbfrageFensterElasticGridZeile0Höhe"), QString());
+        frmAbfrage* f = oeffnen(QStringLiteral("NachOrt"));
+        QVERIFY(f);
+        QTRY_VERIFY(f->isVisible());
+        QCOMPARE(f->Grid(1)->columns().Count(), 2);
+        QCOMPARE(f->Grid(1)->columns()[0]->Caption(), QStringLiteral("Parameter"));
+        QCOMPARE(f->Grid(1)->columns()[1]->Caption(), QStringLiteral("Wert"));
+        QTRY_VERIFY2(f->Grid(0)->height() > f->AbfrageText()->height(),
+                     qPrintable(QStringLiteral("%1 %2").arg(f->Grid(0)->height()).arg(f->AbfrageText()->height())));
+
+        sqlEingeben(f, QStringLiteral("SELECT Auftraege.AufNr, Auftraege.Betrag FROM Auftraege"));
+        QVERIFY(f->Recordset());
+        ABTool* summen = f->Werkzeug(QStringLiteral("Summenspalten"));
+        QWidget* knopf = f->Symbolleiste()->widgetForTool(summen);
+        QVERIFY(knopf && knopf->isVisible());
+        for (bool an : {true, false, true}) {
+            QTest::mouseClick(knopf, Qt::LeftButton);
+            QCOMPARE(f->Grid(0)->ColumnFooters(), an);
+            QCOMPARE(summen->checked(), an);
+        }
+        QCOMPARE(f->Grid(0)->columns()[1]->FooterText(), QStringLiteral("385,75 €"));
+
+        {
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), vbOK, QStringLiteral("Fehler beim Ausführen der Abfrage!"));
+            sqlEingeben(f, QStringLiteral("SELECT Gibtsnicht( FROM Auftraege"));
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        }
+        QVERIFY(!f->Recordset());
+        QCOMPARE(f->Grid(0)->columns().Count(), 0);
+    }
+
     void loeschenUndZelleingabe()
     {
         frmAbfrage* f = oeffnen(QString());

@@ -272,6 +272,19 @@ private slots:
         QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
         QCOMPARE(g->Col(), punkte);
         QCOMPARE(g->columns()[punkte]->Text(), QStringLiteral("12a"));
+        // A number too large for the field is said to be one, with the field's range.
+        taste(g, Qt::Key_A, Qt::ControlModifier);
+        tippen(g, QStringLiteral("3000000000"));
+        {
+            Antwortskript zuGross;
+            zuGross.erwarte(QStringLiteral("MsgBox"), vbOK,
+                            QStringLiteral("Die Zahl liegt außerhalb des Wertebereichs des Feldes!\n\nBitte korrigieren Sie die Eingabe!\n\n"
+                                           "Eingabesspalte: Punkte\nEingabewert:3000000000\nErlaubt: ganze Zahlen von -2.147.483.648 bis 2.147.483.647"));
+            taste(g, Qt::Key_Tab);
+            QVERIFY2(zuGross.erfuellt(), qPrintable(zuGross.bericht()));
+        }
+        QCOMPARE(g->Col(), punkte);
+        QCOMPARE(g->columns()[punkte]->Text(), QStringLiteral("3000000000"));
         // An emptied number cell passes.
         taste(g, Qt::Key_A, Qt::ControlModifier);
         taste(g, Qt::Key_Backspace);

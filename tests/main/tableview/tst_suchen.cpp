@@ -295,6 +295,12 @@ private slots:
             QCOMPARE(l->Grid()->LesezeichenVonPosition(1), l->Grid()->Bookmark());  // starts on the caller's record
             QVERIFY(l->Grid()->FilterActive());
             QCOMPARE(l->Statusbar()->text(), QStringLiteral("Sucheingabe für: Name"));
+            // One Tab after opening reaches the next column, and the status line follows it.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(l->Grid()->Col(), 1);
+            QCOMPARE(l->Statusbar()->text(), QStringLiteral("Sucheingabe für: Betrag"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            QCOMPARE(l->Statusbar()->text(), QStringLiteral("Sucheingabe für: Name"));
             l->Grid()->setFilterActive(false);
             l->Grid()->setBookmark(l->Grid()->LesezeichenVonPosition(3));
             QTest::keyClick(l->Grid(), Qt::Key_Return);
