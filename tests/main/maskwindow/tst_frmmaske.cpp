@@ -61,6 +61,14 @@ T* element(frmMaske* f, const char* feld)
     return nullptr;
 }
 
+EingabeRahmen* eingabeVon(frmMaske* f, const QString& datenfeld)
+{
+    for (const MaskenSteuerelement& m : f->Elemente())
+        if (auto* w = qobject_cast<EingabeRahmen*>(m.Steuerelement); w && w->DataField() == datenfeld)
+            return w;
+    return nullptr;
+}
+
 QString feld(frmMaske* f, const char* name) { return (*f->Recordset())[QLatin1String(name)].Value().toString(); }
 
 void tippen(QWidget* w, const QString& text)
@@ -281,10 +289,7 @@ private slots:
         QFETCH(bool, erstTab);
         QFETCH(QString, meldung);
         frmMaske* f = oeffnen(QString(), kMaske);
-        EingabeRahmen* e = nullptr;
-        for (const MaskenSteuerelement& m : f->Elemente())
-            if (auto* w = qobject_cast<EingabeRahmen*>(m.Steuerelement); w && w->DataField() == datenfeld)
-                e = w;
+        EingabeRahmen* e = eingabeVon(f, datenfeld);
         QVERIFY(e);
         const QString sql = QStringLiteral("SELECT %1 FROM Mitglieder WHERE Nr = 1").arg(datenfeld);
         const QString vorher = m_db->wert(sql);
@@ -341,10 +346,7 @@ private slots:
         // Cordes (no date, no amount, Bonn) takes the value of another record.
         frmMaske* f = oeffnen(QString(), kMaske);
         QVERIFY(f->Data1()->MoveLast());
-        EingabeRahmen* e = nullptr;
-        for (const MaskenSteuerelement& m : f->Elemente())
-            if (auto* w = qobject_cast<EingabeRahmen*>(m.Steuerelement); w && w->DataField() == datenfeld)
-                e = w;
+        EingabeRahmen* e = eingabeVon(f, datenfeld);
         QVERIFY(e);
         QStringList gezeigt;
         QTimer warten;
