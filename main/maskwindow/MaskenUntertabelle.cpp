@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QTimer>
 
 namespace {
 
@@ -479,7 +480,28 @@ void MaskenUntertabellen::BeforeUpdate(Element& e, bool& abbrechen)
         if (!haupt)
             throw DaoError(3420, QString());
         felder[linkFeldname(e)].SetValue(haupt->GetFields()[e.u.FeldHaupttabelle].Value());
-        rs->Update();
+        for (;;) {
+            try {
+                rs->Update();
+                break;
+            } catch (const DaoError& konflikt) {
+                if (konflikt.Number != 3197 || rs->EditMode() != dao::dbEditInProgress)
+                    throw;
+                const int antwort = SchreibkonfliktFragen();
+                if (antwort == vbYes)
+                    continue;
+                // Not written: the row keeps its typed values (Abbrechen) or shows the stored
+                // record (Nein).
+                rs->CancelUpdate();
+                abbrechen = true;
+                if (antwort == vbNo) {
+                    e.grid->setDataChanged(false);
+                    QTimer::singleShot(0, this, [this] { UntertabellenLaden(); });
+                }
+                e.grid->setFocus();
+                return;
+            }
+        }
         e.geschrieben = rs->LastModified();
     } catch (const DaoError& fehler) {
         abbrechen = true;

@@ -187,3 +187,13 @@ QVariant Antwortskript::beantworte(const GezeigteMeldung& meldung, const QVarian
     s->m_erwartet.removeFirst();
     return e.antwort;
 }
+
+int SchreibkonfliktFragen()
+{
+    return MsgBox(QStringLiteral("Der Datensatz wurde geändert, seit er gelesen wurde (in einem anderen Fenster oder "
+                                 "Programm).\r\r"
+                                 "Ja: Ihre Eingaben über den gespeicherten Datensatz schreiben\r"
+                                 "Nein: den gespeicherten Datensatz übernehmen, Ihre Eingaben verwerfen\r"
+                                 "Abbrechen: weiter bearbeiten, nichts speichern"),
+                  vbYesNoCancel | vbExclamation | vbDefaultButton3);
+}

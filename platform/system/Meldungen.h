@@ -19,6 +19,11 @@ QString AnwendungsTitel();
 
 // Lines joined by carriage returns are shown as lines.
 int MsgBox(const QString& text, int knoepfe = vbOKOnly, const QString& titel = QString());
+// A record changed since the window read it (another window or program stored it: the engine's
+// 3197). Asks what becomes of the typed values: vbYes writes them over the stored record, vbNo
+// takes the stored record and drops them, vbCancel goes on editing with nothing written.
+int SchreibkonfliktFragen();
+
 // Returns the typed text; the empty text (and *abgebrochen true) when the user cancels.
 QString InputBox(const QString& text, const QString& titel = QString(), const QString& vorgabe = QString(),
                  bool* abgebrochen = nullptr, bool verdeckt = false);

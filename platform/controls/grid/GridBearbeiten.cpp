@@ -267,6 +267,21 @@ bool TDBGrid::zeileVerlassen()
         ok = position >= 0;
     } else {
         ok = m_quelle->zeileAendern(m_zeile, werte, &fehler);
+        // Changed since it was read: the user decides. The source has read the record again, so
+        // writing once more puts the typed values over it.
+        while (!ok && fehler.nummer == 3197) {
+            const int antwort = SchreibkonfliktFragen();
+            if (antwort == vbYes) {
+                ok = m_quelle->zeileAendern(m_zeile, werte, &fehler);
+                continue;
+            }
+            if (antwort == vbNo) {
+                zeileVerwerfen();
+                m_cache.remove(m_zeile);
+                update();
+            }
+            return false;
+        }
     }
     if (!ok) {
         m_errorText = fehler.text;

@@ -120,7 +120,26 @@ bool DataControl::schreiben()
             (*m_rs)[e->DataField()].SetValue(wert);
         }
         const bool neu = m_rs->EditMode() == dbEditAdd;
-        m_rs->Update();
+        for (;;) {
+            try {
+                m_rs->Update();
+                break;
+            } catch (const DaoError& e) {
+                if (e.Number != 3197 || m_rs->EditMode() != dbEditInProgress)
+                    throw;
+                // Changed since it was read: the user decides; the engine has read it again, so
+                // a second Update writes the typed values over it.
+                const int antwort = SchreibkonfliktFragen();
+                if (antwort == vbYes)
+                    continue;
+                m_rs->CancelUpdate();
+                if (antwort == vbNo) {
+                    m_datensatzGeaendert = false;
+                    UpdateControls();
+                }
+                return false;
+            }
+        }
         if (neu)
             m_rs->SetBookmark(m_rs->LastModified());
     } catch (const DaoError& e) {

@@ -600,6 +600,42 @@ private slots:
         delete b;
     }
 
+    // Another window stored the record since this one read it: the save asks. Nein takes the
+    // stored record, Abbrechen keeps the typed value and stays, Ja writes it over the other one.
+    void schreibkonflikt_data()
+    {
+        QTest::addColumn<int>("antwort");
+        QTest::newRow("Nein") << int(vbNo);
+        QTest::newRow("Abbrechen") << int(vbCancel);
+        QTest::newRow("Ja") << int(vbYes);
+    }
+    void schreibkonflikt()
+    {
+        QFETCH(int, antwort);
+        frmMaske* a = oeffnen(QString(), kMaske);
+        QPointer<frmMaske> b = MaskeOeffnen(QString(), kMaske);
+        QApplication::setActiveWindow(b);
+        tippen(element<TDBText>(b, "Ort"), QStringLiteral("Siegburg"));
+        QVERIFY(b->Data1()->Speichern());
+        tippen(element<TDBText>(a, "Ort"), QStringLiteral("Troisdorf"));
+        {
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), antwort, QStringLiteral("Der Datensatz wurde geändert, seit er gelesen wurde"));
+            QTest::mouseClick(a->Symbolleiste()->widgetForTool(a->Werkzeug(QStringLiteral("Vor"))), Qt::LeftButton);
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        }
+        const QString gespeichert = m_db->wert(QStringLiteral("SELECT Ort FROM Mitglieder WHERE Nr = 1"));
+        if (antwort == vbYes) {
+            QCOMPARE(gespeichert, QStringLiteral("Troisdorf"));
+            QCOMPARE(feld(a, "Name"), QStringLiteral("Berger"));
+        } else {
+            QCOMPARE(gespeichert, QStringLiteral("Siegburg"));
+            QCOMPARE(feld(a, "Name"), QStringLiteral("Adler"));
+            QCOMPARE(element<TDBText>(a, "Ort")->Text(), antwort == vbNo ? QStringLiteral("Siegburg") : QStringLiteral("Troisdorf"));
+        }
+        delete b;
+    }
+
     // A Neukopie copy holds data: leaving it or closing the window stores it, as a typed new
     // record is stored; Esc drops it.
     void neukopieWirdBeimVerlassenGespeichert_data()

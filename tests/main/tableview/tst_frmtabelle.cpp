@@ -293,6 +293,36 @@ private slots:
         QCOMPARE(m_db->wert(QStringLiteral("SELECT Coalesce(Punkte, 'leer') FROM Kunden WHERE Name = 'Müller'")), QStringLiteral("leer"));
     }
 
+    // Another program stored the row since the sheet read it: leaving the row asks; Nein shows
+    // the stored value and writes nothing, Ja writes the typed value over it.
+    void schreibkonflikt()
+    {
+        frmTabelle* f = oeffnen(QStringLiteral("Kunden"), QString());
+        TDBGrid* g = f->Grid();
+        const int ort = spalteVon(f, "Ort");
+        g->setFocus();
+        QVERIFY(g->setBookmark(g->LesezeichenVonPosition(0)));
+        g->setCol(ort);
+        const QString name = g->columns()[spalteVon(f, "Name")]->Text();
+        for (int antwort : {int(vbNo), int(vbYes)}) {
+            const QString fremd = QStringLiteral("Fremdort%1").arg(antwort);
+            m_db->ausfuehren(QStringLiteral("UPDATE Kunden SET Ort = '%1' WHERE Name = '%2'").arg(fremd, name));
+            taste(g, Qt::Key_F2);
+            taste(g, Qt::Key_A, Qt::ControlModifier);
+            tippen(g, QStringLiteral("Meinort"));
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), antwort, QStringLiteral("Der Datensatz wurde geändert, seit er gelesen wurde"));
+            taste(g, Qt::Key_Down);
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+            const QString stand = m_db->wert(QStringLiteral("SELECT Ort FROM Kunden WHERE Name = '%1'").arg(name));
+            QCOMPARE(stand, antwort == vbNo ? fremd : QStringLiteral("Meinort"));
+            if (antwort == vbNo) {
+                QCOMPARE(g->columns()[ort]->Text(), fremd);
+                QVERIFY(!g->DataChanged());
+            }
+        }
+    }
+
     void kopieNachVorlage()
     {
         frmTabelle* f = oeffnen(QString(), kEntwurf);
