@@ -159,6 +159,13 @@ bool RecordsetQuelle::zeileAendern(qint64 zeile, const QMap<int, QVariant>& wert
     }, fehler);
     if (!ok)
         versuchen([&] { m_rs->CancelUpdate(); });
+    // Changed since it was read: the reader shows the record as now stored.
+    if (!ok && fehler && fehler->nummer == 3197)
+        versuchen([&] {
+            if (m_leser->AbsolutePosition() != zeile)
+                m_leser->SetAbsolutePosition(zeile);
+            m_leser->RefreshRecord();
+        });
     return ok;
 }
 
