@@ -6,7 +6,9 @@
 #include "Eingabe.h"
 #include "Element.h"
 #include "Mh3dCheck.h"
+#include "Mh3dLabel.h"
 #include "SSDBOptSet.h"
+#include "TDBCombo.h"
 
 #include <QTabBar>
 
@@ -26,6 +28,8 @@ QList<MaskenElementInfo> MaskenElementeAufzaehlen(frmMaske& maske)
         info.Hilfstext = strich >= 0 ? e.Beschriftung.mid(strich + 1).trimmed() : QString();
         if (GebundenesElement* b = Bindung(w))
             info.Datenfeld = b->DataField();
+        // What the page paints beside the element; a check box carries its own caption.
+        info.Beschriftung = TagBeschriftung(ElementTag(w));
         if (auto* c = qobject_cast<Mh3dCheck*>(w)) {
             info.Beschriftung = c->Caption();
             info.Wert = QString::number(c->Value());
@@ -33,8 +37,11 @@ QList<MaskenElementInfo> MaskenElementeAufzaehlen(frmMaske& maske)
             const int i = o->IndexSelected();
             info.Wert = i >= 0 ? o->ButtonCaption(i) : QString();
         } else if (auto* t = qobject_cast<EingabeRahmen*>(w)) {
-            info.Beschriftung = TagBeschriftung(ElementTag(w));
             info.Wert = t->Text();
+        } else if (auto* k = qobject_cast<TDBCombo*>(w)) {
+            info.Wert = k->Text();
+        } else if (auto* l = qobject_cast<Mh3dLabel*>(w)) {
+            info.Wert = l->AnzeigeText();
         }
         info.Sichtbar = !w->isHidden();
         liste << info;

@@ -16,6 +16,7 @@
 #include "mainwindow/frmMain.h"
 #include "maskdesign/MaskenGenerator.h"
 #include "mainwindow/frmZentrale.h"
+#include "maskwindow/MaskenElemente.h"
 #include "maskwindow/MaskenUntertabelle.h"
 #include "maskwindow/frmMaske.h"
 #include "startup/Programmzustand.h"
@@ -252,6 +253,28 @@ private slots:
         QCOMPARE(grid->columns()[5]->FooterText(),
                  QLocale().toString(ausDatei(QStringLiteral("SELECT Sum(Menge*Einzelpreis) FROM Bestellpositionen WHERE BestellNr = ") + nr).toDouble(), 'f', 2) +
                      QStringLiteral(" €"));
+    }
+
+    // What the mask print and the journeys read of the order mask: each element with the label
+    // the page paints beside it (the combo, the grid and the display text too) and the value it
+    // shows.
+    void elementeMitIhrenBeschriftungen()
+    {
+        datenbankOeffnen(false);
+        frmMaske* f = oeffnenUeberZentrale(QStringLiteral("Benutzer-Maske"), QStringLiteral("Bestellungen"));
+        QVERIFY(f);
+        QStringList beschriftungen;
+        for (const MaskenElementInfo& e : MaskenElementeAufzaehlen(*f)) {
+            beschriftungen << e.Beschriftung;
+            if (e.Art == QLatin1String("EingabeCombobox"))
+                QCOMPARE(e.Wert, ausDatei(QStringLiteral("SELECT k.Nachname FROM Bestellungen b INNER JOIN Kunden k ON k.KundenNr = b.KundenNr "
+                                                         "WHERE b.BestellNr = 1")));
+            if (e.Art == QLatin1String("AnzeigeText"))
+                QCOMPARE(e.Wert, static_cast<Mh3dLabel*>(e.Steuerelement)->AnzeigeText());
+        }
+        QCOMPARE(beschriftungen, (QStringList{QStringLiteral("Bestell-Nr.:"), QStringLiteral("Kunde:"), QStringLiteral("Bestellt am:"),
+                                              QStringLiteral("Geliefert am:"), QStringLiteral("Bezahlt"), QStringLiteral("Positionen"),
+                                              QStringLiteral("Gesamt brutto:"), QStringLiteral("Lieferschein:")}));
     }
 
     void schreibgeschuetzteDatei()
