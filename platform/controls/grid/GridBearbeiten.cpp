@@ -4,12 +4,12 @@
 #include "Meldungen.h"
 #include "Wert.h"
 #include "Zeilenquelle.h"
+#include "Zelleditor.h"
 #include "Zellformat.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QScrollBar>
 
 using namespace grid;
@@ -220,7 +220,7 @@ bool TDBGrid::zelleVerlassen()
     const QVariant wert = m_kandidat;
     if (abbrechen) {
         // The typed text stays in the cell for correction.
-        if (QWidget* e = m_editor ? static_cast<QWidget*>(m_editor) : m_combo)
+        if (QWidget* e = offenerEditor())
             e->setFocus();
         return false;
     }
@@ -238,7 +238,7 @@ bool TDBGrid::eingabeAblehnen(const Column* spalte, const QString& text, const Q
     m_errorText = QStringLiteral("Die Eingabe \"%1\" passt nicht in die Spalte \"%2\".\r\rErwartet wird %3.")
                       .arg(text, zeilenumbrueche(name).replace(QLatin1Char('\n'), QLatin1Char(' ')), erwartet);
     fehlerMelden(kUmwandlungsfehler, m_errorText);
-    if (QWidget* e = m_editor ? static_cast<QWidget*>(m_editor) : m_combo)
+    if (QWidget* e = offenerEditor())
         e->setFocus();
     return false;
 }
@@ -419,9 +419,8 @@ int TDBGrid::SelStart() const { return m_editor ? m_editor->cursorPosition() : 0
 
 void TDBGrid::setSelStart(int position)
 {
-    if (!m_editor)
-        return;
-    m_editor->setCursorPosition(std::clamp(position, 0, int(m_editor->text().size())));
+    if (m_editor)
+        m_editor->setCursorPosition(position);
 }
 
 int TDBGrid::SelLength() const { return m_editor ? int(m_editor->selectedText().size()) : 0; }
@@ -434,7 +433,7 @@ void TDBGrid::setSelLength(int laenge)
     if (laenge <= 0)
         m_editor->setCursorPosition(start);
     else
-        m_editor->setSelection(start, std::min(laenge, int(m_editor->text().size()) - start));
+        m_editor->setSelection(start, std::min(laenge, m_editor->laenge() - start));
 }
 
 QString TDBGrid::SelText() const { return m_editor ? m_editor->selectedText() : QString(); }
@@ -487,40 +486,50 @@ void TDBGrid::editorOeffnen(const QString* startText, bool allesMarkieren)
         }
         return;
     }
-    m_editor = new QLineEdit(this);
-    m_editor->setFrame(false);
-    m_editor->setFont(font());
+    m_editor = std::make_unique<Zelleditor>(this, memoSpalte(s));
+    QWidget* feld = m_editor->widget();
+    feld->setFont(font());
     if (s->m_dataWidth > 0)
         m_editor->setMaxLength(s->m_dataWidth);
     if (s->m_passwort)
-        m_editor->setEchoMode(QLineEdit::Password);
+        m_editor->setPasswort();
     m_editor->setText(startText ? *startText : text);
-    connect(m_editor, &QLineEdit::textEdited, this, [this](const QString&) {
+    m_editor->beiEingabe([this] {
         if (m_editorImFilter)
             return;
         m_editiert = true;
         m_dataChanged = true;
         if (aufNeuerZeile() && !m_neueZeile)
             neueZeileAnfangen();
+        editorPlatzieren(); // a memo editor grows with its lines
         update();
     });
-    m_editor->installEventFilter(this);
+    feld->installEventFilter(this);
     editorPlatzieren();
-    m_editor->show();
-    m_editor->setFocus();
+    feld->show();
+    feld->setFocus();
     if (startText) {
         m_editiert = true;
         m_dataChanged = true;
-        m_editor->end(false);
+        m_editor->end();
         if (aufNeuerZeile() && !m_neueZeile)
             neueZeileAnfangen();
     } else if (allesMarkieren) {
         m_editor->selectAll();
     } else {
-        m_editor->end(false);
+        m_editor->end();
     }
     update();
 }
+
+QWidget* TDBGrid::offenerEditor() const
+{
+    if (m_editor)
+        return m_editor->widget();
+    return m_combo;
+}
+
+bool TDBGrid::memoSpalte(const Column* spalte) const { return feldTypVon(spalte) == zfMemo; }
 
 void TDBGrid::listenwahlUebernommen()
 {
@@ -556,11 +565,11 @@ void TDBGrid::filterEditorOeffnen(int spalte)
     m_filterActive = true;
     m_spalte = spalte;
     m_editorImFilter = true;
-    m_editor = new QLineEdit(this);
-    m_editor->setFrame(false);
-    m_editor->setFont(font());
+    m_editor = std::make_unique<Zelleditor>(this, false);
+    QWidget* feld = m_editor->widget();
+    feld->setFont(font());
     m_editor->setText(m_spalten[size_t(spalte)]->m_filterText);
-    connect(m_editor, &QLineEdit::textChanged, this, [this](const QString& text) {
+    m_editor->beiAenderung([this](const QString& text) {
         if (!m_editorImFilter || m_spalte >= int(m_spalten.size()))
             return;
         Column* s = m_spalten[size_t(m_spalte)].get();
@@ -569,11 +578,11 @@ void TDBGrid::filterEditorOeffnen(int spalte)
         s->m_filterText = text;
         emit FilterChange();
     });
-    m_editor->installEventFilter(this);
+    feld->installEventFilter(this);
     editorPlatzieren();
-    m_editor->show();
-    m_editor->setFocus();
-    m_editor->end(false);
+    feld->show();
+    feld->setFocus();
+    m_editor->end();
     update();
 }
 
@@ -604,9 +613,9 @@ void TDBGrid::setFilterActive(bool an)
 
 void TDBGrid::editorSchliessen()
 {
-    QWidget* e = m_editor ? static_cast<QWidget*>(m_editor) : static_cast<QWidget*>(m_combo);
+    QWidget* e = offenerEditor();
     const bool filter = m_editorImFilter;
-    m_editor = nullptr;
+    m_editor.reset();
     m_combo = nullptr;
     m_editiert = false;
     m_editorImFilter = false;
@@ -617,7 +626,7 @@ void TDBGrid::editorSchliessen()
         e->removeEventFilter(this);
         if (auto* liste = qobject_cast<QComboBox*>(e))
             liste->view()->removeEventFilter(this);
-        e->disconnect(this);
+        e->disconnect();
         if (hatteFokus)
             setFocus();
         e->hide();

@@ -4,10 +4,10 @@
 #include "Wert.h"
 #include "XArrayDB.h"
 #include "Zeilenquelle.h"
+#include "Zelleditor.h"
 #include "Zellformat.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -62,10 +62,8 @@ TDBGrid::TDBGrid(QWidget* parent)
 TDBGrid::~TDBGrid()
 {
     // The editor's focus-out must not run grid logic while the grid goes away.
-    if (m_editor)
-        m_editor->removeEventFilter(this);
-    if (m_combo)
-        m_combo->removeEventFilter(this);
+    if (QWidget* e = offenerEditor())
+        e->removeEventFilter(this);
 }
 
 void TDBGrid::setArray(XArrayDB* array)

@@ -2,12 +2,12 @@
 
 #include "GridIntern.h"
 #include "Zeilenquelle.h"
+#include "Zelleditor.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
@@ -104,7 +104,9 @@ bool TDBGrid::event(QEvent* e)
             if (zeile < zeilenGesamt()) {
                 const Column* s = m_spalten[size_t(spalte)].get();
                 const QString text = anzeigeText(s, zellWert(s, zeile));
-                const bool passt = QFontMetrics(font()).horizontalAdvance(text) + 6 <= spaltenBreitePx(spalte);
+                // A text of several lines never shows whole in one row: its tip shows it.
+                const bool passt = !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))
+                    && QFontMetrics(font()).horizontalAdvance(text) + 6 <= spaltenBreitePx(spalte);
                 if (m_cellTips != 0)
                     emit FetchCellTips(spalte < m_fixiert ? 0 : 1, spalte, int(zeile - m_oben), tip, passt);
                 if (tip.isEmpty() && !passt && !s->m_passwort)

@@ -3,11 +3,11 @@
 #include "GridIntern.h"
 #include "Oberflaeche.h"
 #include "Zeilenquelle.h"
+#include "Zelleditor.h"
 #include "Zellformat.h"
 
 #include <QComboBox>
 #include <QDate>
-#include <QLineEdit>
 #include <QScrollBar>
 #include <QToolTip>
 #include <cmath>
@@ -335,11 +335,18 @@ void TDBGrid::sichtbarMachen(qint64 position, int spalte)
 
 void TDBGrid::editorPlatzieren()
 {
-    QWidget* e = m_editor ? static_cast<QWidget*>(m_editor) : static_cast<QWidget*>(m_combo);
+    QWidget* e = offenerEditor();
     if (!e)
         return;
     QRect r = m_editorImFilter ? filterRect(m_spalte) : zellRect(m_spalte, m_zeile);
     r.adjust(1, 1, -1, -1);
+    if (m_editor && m_editor->mehrzeilig()) {
+        // A memo editor shows up to five lines over the rows below it, within the rows' area.
+        const int zeilen = std::min(5, m_editor->zeilenAnzahl());
+        const int hoehe = zeilen * QFontMetrics(font()).lineSpacing() + 6;
+        const int unten = datenOben() + datenHoehe();
+        r.setHeight(std::max(r.height(), std::min(hoehe, unten - r.top())));
+    }
     const bool sichtbar = m_editorImFilter || (m_zeile >= m_oben && m_zeile < m_oben + VisibleRows() + 1);
     e->setGeometry(r);
     e->setVisible(sichtbar);

@@ -3,6 +3,7 @@
 #include "GridIntern.h"
 #include "Wert.h"
 #include "Zeilenquelle.h"
+#include "Zelleditor.h"
 
 using namespace grid;
 

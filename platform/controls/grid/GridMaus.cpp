@@ -5,9 +5,9 @@
 #include "Oberflaeche.h"
 #include "Wert.h"
 #include "Zeilenquelle.h"
+#include "Zelleditor.h"
 
 #include <QHelpEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolTip>

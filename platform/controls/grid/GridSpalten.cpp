@@ -4,9 +4,9 @@
 #include "Oberflaeche.h"
 #include "Wert.h"
 #include "Zeilenquelle.h"
+#include "Zelleditor.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 
 using namespace grid;
 

@@ -3,12 +3,12 @@
 #include "GridIntern.h"
 #include "Tasten.h"
 #include "Zeilenquelle.h"
+#include "Zelleditor.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QTimer>
 
 using namespace grid;
@@ -88,6 +88,8 @@ bool TDBGrid::tasteBehandeln(QKeyEvent* e, bool imEditor)
             return true;
         if (m_combo && alt)
             return false;
+        if (imEditor && m_editor && m_editor->zeileInnerhalb(-1))
+            return false; // the caret goes up a line of the memo text
         if (m_zeile > 0)
             geheZu(m_zeile - 1, m_spalte);
         else if (m_filterBar && m_zeile == 0 && zeileVerlassen())
@@ -98,6 +100,8 @@ bool TDBGrid::tasteBehandeln(QKeyEvent* e, bool imEditor)
             m_combo->showPopup();
             return true;
         }
+        if (imEditor && m_editor && m_editor->zeileInnerhalb(1))
+            return false; // the caret goes down a line of the memo text
         if (m_editorImFilter) {
             setFilterActive(false);
             if (zeilenGesamt() > 0 && m_zeile < 0)
@@ -176,6 +180,18 @@ bool TDBGrid::tasteBehandeln(QKeyEvent* e, bool imEditor)
     }
 }
 
+bool TDBGrid::zeilenumbruchTaste(QKeyEvent* e, const QString& textVorher)
+{
+    const bool eingabe = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (!eingabe || !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) || !m_editor
+        || !m_editor->mehrzeilig() || m_editorImFilter)
+        return false;
+    // A window's key handler may have put the line break in already (the data sheet does).
+    if (m_editor->text() == textVorher)
+        m_editor->zeilenumbruchEinfuegen();
+    return true;
+}
+
 bool TDBGrid::letzteZeileAbschliessen(int spalte)
 {
     if (m_zeile < 0 || (!m_dataChanged && !m_editiert))
@@ -211,7 +227,7 @@ void TDBGrid::zeichenEingeben(QKeyEvent* e)
 bool TDBGrid::anEditorWeiterleiten(QKeyEvent* e)
 {
     // While the editor is open every key is its key, also one that reached the grid itself.
-    QWidget* editor = m_editor ? static_cast<QWidget*>(m_editor) : static_cast<QWidget*>(m_combo);
+    QWidget* editor = offenerEditor();
     if (!editor)
         return false;
     // A key the editor leaves unhandled comes back to the grid as its parent: the grid takes it
@@ -261,11 +277,12 @@ bool TDBGrid::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress && m_combo && qobject_cast<QAbstractItemView*>(o) && o == m_combo->view())
         return offeneListeTaste(static_cast<QKeyEvent*>(e));
-    const bool editor = (m_editor && o == m_editor) || (m_combo && o == m_combo);
+    const bool editor = o && o == offenerEditor();
     if (!editor)
         return QWidget::eventFilter(o, e);
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
+        const QString textVorher = m_editor ? m_editor->text() : QString();
         int code = VirtuellerTastencode(k->key());
         if (code) {
             emit KeyDown(code, UmschaltCode(k->modifiers()));
@@ -280,6 +297,8 @@ bool TDBGrid::eventFilter(QObject* o, QEvent* e)
         }
         if (!m_editor && !m_combo)
             return true; // a handler closed the editor
+        if (zeilenumbruchTaste(k, textVorher))
+            return true;
         if (tasteBehandeln(k, true))
             return true;
         const QString text = k->text();

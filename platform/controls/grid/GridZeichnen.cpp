@@ -4,17 +4,65 @@
 #include "Farben.h"
 #include "Wert.h"
 #include "Zeilenquelle.h"
+#include "Zelleditor.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionHeader>
+#include <QTextLayout>
 #include <QTimer>
 
 using namespace grid;
+
+namespace {
+
+// The text broken into lines at the width (at its line breaks and between words), at most
+// `hoechstens` of them; when the text goes on, the last line shown ends with "…".
+QStringList umbrocheneZeilen(const QString& text, const QFont& schrift, int breite, int hoechstens)
+{
+    const QFontMetrics fm(schrift);
+    const QChar ellipse(0x2026);
+    const QStringList absaetze = zeilenumbrueche(text).split(QLatin1Char('\n'));
+    QStringList zeilen;
+    bool weiter = false;
+    for (const QString& absatz : absaetze) {
+        if (zeilen.size() == hoechstens) {
+            weiter = true;
+            break;
+        }
+        if (fm.horizontalAdvance(absatz) <= breite) {
+            zeilen << absatz;
+            continue;
+        }
+        QTextLayout satz(absatz, schrift);
+        satz.beginLayout();
+        for (QTextLine z = satz.createLine(); z.isValid(); z = satz.createLine()) {
+            z.setLineWidth(breite);
+            if (zeilen.size() == hoechstens) {
+                weiter = true;
+                break;
+            }
+            zeilen << absatz.mid(z.textStart(), z.textLength()).trimmed();
+        }
+        satz.endLayout();
+    }
+    if (zeilen.isEmpty())
+        return zeilen;
+    QString& letzte = zeilen.last();
+    if (weiter) {
+        letzte = fm.elidedText(letzte, Qt::ElideRight, breite - fm.horizontalAdvance(ellipse));
+        if (!letzte.endsWith(ellipse))
+            letzte += ellipse;
+    } else {
+        letzte = fm.elidedText(letzte, Qt::ElideRight, breite);
+    }
+    return zeilen;
+}
+
+} // namespace
 
 // ---- painting ----------------------------------------------------------------------------------
 // One paint of the grid: the colours and measures every part needs, then the parts in order,
@@ -78,7 +126,9 @@ struct TDBGrid::Maler {
             flags |= Qt::AlignLeft;
         const QRect innen = r.adjusted(3, 0, -3, 0);
         if (umbruch) {
-            p.drawText(innen, flags | Qt::TextWordWrap, text);
+            // As many whole lines as the row has room for, the last cut with "…"; never half a line.
+            const int platz = std::max(1, innen.height() / std::max(1, p.fontMetrics().lineSpacing()));
+            p.drawText(innen, flags, umbrocheneZeilen(text, p.font(), innen.width(), platz).join(QLatin1Char('\n')));
             return;
         }
         const QString einzeilig = zeilenumbrueche(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -229,7 +279,7 @@ struct TDBGrid::Maler {
         f.geradeText = stilFarbe("evenrow", true, normalText);
         f.ungeradeHg = stilFarbe("oddrow", false, normalHg);
         f.ungeradeText = stilFarbe("oddrow", true, normalText);
-        f.fokus = g.hasFocus() || (g.m_editor && g.m_editor->hasFocus()) || (g.m_combo && g.m_combo->hasFocus());
+        f.fokus = g.hasFocus() || (g.offenerEditor() && g.offenerEditor()->hasFocus());
         p.setClipRect(QRect(0, oben, rechts, hoehe));
         for (int z = 0; z < sichtbar; ++z) {
             const qint64 pos = g.m_oben + z;

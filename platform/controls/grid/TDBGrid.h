@@ -30,12 +30,14 @@
 #include <vector>
 
 class QComboBox;
-class QLineEdit;
 class QScrollBar;
 class QTimer;
 class TDBGrid;
 class XArrayDB;
 class Zeilenquelle;
+namespace grid {
+class Zelleditor;
+}
 
 // A named look: colours, font, a picture beside the text. Copies share one style, so a style
 // that a column or the grid keeps can be changed later through any copy.
@@ -493,6 +495,10 @@ private:
     bool bearbeitbar(int spalte) const;
     void editorOeffnen(const QString* startText, bool allesMarkieren);
     void editorSchliessen();
+    // The open editor's widget (text or list), null when no cell is being edited.
+    QWidget* offenerEditor() const;
+    // A memo column: its cells are edited in several lines and drawn in one.
+    bool memoSpalte(const Column* spalte) const;
     void filterEditorOeffnen(int spalte);
     bool neueZeileAnfangen();
     void zeileVerwerfen();
@@ -500,6 +506,8 @@ private:
     bool loeschenTaste();
     void fehlerMelden(int nummer, const QString& eigeneMeldung);
     bool tasteBehandeln(QKeyEvent* e, bool imEditor);
+    // Shift+Enter or Ctrl+Enter in a memo cell: a line break, the cell stays in edit.
+    bool zeilenumbruchTaste(QKeyEvent* e, const QString& textVorher);
     bool anEditorWeiterleiten(QKeyEvent* e);
     void fokusVerlustPruefen();
     void zeichenEingeben(QKeyEvent* e);
@@ -550,8 +558,8 @@ private:
     int m_kandidatSpalte = -1;
     int m_ereignisTiefe = 0;
 
-    // editor
-    QLineEdit* m_editor = nullptr;
+    // editor: the cell's or the filter bar's (one line, or several in a memo cell), or a list cell's
+    std::unique_ptr<grid::Zelleditor> m_editor;
     QComboBox* m_combo = nullptr;
     bool m_editiert = false;
     bool m_editorImFilter = false;

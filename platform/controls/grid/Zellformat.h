@@ -13,7 +13,7 @@ QString ZellFormatieren(const QVariant& wert, const QString& format);
 
 // The engine's field type codes the grid converts typed text for.
 enum ZellFeldTyp { zfBoolean = 1, zfByte = 2, zfInteger = 3, zfLong = 4, zfCurrency = 5, zfSingle = 6,
-                   zfDouble = 7, zfDate = 8, zfBigInt = 16, zfNumeric = 19, zfDecimal = 20, zfFloat = 21 };
+                   zfDouble = 7, zfDate = 8, zfMemo = 12, zfBigInt = 16, zfNumeric = 19, zfDecimal = 20, zfFloat = 21 };
 
 // What a typed text means in a field of the type: a number read with the locale's decimal comma
 // (and the column format's literal text), a date by the rules of the date input (with an

@@ -14,8 +14,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -35,13 +37,34 @@ const QString kEntwurf = QString::fromUtf8(
     "Spalte: ;Punkte;Punkte;1200;1;0;;;1\r\n"
     "Spalte: ;Umsatz;Umsatz;1500;1;0;#,##0.00;;1\r\n");
 
-// Keys go to the cell editor when one is open, else to the grid.
+// Keys go to the cell editor when one is open (one line, or several in a memo cell), else to
+// the grid.
 QWidget* ziel(QWidget* grid)
 {
     for (QLineEdit* e : grid->findChildren<QLineEdit*>())
         if (e->isVisible())
             return e;
+    for (QPlainTextEdit* e : grid->findChildren<QPlainTextEdit*>())
+        if (e->isVisible())
+            return e;
     return grid;
+}
+
+// The pixel rows of `r` in which the grid's picture holds text (darker than the cell's
+// background): first and last, -1 when there is none.
+QPair<int, int> tintenZeilen(QWidget* grid, const QRect& r)
+{
+    const QImage bild = grid->grab().toImage();
+    int oben = -1, unten = -1;
+    for (int y = r.top() + 1; y < r.bottom(); ++y)
+        for (int x = r.left() + 2; x < r.right() - 1; ++x)
+            if (qGray(bild.pixel(x, y)) < 110) {
+                if (oben < 0)
+                    oben = y;
+                unten = y;
+                break;
+            }
+    return {oben, unten};
 }
 void tippen(QWidget* grid, const QString& text)
 {
@@ -291,6 +314,58 @@ private slots:
         taste(g, Qt::Key_Tab);
         QVERIFY(g->Update());
         QCOMPARE(m_db->wert(QStringLiteral("SELECT Coalesce(Punkte, 'leer') FROM Kunden WHERE Name = 'Müller'")), QStringLiteral("leer"));
+    }
+
+    // A memo cell takes several lines by keys: Shift+Enter and Ctrl+Enter put a line break in and
+    // the cell stays in edit; Down on its last line leaves the row. The file holds the lines with
+    // CR LF; the cell shows one whole line (ending in "…"), its tip the whole text.
+    void memozelleMitZeilenumbruch()
+    {
+        frmTabelle* f = oeffnen(QStringLiteral("Kunden"), QString());
+        TDBGrid* g = f->Grid();
+        g->resize(900, 400);
+        const int notiz = spalteVon(f, "Notiz");
+        const QString name = g->columns()[spalteVon(f, "Name")]->Text();
+        g->setFocus();
+        g->setCol(notiz);
+        taste(g, Qt::Key_F2);
+        taste(g, Qt::Key_A, Qt::ControlModifier);
+        tippen(g, QStringLiteral("Alpha"));
+        taste(g, Qt::Key_Return, Qt::ShiftModifier);
+        tippen(g, QStringLiteral("Beta"));
+        taste(g, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+        tippen(g, QStringLiteral("Gamma"));
+        QVERIFY(g->EditActive());
+        QCOMPARE(g->Col(), notiz);
+        QCOMPARE(g->columns()[notiz]->Text(), QStringLiteral("Alpha\r\nBeta\r\nGamma"));
+        // Up goes to the line above inside the text, not to the row above.
+        taste(g, Qt::Key_Up);
+        tippen(g, QStringLiteral("!"));
+        QCOMPARE(g->columns()[notiz]->Text(), QStringLiteral("Alpha\r\nBeta!\r\nGamma"));
+        taste(g, Qt::Key_Down);
+        taste(g, Qt::Key_Down);
+        QVERIFY(!g->EditActive());
+        QCOMPARE(g->Row(), 1);
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Notiz FROM Kunden WHERE Name = '%1'").arg(name)),
+                 QStringLiteral("Alpha\r\nBeta!\r\nGamma"));
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Count(*) FROM Kunden WHERE Name Like 'Gamma%' OR Ort Like 'Gamma%'")), QStringLiteral("0"));
+
+        // What the cell shows: one line of ink, well inside the row.
+        QTest::qWait(20);
+        const QRect zelle = g->CellRect(notiz, 0);
+        const auto [oben, unten] = tintenZeilen(g, zelle);
+        QVERIFY(oben > zelle.top() + 1 && unten < zelle.bottom() - 1);
+        QVERIFY2(unten - oben < QFontMetrics(g->font()).height(), qPrintable(QStringLiteral("%1..%2 in %3").arg(oben).arg(unten).arg(zelle.height())));
+        QHelpEvent tip(QEvent::ToolTip, zelle.center(), g->mapToGlobal(zelle.center()));
+        QApplication::sendEvent(g, &tip);
+        QCOMPARE(QToolTip::text(), QStringLiteral("Alpha\nBeta!\nGamma"));
+
+        // Enter alone is the grid's Enter: the next cell (here the first of the next row).
+        taste(g, Qt::Key_Up);
+        taste(g, Qt::Key_F2);
+        taste(g, Qt::Key_Return);
+        QVERIFY(!g->EditActive());
+        QCOMPARE(g->Row(), 1);
     }
 
     // Another program stored the row since the sheet read it: leaving the row asks; Nein shows

@@ -9,6 +9,7 @@
 #include "Zeilenquelle.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -148,9 +149,13 @@ void TestGridGebunden::lastRowEditedInTheFile()
         QVERIFY(g.Row() >= 0); // shown on screen
         QVERIFY(g.setCol(1));
         QTest::keyClick(&g, Qt::Key_F2);
-        QLineEdit* editor = g.findChild<QLineEdit*>();
+        // A TEXT column of the file is a memo to the engine, a plain text to the keyset: one
+        // line or several.
+        QWidget* editor = g.findChild<QPlainTextEdit*>();
+        if (!editor)
+            editor = g.findChild<QLineEdit*>();
         QVERIFY(editor && editor->isVisible());
-        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, "X");
         g.columns()[1]->setText(neu);
         QVERIFY(g.Update());
