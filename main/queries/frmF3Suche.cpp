@@ -309,11 +309,11 @@ void frmF3Suche::Form_Activate()
         m_grid->setFocus();
 }
 
-// Feldname takes half of the grid, Von a quarter, Bis a fifth (the row selector and the scroll
-// bar take the rest).
+// Feldname takes half of what the columns can fill, Von a quarter and Bis the rest (the grid
+// stretches its last column), so neither Von nor Bis runs under the scroll bar.
 void frmF3Suche::spaltenbreitenSetzen()
 {
-    const double breite = m_grid->width() * 15.0;
+    const double breite = m_grid->NutzbareBreite();
     m_grid->columns()[spFeld]->setWidth(breite / 2);
     m_grid->columns()[spVon]->setWidth(breite / 4);
     m_grid->columns()[spBis]->setWidth(breite / 5);

@@ -158,6 +158,24 @@ int TDBGrid::datenHoehe() const
 
 int TDBGrid::selektorBreite() const { return m_recordSelectors ? 18 : 0; }
 
+bool TDBGrid::senkrechteLeisteNoetig(bool waagrechteLeiste) const
+{
+    const int h = std::max(1, zeilenHoehePx());
+    const int fuss = m_columnFooters ? h : 0;
+    const int unten = waagrechteLeiste && m_hScroll ? m_hScroll->sizeHint().height() : 0;
+    const int zeilen = std::max(0, height() - datenOben() - fuss - unten) / h;
+    return zeilenGesamt() > zeilen || !AnzahlVollstaendig();
+}
+
+double TDBGrid::NutzbareBreite() const
+{
+    // Asked while the grid is being resized, before its own layout has followed: the scroll bar
+    // counts as it will be at this size, not as it was.
+    const bool waagrecht = m_hScroll && m_hScroll->isVisibleTo(this) && !m_extendRight;
+    const int leiste = m_vScroll && senkrechteLeisteNoetig(waagrecht) ? m_vScroll->sizeHint().width() : 0;
+    return std::max(0, width() - selektorBreite() - leiste) * kTwipsProPixel;
+}
+
 int TDBGrid::VisibleRows() const { return datenHoehe() / std::max(1, zeilenHoehePx()); }
 
 double TDBGrid::RowTop(int zeile) const { return (datenOben() + zeile * zeilenHoehePx()) * kTwipsProPixel; }
@@ -269,14 +287,11 @@ void TDBGrid::layoutAktualisieren()
         if (m_spalten[size_t(i)]->m_visible)
             (i < m_fixiert ? fixiertBreite : scrollBreite) += spaltenBreitePx(i);
     const qint64 gesamt = zeilenGesamt();
-    const int h = std::max(1, zeilenHoehePx());
     bool vNoetig = false, hNoetig = false;
     for (int runde = 0; runde < 2; ++runde) {
         const int verfuegbar = width() - selektorBreite() - fixiertBreite - (vNoetig ? sbBreite : 0);
         hNoetig = scrollBreite > verfuegbar && !m_extendRight;
-        const int fuss = m_columnFooters ? h : 0;
-        const int zeilen = std::max(0, height() - datenOben() - fuss - (hNoetig ? sbHoehe : 0)) / h;
-        vNoetig = gesamt > zeilen || !AnzahlVollstaendig();
+        vNoetig = senkrechteLeisteNoetig(hNoetig);
     }
     m_vScroll->setVisible(vNoetig);
     m_hScroll->setVisible(hNoetig);

@@ -300,6 +300,9 @@ public:
     bool AlternatingRowStyle() const { return m_alternating; }
     void setAlternatingRowStyle(bool an);
     bool ExtendRightColumn() const { return m_extendRight; }
+    // Twips the columns can fill: the inner width without the record selectors and without the
+    // vertical scroll bar when the rows need it at the present size.
+    double NutzbareBreite() const;
     void setExtendRightColumn(bool an);
     bool ProportionaleSpaltenbreiten() const { return m_proportional; }
     void setProportionaleSpaltenbreiten(bool an);
@@ -519,6 +522,7 @@ private:
     int datenOben() const;
     int datenHoehe() const;
     int selektorBreite() const;
+    bool senkrechteLeisteNoetig(bool waagrechteLeiste) const;
     int spaltenBreitePx(int spalte) const;
     int vorgabeBreite(const Column* s, const QFontMetrics& kopf) const;
     int datenBreite(const Column* s) const; // what a bound column's field needs, 0 unknown

@@ -30,6 +30,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -215,6 +217,70 @@ private slots:
             d->commask(0)->click();
         });
         QCOMPARE(feldLesen(f, "Nachname").size(), erwartet);
+    }
+
+    // The from-to page, opened by F3 and a click on its tab as the user opens it: every column lies wholly
+    // left of the scroll bar and its heading and cell texts fit, at the dialog's first width and
+    // at a narrower one.
+    void vonBisSpaltenGanzSichtbar_data()
+    {
+        QTest::addColumn<int>("breite");
+        QTest::newRow("erste Größe") << 620;
+        QTest::newRow("schmal") << 460;
+    }
+    void vonBisSpaltenGanzSichtbar()
+    {
+        QFETCH(int, breite);
+        frmTabelle* f = kunden();
+        QVERIFY(f);
+        bedienen<frmF3Suche>(this, [breite](frmF3Suche* d) {
+            // A failed check leaves the dialog by "Abbrechen", so the test goes on.
+            const QScopedPointer<QObject, QScopedPointerDeleteLater> schliessen(new QObject);
+            connect(schliessen.data(), &QObject::destroyed, d, [d] { if (d->isVisible()) d->commask(0)->click(); });
+            d->resize(breite, 300); // lower than the rows need: the grid shows its scroll bar
+            auto* reiter = d->Seiten()->findChild<QTabBar*>();
+            QTest::mouseClick(reiter, Qt::LeftButton, {}, reiter->tabRect(1).center());
+            QCOMPARE(d->Seiten()->CurrTab(), 1);
+            TDBGrid* g = d->Grid();
+            QTRY_VERIFY(g->isVisible());
+            QTest::mouseClick(g, Qt::LeftButton, {}, QPoint(40, g->height() / 2));
+            // Von and Bis of the birthday typed through the grid's keys.
+            const int geburtstag = zeileVon(d->VonBisTabelle(), QStringLiteral("Kunden.Geburtstag"));
+            QVERIFY(geburtstag >= 0);
+            QTest::keyClick(g, Qt::Key_Home, Qt::ControlModifier);
+            for (int i = 0; i < geburtstag; ++i)
+                QTest::keyClick(g, Qt::Key_Down);
+            QTest::keyClick(g, Qt::Key_Right);
+            QTest::keyClicks(g, QStringLiteral("01.01.1950"));
+            QTest::keyClick(g, Qt::Key_Tab);
+            QTest::keyClicks(g, QStringLiteral("31.12.1959"));
+            QTest::keyClick(g, Qt::Key_Up);
+            QCOMPARE(d->VonBisTabelle()->Value(geburtstag, 1).toString(), QStringLiteral("01.01.1950"));
+            QCOMPARE(d->VonBisTabelle()->Value(geburtstag, 2).toString(), QStringLiteral("31.12.1959"));
+
+            int rechts = g->width();
+            for (const QScrollBar* leiste : g->findChildren<QScrollBar*>())
+                if (leiste->orientation() == Qt::Vertical && leiste->isVisible())
+                    rechts -= leiste->width();
+            const QFontMetrics kopf(g->HeadFont()), zelle(g->font());
+            int links = g->RecordSelectors() ? 18 : 0;
+            for (int i = 0; i < 3; ++i) {
+                Column* c = g->columns()[i];
+                const int px = int(c->Width() / 15);
+                QVERIFY2(links + px <= rechts, qPrintable(QStringLiteral("%1 endet bei %2 hinter %3").arg(c->Caption()).arg(links + px).arg(rechts)));
+                QVERIFY2(px >= kopf.horizontalAdvance(c->Caption()) + 6, qPrintable(c->Caption()));
+                for (qint64 z = 0;; ++z) {
+                    const QVariant b = g->LesezeichenVonPosition(z);
+                    if (b.isNull())
+                        break;
+                    const QString text = c->CellText(b);
+                    QVERIFY2(px >= zelle.horizontalAdvance(text) + 6, qPrintable(text));
+                }
+                links += px;
+            }
+        });
+        QTest::keyClick(f->Grid(), Qt::Key_F3);
+        QTRY_VERIFY(!qobject_cast<frmF3Suche*>(QApplication::activeModalWidget()));
     }
 
     void selektionAusGebautenBedingungen()
