@@ -1,4 +1,5 @@
 // The jetsql runner on a file made by the sqlite3 shell.
+#include <QFile>
 #include <QProcess>
 #include <cstdio>
 #include <QTemporaryDir>
@@ -74,6 +75,56 @@ private slots:
         r.start(QStringLiteral(JETSQL_RUNNER), {db, QStringLiteral("SELECT Wert FROM Zahlen ORDER BY Nr")});
         QVERIFY(r.waitForFinished(30000));
         QCOMPARE(QString::fromUtf8(r.readAllStandardOutput()), expected);
+    }
+
+    // What the runner writes for every kind of cell, byte for byte as it has always written it:
+    // umlauts, tabs and line breaks inside texts (written as blanks), NULLs, Currency, dates,
+    // numbers, binary data, texts that are not valid UTF-8 (each bad sequence as U+FFFD), a
+    // byte order mark at the start of a text (left out), a column of mixed storage, a text
+    // longer than the runner's output buffer; straight, sorted and computed.
+    void outputByteForByte_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("alle Zeilen") << QStringLiteral("SELECT * FROM Probe") << QStringLiteral("alle.txt");
+        QTest::newRow("sortiert") << QStringLiteral("SELECT Nr, Name & '|' & Notiz AS Zusammen, Betrag * 2 AS Doppelt, Left(Name, 3) AS Anfang FROM Probe ORDER BY Name DESC, Nr")
+                                  << QStringLiteral("sortiert.txt");
+        QTest::newRow("berechnet") << QStringLiteral("SELECT Nr, DateAdd('h', 1, Datum) AS Später, Gemischt & '' AS G, Aktiv, Wert * 3 AS W FROM Probe WHERE Nr IN (1,2,3,4,6,7,10,11) OR Nr > 590")
+                                   << QStringLiteral("berechnet.txt");
+    }
+
+    void outputByteForByte()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        const QString db = m_dir.filePath(QStringLiteral("probe.db"));
+        if (!QFile::exists(db)) {
+            QFile script(QStringLiteral(DATORA_TEST_SOURCE_DIR "/platform/engine/jetsql/runner/probe.sql"));
+            QVERIFY(script.open(QIODevice::ReadOnly));
+            QProcess p;
+            p.start(QStringLiteral("sqlite3"), {db});
+            p.write(script.readAll());
+            p.closeWriteChannel();
+            QVERIFY(p.waitForFinished(30000));
+            QCOMPARE(p.exitCode(), 0);
+        }
+        QFile file(QStringLiteral(DATORA_TEST_SOURCE_DIR "/platform/engine/jetsql/runner/") + expected);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray want = file.readAll();
+        QProcess r;
+        r.start(QStringLiteral(JETSQL_RUNNER), {db, sql});
+        QVERIFY(r.waitForFinished(30000));
+        QCOMPARE(r.exitCode(), 0);
+        const QByteArray got = r.readAllStandardOutput();
+        if (got != want) {
+            qsizetype at = 0;
+            while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+            const qsizetype line = want.left(at).count('\n') + 1;
+            QFAIL(qPrintable(QStringLiteral("line %1 differs at byte %2:\n%3\ninstead of\n%4")
+                                 .arg(line).arg(at)
+                                 .arg(QString::fromLatin1(got.mid(std::max<qsizetype>(0, at - 40), 80).toPercentEncoding(" \t|")),
+                                      QString::fromLatin1(want.mid(std::max<qsizetype>(0, at - 40), 80).toPercentEncoding(" \t|")))));
+        }
     }
 
     void actionPrintsRecordsAffected()
