@@ -524,6 +524,7 @@ void Keyset::prepareStream(const QString& sql)
     sqlite3_finalize(keyQuery);
     keyQuery = st;
     streaming = true;
+    keys.numberRows();
     bindParams(keyQuery);
 }
 
@@ -543,8 +544,7 @@ void Keyset::readStream(size_t count)
             QVariant* cell = row.data();
             for (int i = 0; i < types.size(); ++i)
                 cell[i] = jetsql::readValue(keyQuery, i, types[i]);
-            const qint64 number = qint64(keys.size()) + 1;
-            keys.push_back(number);
+            const qint64 number = keys.nextNumber();
             streamed.emplace_back(number, std::move(row));
             continue;
         }

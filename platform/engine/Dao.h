@@ -483,6 +483,9 @@ public:
     void Requery();
     RecordsetPtr Clone();
     QList<QList<QVariant>> GetRows(int rows);
+    // The memory held for the keys of the rows reached so far, in bytes (shared with the clones):
+    // 8 a row for a table, dynaset or snapshot; none for a forward-only read, which counts its rows.
+    long long KeyBytes() const;
     void Close();
 
 private:

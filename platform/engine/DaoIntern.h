@@ -70,6 +70,39 @@ void exec(sqlite3* db, const QString& sql);
 // Runs `body` inside its own savepoint: released on success, rolled back on any exception.
 void inSavepoint(Database& db, const std::function<void()>& body);
 
+// The row keys of a keyset in their order, in fixed blocks: growing never copies the keys read
+// so far, nor holds twice their room. The rows of a forward-only read are numbered 1, 2, 3 ...
+// in the order read: those keys are counted, not kept.
+class KeyList {
+public:
+    size_t size() const { return m_numbered ? m_count : m_keys.size(); }
+    bool empty() const { return size() == 0; }
+    qint64 operator[](size_t i) const { return m_numbered ? qint64(i) + 1 : m_keys[i]; }
+    void push_back(qint64 key)
+    {
+        Q_ASSERT(!m_numbered);
+        m_keys.push_back(key);
+    }
+    void erase(size_t i)
+    {
+        Q_ASSERT(!m_numbered);
+        m_keys.erase(m_keys.begin() + std::ptrdiff_t(i));
+    }
+    void numberRows()
+    {
+        m_keys.clear();
+        m_count = 0;
+        m_numbered = true;
+    }
+    qint64 nextNumber() { return qint64(++m_count); }  // the key of a forward-only read's next row
+    size_t bytesHeld() const { return m_keys.size() * sizeof(qint64); }
+
+private:
+    std::deque<qint64> m_keys;
+    size_t m_count = 0;
+    bool m_numbered = false;
+};
+
 // The row keys of a recordset and its clones, collected lazily (8 bytes a row).
 // Keys are read in blocks by a statement that is reset before every call returns, so an open
 // recordset holds no read lock between calls: other programs and this connection write freely.
@@ -79,8 +112,7 @@ void inSavepoint(Database& db, const std::function<void()>& body);
 struct Keyset {
     ~Keyset();
     sqlite3* db = nullptr;
-    // Row keys in fixed blocks: growing never copies the keys read so far, nor holds twice their room.
-    std::deque<qint64> keys;
+    KeyList keys;
     sqlite3_stmt* keyQuery = nullptr;  // the keys from where the last block ended (reset between calls)
     sqlite3_stmt* values = nullptr;    // one row's values by key (bound at keySlot)
     int keySlot = 1;

@@ -145,6 +145,8 @@ long long Recordset::RecordCount() const
     });
 }
 
+long long Recordset::KeyBytes() const { return m_keys ? (long long)m_keys->keys.bytesHeld() : 0; }
+
 long long Recordset::AbsolutePosition() const
 {
     resync();
@@ -839,7 +841,7 @@ void Recordset::Delete()
         m_keys->forgetRead(k);
         resync();
         const long long i = m_pos;
-        m_keys->keys.erase(m_keys->keys.begin() + i);
+        m_keys->keys.erase(size_t(i));
         m_keys->erasures.push_back(i);
         ++m_keys->generation;
         if (i < m_keys->reached)

@@ -24,6 +24,7 @@ private slots:
     void addWhileKeysetIsOpen();
     void otherProgramWritesWhileOpen();
     void forwardOnlyReadsStraight();
+    void forwardOnlyKeepsNoKeys();
 
 private:
     std::unique_ptr<TestDb> t;
@@ -501,6 +502,34 @@ void TstRecordset::forwardOnlyReadsStraight()
     QCOMPARE(otherProgram(t->path, QStringLiteral("UPDATE Kunden SET Ort = 'Bonn' WHERE Nr = 1")), SQLITE_OK);
     rs->MoveFirst();
     QCOMPARE(errorOf([&] { rs->GetFields()["Nr"].Value(); }), 3219);
+    )
+}
+
+// A forward-only read counts its rows: whatever their number, it holds no key for them, while a
+// dynaset over the same rows holds one for every row it reached.
+void TstRecordset::forwardOnlyKeepsNoKeys()
+{
+    ENGINE_GUARD(
+    constexpr int kRows = 50000;
+    fillGross(*t, kRows);
+    auto rs = t->db->OpenRecordset(QStringLiteral("SELECT Nr, Name FROM Gross ORDER BY Nr"), dbOpenForwardOnly);
+    long long rows = 0;
+    long long sum = 0;
+    long long mostHeld = 0;
+    for (; !rs->Eof(); rs->MoveNext(), ++rows) {
+        sum += (*rs)["Nr"].Value().toLongLong();
+        mostHeld = std::max(mostHeld, rs->KeyBytes());
+    }
+    QCOMPARE(rows, (long long)kRows);
+    QCOMPARE(sum, (long long)kRows * (kRows + 1) / 2);
+    QCOMPARE(mostHeld, 0LL);
+    QCOMPARE(rs->RecordCount(), (long long)kRows);
+    rs->MovePrevious();  // the last row is still there to read
+    QCOMPARE((*rs)["Nr"].Value().toInt(), kRows);
+
+    auto dynaset = t->db->OpenRecordset(QStringLiteral("SELECT Nr, Name FROM Gross ORDER BY Nr"), dbOpenDynaset);
+    dynaset->MoveLast();
+    QVERIFY2(dynaset->KeyBytes() >= 8LL * kRows, qPrintable(QString::number(dynaset->KeyBytes())));
     )
 }
 
