@@ -3,6 +3,7 @@
 #include "Meldungen.h"
 #include "Wert.h"
 
+#include <QPointer>
 #include <QWidget>
 
 using namespace dao;
@@ -101,10 +102,24 @@ void DataControl::UpdateControls()
     }
 }
 
+namespace {
+// A typed text the field's type cannot take: the engine's message, then the element by its
+// label and what was typed, so that on a mask of many fields the user finds the one meant.
+DaoError umwandlungsfehlerBenannt(const DaoError& e, GebundenesElement* element, const QVariant& wert)
+{
+    QString text = e.Description;
+    if (QWidget* w = element->BindWidget())
+        text += QStringLiteral("\r\rFeld: ") + ElementBenennung(w);
+    text += QStringLiteral("\rEingabe: ") + wert.toString();
+    return DaoError(e.Number, text);
+}
+} // namespace
+
 bool DataControl::schreiben()
 {
     if (!m_rs)
         return false;
+    QPointer<QWidget> fehlerElement;
     try {
         if (m_rs->EditMode() == dbEditNone) {
             if (m_rs->BOF() || m_rs->Eof())
@@ -117,7 +132,14 @@ bool DataControl::schreiben()
             const QVariant wert = e->BindWert();
             if (IstEmpty(wert))
                 continue;
-            (*m_rs)[e->DataField()].SetValue(wert);
+            try {
+                (*m_rs)[e->DataField()].SetValue(wert);
+            } catch (const DaoError& f) {
+                if (f.Number != 3421)
+                    throw;
+                fehlerElement = e->BindWidget();
+                throw umwandlungsfehlerBenannt(f, e, wert);
+            }
         }
         const bool neu = m_rs->EditMode() == dbEditAdd;
         for (;;) {
@@ -152,6 +174,8 @@ bool DataControl::schreiben()
         } catch (const DaoError&) {
         }
         fehler(e, true);
+        if (fehlerElement)
+            fehlerElement->setFocus(); // the text stays there for correcting
         return false;
     }
     for (GebundenesElement* e : m_gebunden)

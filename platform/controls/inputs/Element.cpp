@@ -75,7 +75,8 @@ QString ElementBezeichnung(const QWidget* w)
 {
     if (!w)
         return QString();
-    if (const QString tag = ohneKuerzel(TagBeschriftung(ElementTag(w))); !tag.isEmpty())
+    // A label ends in ":" on the mask ("Preis:"); a message names the field without it.
+    if (const QString tag = ohneKuerzel(TagBeschriftung(ElementTag(w))).remove(QRegularExpression(QStringLiteral(":$"))); !tag.isEmpty())
         return tag;
     if (const QWidget* fenster = w->window())
         for (const QLabel* l : fenster->findChildren<QLabel*>())

@@ -324,6 +324,42 @@ private slots:
         QVERIFY(m_db->wert(sql).startsWith(datenfeld == QLatin1String("Eintritt") ? QStringLiteral("1980-02-28") : QStringLiteral("12.5")));
     }
 
+    // A text element on a number field (every number of a standard mask is one) takes any text;
+    // one the field cannot hold is refused when the record is saved, with a message that names
+    // the element by its label and what was typed. The text stays there, with the focus.
+    void umwandlungsfehlerNenntDasFeld_data()
+    {
+        QTest::addColumn<QString>("maske");
+        QTest::addColumn<QString>("feldname");
+        QTest::newRow("Standard-Maske") << QString() << "Punkte";
+        QTest::newRow("Beschriftung anders als das Feld")
+            << QString(kMaske).replace(QStringLiteral("EingabeGanzzahl: 0;Punkte;Punkte;"), QStringLiteral("EingabeText: 0;Punkte;Mitgliedspunkte;"))
+            << "Mitgliedspunkte (Datenfeld: Punkte)";
+    }
+    void umwandlungsfehlerNenntDasFeld()
+    {
+        QFETCH(QString, maske);
+        QFETCH(QString, feldname);
+        frmMaske* f = oeffnen(maske.isEmpty() ? QStringLiteral("Mitglieder") : QString(), maske);
+        TDBText* punkte = element<TDBText>(f, "Punkte");
+        QVERIFY(punkte);
+        const QString vorher = m_db->wert(QStringLiteral("SELECT Punkte FROM Mitglieder WHERE Nr = 1"));
+        tippen(punkte, QStringLiteral("abc"));
+        {
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), vbOK,
+                           QStringLiteral("Fehler: 3421\nBeschreibung: Datentypkonvertierungsfehler im Feld 'Punkte'.\n\nFeld: ") + feldname +
+                               QStringLiteral("\nEingabe: abc"));
+            SSDBData* nav = f->Navigator();
+            QTest::mouseClick(nav, Qt::LeftButton, {}, nav->buttonRect(SSDBData::ButtonNext).center());
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+        }
+        QCOMPARE(punkte->Text(), QStringLiteral("abc"));
+        QVERIFY(punkte->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == punkte);
+        QCOMPARE(element<TDBText>(f, "Name")->Text(), QStringLiteral("Adler"));
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT Punkte FROM Mitglieder WHERE Nr = 1")), vorher);
+    }
+
     // F6 takes a value from the list of the field's values as if it had been typed: it stays
     // when the element is left and is stored with the record; the list shows the field's format.
     // A locked element shows no list and takes nothing.
