@@ -480,6 +480,41 @@ private slots:
         QTRY_VERIFY(!fenster || !fenster->isVisible());
     }
 
+    // Another program stored a row since the sub-table read it: leaving the row by keys asks.
+    // Abbrechen keeps the typed text in the row, Nein shows the stored row, Ja writes over it.
+    void schreibkonflikt()
+    {
+        oeffnen(maske(QStringLiteral("Nr"), QStringLiteral("KopfNr")));
+        zuKopf(1);
+        TDBGrid* g = grid();
+        const QString sql = QStringLiteral("SELECT Notiz FROM Posten WHERE KopfNr = 1 AND Menge = 2");
+        for (int antwort : {int(vbCancel), int(vbNo), int(vbYes)}) {
+            g->setFocus();
+            QVERIFY(g->setBookmark(0));
+            QVERIFY(g->setCol(kNotiz));
+            const QString fremd = QStringLiteral("Fremd%1").arg(antwort);
+            m_db->ausfuehren(QStringLiteral("UPDATE Posten SET Notiz = '%1' WHERE KopfNr = 1 AND Menge = 2").arg(fremd));
+            taste(g, Qt::Key_F2);
+            taste(g, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Meine"));
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), antwort, QStringLiteral("Der Datensatz wurde geändert, seit er gelesen wurde"));
+            taste(g, Qt::Key_Down);
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+            QCOMPARE(m_db->zeilen(sql), antwort == vbYes ? QStringLiteral("Meine") : fremd);
+            if (antwort == vbCancel) {
+                QCOMPARE(g->Row(), 0);
+                QCOMPARE(g->columns()[kNotiz]->Text(), QStringLiteral("Meine"));
+                QVERIFY(g->DataChanged());
+                taste(g, Qt::Key_Escape);
+                QVERIFY(!g->DataChanged());
+            } else if (antwort == vbNo) {
+                QTRY_COMPARE(g->columns()[kNotiz]->CellText(g->LesezeichenVonPosition(0)), fremd);
+                QVERIFY(!g->DataChanged());
+            }
+        }
+    }
+
     // The first row of an empty sub-table, typed and committed by keys alone: Down, or Enter in
     // the last column, writes it with the master's link, updates the total and opens a new row.
     void ersteZeileMitTasten_data()

@@ -66,6 +66,14 @@ struct Auftragsdatenbank {
         sqlite3_close(h);
         return out;
     }
+    // A change written by another program.
+    void ausfuehren(const QString& sql) const
+    {
+        sqlite3* h = nullptr;
+        sqlite3_open(pfad.toUtf8().constData(), &h);
+        sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+    }
     // The stored SQL of a query as the file holds it.
     QString gespeichertesSql(const QString& name) const
     {

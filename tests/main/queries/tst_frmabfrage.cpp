@@ -410,6 +410,44 @@ private slots:
         QCOMPARE(m_db->wert(QStringLiteral("SELECT Betrag FROM Auftraege")), QStringLiteral("252500"));
     }
 
+    // Another program stored a result row since the query read it: leaving the row by keys
+    // asks. Abbrechen keeps the typed text, Nein shows the stored record, Ja writes over it.
+    void schreibkonfliktImErgebnis()
+    {
+        frmAbfrage* f = oeffnen(QString());
+        QVERIFY(f);
+        sqlEingeben(f, QStringLiteral("SELECT * FROM Kunden ORDER BY KdNr"));
+        TDBGrid* g = f->Grid(0);
+        const int ort = 2;
+        QCOMPARE(g->columns()[ort]->DataField(), QStringLiteral("Ort"));
+        for (int antwort : {int(vbCancel), int(vbNo), int(vbYes)}) {
+            g->setFocus();
+            QVERIFY(g->setBookmark(g->LesezeichenVonPosition(0)));
+            QVERIFY(g->setCol(ort));
+            QVERIFY(!g->columns()[ort]->Text().isEmpty()); // what the user reads before another program writes
+            const QString fremd = QStringLiteral("Fremdort%1").arg(antwort);
+            m_db->ausfuehren(QStringLiteral("UPDATE Kunden SET Ort = '%1' WHERE KdNr = 1").arg(fremd));
+            QTest::keyClick(ziel(g), Qt::Key_F2);
+            QTest::keyClick(ziel(g), Qt::Key_A, Qt::ControlModifier);
+            tippen(g, QStringLiteral("Meinort"));
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), antwort, QStringLiteral("Der Datensatz wurde geändert, seit er gelesen wurde"));
+            QTest::keyClick(ziel(g), Qt::Key_Down);
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+            QCOMPARE(m_db->wert(QStringLiteral("SELECT Ort FROM Kunden WHERE KdNr = 1")), antwort == vbYes ? QStringLiteral("Meinort") : fremd);
+            if (antwort == vbCancel) {
+                QCOMPARE(g->Row(), 0);
+                QCOMPARE(g->columns()[ort]->Text(), QStringLiteral("Meinort"));
+                QTest::keyClick(ziel(g), Qt::Key_Escape);
+                QVERIFY(!g->DataChanged());
+            } else if (antwort == vbNo) {
+                QCOMPARE(g->Row(), 0);
+                QCOMPARE(g->columns()[ort]->Text(), fremd);
+                QVERIFY(!g->DataChanged());
+            }
+        }
+    }
+
     void teilungAusDenEinstellungen()
     {
         const QString schluessel = QString::fromUtf8("AbfrageFensterElasticGridZeile0Höhe");
