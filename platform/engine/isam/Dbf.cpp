@@ -177,10 +177,44 @@ struct NativeField {
 // Days since 1 January 4713 BC (Julian day number), as Visual FoxPro keeps dates.
 qint64 julianDay(const QDate& d) { return d.toJulianDay(); }
 
-bool isBlank(const unsigned char* p, int n) {
-    for (int i = 0; i < n; ++i)
-        if (p[i] != ' ' && p[i] != 0) return false;
+// The length of a field without the blanks (spaces or NULs) at its end, eight bytes at a time:
+// a byte is a blank exactly when it has no bit outside 0x20.
+int trimmedLength(const unsigned char* p, int n) {
+    constexpr quint64 kNotBlank = 0xDFDFDFDFDFDFDFDFull;
+    while (n >= 8) {
+        quint64 w;
+        memcpy(&w, p + n - 8, 8);
+        if (w & kNotBlank) break;
+        n -= 8;
+    }
+    while (n > 0 && (p[n - 1] & 0xDF) == 0) --n;
+    return n;
+}
+
+bool isBlank(const unsigned char* p, int n) { return trimmedLength(p, n) == 0; }
+
+bool isAscii(const unsigned char* p, int n) {
+    constexpr quint64 kHigh = 0x8080808080808080ull;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        memcpy(&w, p + i, 8);
+        if (w & kHigh) return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] & 0x80) return false;
     return true;
+}
+
+// Cell setters that keep the cell's text buffer for the next value (a cursor reads one cell
+// per column over and over).
+void setNull(Cell& c) { c.kind = CellKind::Null; }
+void setInteger(Cell& c, qint64 v) { c.kind = CellKind::Integer; c.i = v; }
+void setReal(Cell& c, double v) { c.kind = CellKind::Real; c.d = v; }
+void setText(Cell& c, const void* p, int n) {
+    c.kind = CellKind::Text;
+    c.bytes.resize(n);
+    memcpy(c.bytes.data(), p, size_t(n));
 }
 
 // Parses a decimal number text exactly into an integer scaled by 10^scale.
@@ -296,6 +330,7 @@ public:
     qint64 nextRow(qint64 after) override;
     bool hasRow(qint64 rowid) override;
     void read(qint64 rowid, int col, Cell& out) override;
+    quint64 readRow(qint64 rowid, quint64 columns, Cell* out) override;
     qint64 rowEstimate() const override { return m_count; }
 
     qint64 append(const QList<Cell>& values) override;
@@ -329,6 +364,8 @@ private:
     void openMemo();
     const unsigned char* record(qint64 rowid);
     QByteArray readMemo(quint32 block, bool* ok);
+    void decode(const unsigned char* rec, qint64 rowid, int col, Cell& out);
+    bool isMemo(int col) const;
     void encodeRecord(const QList<Cell>& values, QByteArray& rec, QList<QPair<int, QByteArray>>& memos);
     void encodeField(const NativeField& f, int type, const Cell& v, unsigned char* dst,
                      QList<QPair<int, QByteArray>>& memos, int fieldIndex);
@@ -346,7 +383,7 @@ private:
     void pack();
     QByteArray encodeText(const QString& s, const NativeField& f);
     QString decodeText(const unsigned char* p, int n);
-    QByteArray decodeTextUtf8(const unsigned char* p, int n);
+    void decodeTextUtf8(const unsigned char* p, int n, QByteArray& out);
 
     QString m_name;
     QString m_finalPath, m_path;         // m_path differs while a new file lives under its temporary name
@@ -845,9 +882,10 @@ QString DbfTable::decodeText(const unsigned char* p, int n) {
     return m_decoder->decode(QByteArrayView(reinterpret_cast<const char*>(p), n));
 }
 
-QByteArray DbfTable::decodeTextUtf8(const unsigned char* p, int n) {
+// Into `out`, whose buffer is kept for the next text.
+void DbfTable::decodeTextUtf8(const unsigned char* p, int n, QByteArray& out) {
     if (!m_table.built) buildTable();
-    QByteArray out(qsizetype(n) * 3, Qt::Uninitialized);
+    out.resize(qsizetype(n) * 3);
     char* d = out.data();
     for (int i = 0; i < n; ++i) {
         if (p[i] < 0x80) *d++ = char(p[i]);
@@ -855,10 +893,12 @@ QByteArray DbfTable::decodeTextUtf8(const unsigned char* p, int n) {
             const QByteArray& u = m_table.utf8[p[i] - 0x80];
             memcpy(d, u.constData(), size_t(u.size()));
             d += u.size();
-        } else return decodeText(p, n).toUtf8();
+        } else {
+            out = decodeText(p, n).toUtf8();
+            return;
+        }
     }
-    out.truncate(d - out.constData());
-    return out;
+    out.resize(d - out.constData());
 }
 
 QByteArray DbfTable::readMemo(quint32 block, bool* ok) {
@@ -906,11 +946,40 @@ QByteArray DbfTable::readMemo(quint32 block, bool* ok) {
 
 void DbfTable::read(qint64 rowid, int col, Cell& out) {
     QMutexLocker lock(&m_mutex);
-    out = Cell{};
+    setNull(out);
     if (col < 0 || col >= m_columnField.size()) return;
+    decode(record(rowid), rowid, col, out);
+}
+
+bool DbfTable::isMemo(int col) const {
+    const char t = m_native[m_columnField[col]].type;
+    return t == 'M' || t == 'G' || t == 'P' || (t == 'B' && !m_vfp);
+}
+
+// One lock and one look-up of the record for the whole row; memo fields are read on demand.
+quint64 DbfTable::readRow(qint64 rowid, quint64 columns, Cell* out) {
+    QMutexLocker lock(&m_mutex);
+    const unsigned char* rec = record(rowid);
+    quint64 done = 0;
+    for (int col = 0; col < m_columnField.size(); ++col) {
+        const quint64 bit = quint64(1) << qMin(col, 63);
+        if (!(columns & bit) || isMemo(col)) continue;
+        setNull(out[col]);
+        decode(rec, rowid, col, out[col]);
+        done |= bit;
+    }
+    // a bit stands for several columns from 63 on: it is done only when all of them are
+    if (m_columnField.size() > 63 && (columns & (quint64(1) << 63))) {
+        for (int col = 63; col < m_columnField.size(); ++col)
+            if (isMemo(col)) done &= ~(quint64(1) << 63);
+    }
+    return done;
+}
+
+// The value of column `col` from the record `rec` (the caller holds the lock; `out` is Null).
+void DbfTable::decode(const unsigned char* rec, qint64 rowid, int col, Cell& out) {
     const NativeField& f = m_native[m_columnField[col]];
     const int type = m_fields[col].column.type;
-    const unsigned char* rec = record(rowid);
     if (f.nullBit >= 0 && m_nullFlagsField >= 0) {
         const NativeField& nf = m_native[m_nullFlagsField];
         const int byte = f.nullBit / 8;
@@ -920,14 +989,14 @@ void DbfTable::read(qint64 rowid, int col, Cell& out) {
     const int n = f.length;
     switch (f.type) {
     case 'C': {
-        int end = n;
-        while (end > 0 && (p[end - 1] == ' ' || p[end - 1] == 0)) --end;
+        const int end = trimmedLength(p, n);
         if (end == 0) return;
-        out.kind = CellKind::Text;
-        bool ascii = true;
-        for (int i = 0; i < end; ++i) if (p[i] >= 0x80) { ascii = false; break; }
-        if (ascii) out.bytes = QByteArray(reinterpret_cast<const char*>(p), end);  // already UTF-8
-        else out.bytes = decodeTextUtf8(p, end);
+        if (isAscii(p, end)) {
+            setText(out, p, end);  // already UTF-8
+        } else {
+            out.kind = CellKind::Text;
+            decodeTextUtf8(p, end, out.bytes);
+        }
         return;
     }
     case 'N': case 'F': {
@@ -949,7 +1018,8 @@ void DbfTable::read(qint64 rowid, int col, Cell& out) {
                 v = strtod(buf, &endp);
                 if (endp == buf || !std::isfinite(v)) return;
             }
-            out = (type == kBoolean) ? Cell::integer(v != 0 ? -1 : 0) : Cell::real(type == kSingle ? double(float(v)) : v);
+            if (type == kBoolean) setInteger(out, v != 0 ? -1 : 0);
+            else setReal(out, type == kSingle ? double(float(v)) : v);
             return;
         }
         QByteArray t(reinterpret_cast<const char*>(p), n);
@@ -957,19 +1027,19 @@ void DbfTable::read(qint64 rowid, int col, Cell& out) {
         if (t.isEmpty() || t.startsWith('*')) return;
         qint64 scaled;
         if (type == kCurrency) {
-            if (parseScaled(t, 4, &scaled)) out = Cell::integer(scaled);
+            if (parseScaled(t, 4, &scaled)) setInteger(out, scaled);
             return;
         }
         if (type == kByte || type == kInteger || type == kLong) {
-            if (parseScaled(t, 0, &scaled)) out = Cell::integer(scaled);
+            if (parseScaled(t, 0, &scaled)) setInteger(out, scaled);
             return;
         }
         t.replace(',', '.');
         char* endp = nullptr;
         const double v = strtod(t.constData(), &endp);
         if (endp == t.constData() || !std::isfinite(v)) return;
-        out = (type == kBoolean) ? Cell::integer(v != 0 ? -1 : 0) : Cell::real(v);
-        if (type == kSingle) out.d = double(float(v));
+        if (type == kBoolean) setInteger(out, v != 0 ? -1 : 0);
+        else setReal(out, type == kSingle ? double(float(v)) : v);
         return;
     }
     case 'D': {
@@ -983,25 +1053,24 @@ void DbfTable::read(qint64 rowid, int col, Cell& out) {
         d = (p[6] - '0') * 10 + (p[7] - '0');
         if (!QDate::isValid(y, m, d)) return;
         const char iso[10] = {char(p[0]), char(p[1]), char(p[2]), char(p[3]), '-', char(p[4]), char(p[5]), '-', char(p[6]), char(p[7])};
-        out = Cell::text(QByteArray(iso, 10));
+        setText(out, iso, 10);
         return;
     }
     case 'L': {
         const unsigned char c = p[0];
-        if (c == 'T' || c == 't' || c == 'Y' || c == 'y' || c == 'J' || c == 'j') out = Cell::integer(-1);
-        else if (c == 'F' || c == 'f' || c == 'N' || c == 'n') out = Cell::integer(0);
+        if (c == 'T' || c == 't' || c == 'Y' || c == 'y' || c == 'J' || c == 'j') setInteger(out, -1);
+        else if (c == 'F' || c == 'f' || c == 'N' || c == 'n') setInteger(out, 0);
         return;
     }
     case 'I': {
         const qint32 v = qint32(le32(p));
-        out = Cell::integer(v);
-        if (type == kBoolean) out.i = v ? -1 : 0;
+        setInteger(out, type == kBoolean ? (v ? -1 : 0) : v);
         return;
     }
     case 'Y': {
         qint64 v = qint64(quint64(le32(p)) | (quint64(le32(p + 4)) << 32));
-        if (type == kCurrency) out = Cell::integer(v);
-        else out = Cell::real(double(v) / 10000.0);
+        if (type == kCurrency) setInteger(out, v);
+        else setReal(out, double(v) / 10000.0);
         return;
     }
     case 'T': {
@@ -1020,7 +1089,7 @@ void DbfTable::read(qint64 rowid, int col, Cell& out) {
         if (m_vfp) {
             double v;
             memcpy(&v, p, 8);
-            out = Cell::real(v);
+            setReal(out, v);
             return;
         }
         [[fallthrough]];

@@ -42,6 +42,7 @@ public:
     qint64 nextRow(qint64 after) override { return m_t->nextRow(after); }
     bool hasRow(qint64 rowid) override { return m_t->hasRow(rowid); }
     void read(qint64 rowid, int col, Cell& out) override { m_t->read(rowid, col, out); }
+    quint64 readRow(qint64 rowid, quint64 columns, Cell* out) override { return m_t->readRow(rowid, columns, out); }
     qint64 rowEstimate() const override { return m_t->rowEstimate(); }
     qint64 append(const QList<Cell>&) override { throw DaoError(3027, m_why); }
     void update(qint64, const QList<Cell>&) override { throw DaoError(3027, m_why); }
@@ -79,6 +80,18 @@ private:
 };
 
 } // namespace
+
+quint64 Table::readRow(qint64 rowid, quint64 columns, Cell* out) {
+    const int n = int(fields().size());
+    quint64 done = 0;
+    for (int col = 0; col < n; ++col) {
+        const quint64 bit = quint64(1) << qMin(col, 63);
+        if (!(columns & bit)) continue;
+        read(rowid, col, out[col]);
+        done |= bit;
+    }
+    return done;
+}
 
 QString connectPrefix(int kind) {
     if (kind < 2 || kind > 14) return {};

@@ -73,6 +73,11 @@ public:
     virtual bool hasRow(qint64 rowid) = 0;
     // The value of column `col` of row `rowid` (which hasRow/nextRow gave).
     virtual void read(qint64 rowid, int col, Cell& out) = 0;
+    // Several columns of one row at once (how a scan reads): the columns whose bit is set in
+    // `columns` (bit 63 stands for column 63 and every column after it) into out[col], `out`
+    // holding a cell for every column. Returns the bits of the columns read; a format may leave
+    // costly ones (memos) to read(). The default reads column by column.
+    virtual quint64 readRow(qint64 rowid, quint64 columns, Cell* out);
     // The number of rows, or an upper estimate (for the query planner).
     virtual qint64 rowEstimate() const = 0;
 

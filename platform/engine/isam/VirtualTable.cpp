@@ -14,10 +14,13 @@
 #include <QMutex>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace isam {
 
@@ -43,7 +46,19 @@ struct IsamCursor {
     qint64 last = 0;    // the highest row id the plan asks for
     bool single = false;
     Cell cell;
+    // The columns the plan reads (bit 63: 63 and after) are read a row at a time into `cells`;
+    // `filled` says which the table gave, for row `cachedRow` as of write `writes`.
+    quint64 wanted = ~quint64(0);
+    quint64 filled = 0;
+    qint64 cachedRow = 0;
+    quint64 writes = 0;
+    std::vector<Cell> cells;
 };
+
+// Counts the writes through every virtual table of the process: a row a cursor holds is read
+// again after any write.
+std::atomic<quint64> g_writes{0};
+void noteWrite() { g_writes.fetch_add(1, std::memory_order_relaxed); }
 
 void setError(sqlite3_vtab* vt, const QByteArray& msg) {
     sqlite3_free(vt->zErrMsg);
@@ -177,11 +192,16 @@ int bestIndex(sqlite3_vtab* vt, sqlite3_index_info* info) {
     }
     // rows come in row id order: an ORDER BY rowid needs no sorting
     if (info->nOrderBy == 1 && info->aOrderBy[0].iColumn == -1 && !info->aOrderBy[0].desc) info->orderByConsumed = 1;
+    // the columns the statement reads, for the cursor to read a row at a time
+    info->idxStr = sqlite3_mprintf("%llx", static_cast<unsigned long long>(info->colUsed));
+    info->needToFreeIdxStr = 1;
     return SQLITE_OK;
 }
 
-int open(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
-    *out = &(new IsamCursor)->base;
+int open(sqlite3_vtab* vt, sqlite3_vtab_cursor** out) {
+    auto* c = new IsamCursor;
+    c->cells.resize(size_t(reinterpret_cast<IsamVtab*>(vt)->columns));
+    *out = &c->base;
     return SQLITE_OK;
 }
 
@@ -213,10 +233,12 @@ bool rowidBound(sqlite3_value* v, bool lower, bool inclusive, qint64* out) {
     return true;
 }
 
-int filter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite3_value** argv) {
+int filter(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc, sqlite3_value** argv) {
     auto* c = reinterpret_cast<IsamCursor*>(cur);
     auto* v = vtabOf(cur);
     try {
+        c->wanted = idxStr ? std::strtoull(idxStr, nullptr, 16) : ~quint64(0);
+        c->cachedRow = 0;
         c->single = false;
         c->last = std::numeric_limits<qint64>::max();
         if (idxNum == kEq && argc == 1) {
@@ -258,16 +280,35 @@ int next(sqlite3_vtab_cursor* cur) {
 
 int eof(sqlite3_vtab_cursor* cur) { return reinterpret_cast<IsamCursor*>(cur)->row == 0; }
 
+// The cell of column `col` of the cursor's row: from the row read at once for the plan's
+// columns, or read alone.
+const Cell& cellOf(IsamCursor* c, Table* table, int col) {
+    const quint64 bit = quint64(1) << qMin(col, 63);
+    const quint64 writes = g_writes.load(std::memory_order_relaxed);
+    bool current = c->cachedRow == c->row && c->writes == writes;
+    if (!current && (c->wanted & bit) && size_t(col) < c->cells.size()) {
+        c->cachedRow = 0;
+        c->filled = table->readRow(c->row, c->wanted, c->cells.data());
+        c->cachedRow = c->row;
+        c->writes = writes;
+        current = true;
+    }
+    if (current && (c->filled & bit)) return c->cells[size_t(col)];
+    table->read(c->row, col, c->cell);
+    return c->cell;
+}
+
 int column(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int col) {
     auto* c = reinterpret_cast<IsamCursor*>(cur);
+    const Cell* cell = nullptr;
     try {
-        vtabOf(cur)->table->read(c->row, col, c->cell);
+        cell = &cellOf(c, vtabOf(cur)->table.get(), col);
     } catch (const DaoError& e) {
         const QByteArray m = errorMessage(e);
         sqlite3_result_error(ctx, m.constData(), int(m.size()));
         return SQLITE_ERROR;
     }
-    const Cell& v = c->cell;
+    const Cell& v = *cell;
     switch (v.kind) {
     case CellKind::Null: sqlite3_result_null(ctx); break;
     case CellKind::Integer: sqlite3_result_int64(ctx, v.i); break;
@@ -298,6 +339,7 @@ Cell toCell(sqlite3_value* v) {
 int update(sqlite3_vtab* vt, int argc, sqlite3_value** argv, sqlite3_int64* newRowid) {
     auto* v = reinterpret_cast<IsamVtab*>(vt);
     if (v->damaged) return fail(vt, *v->damaged);
+    noteWrite();
     try {
         QString why;
         if (v->readOnly || !v->table->writable(&why))
@@ -375,6 +417,7 @@ int xCommit(sqlite3_vtab* vt) {
     return rc;
 }
 int xRollback(sqlite3_vtab* vt) {
+    noteWrite();
     const int rc = guarded(vt, [](Table* t) { t->rollback(); });
     leaveTransaction(reinterpret_cast<IsamVtab*>(vt));
     return rc;
@@ -390,6 +433,7 @@ int xRelease(sqlite3_vtab* vt, int n) { return guarded(vt, [n](Table* t) { t->re
 // made in gives it up.
 int xRollbackTo(sqlite3_vtab* vt, int n) {
     auto* v = reinterpret_cast<IsamVtab*>(vt);
+    noteWrite();
     if (v->firstSavepoint != std::numeric_limits<int>::min() && n < v->firstSavepoint)
         return guarded(vt, [](Table* t) { t->rollbackToStart(); });
     return guarded(vt, [n](Table* t) { t->rollbackTo(n); });
