@@ -275,11 +275,12 @@ bool TDBGrid::zeileVerlassen()
                 ok = m_quelle->zeileAendern(m_zeile, werte, &fehler);
                 continue;
             }
-            if (antwort == vbNo) {
+            m_cache.remove(m_zeile);
+            if (antwort == vbNo)
                 zeileVerwerfen();
-                m_cache.remove(m_zeile);
-                update();
-            }
+            else
+                ungetippteFelderNeuLesen();
+            update();
             return false;
         }
     }

@@ -331,6 +331,18 @@ void TDBGrid::pufferLaden()
     m_pufferGeladen = true;
 }
 
+void TDBGrid::ungetippteFelderNeuLesen()
+{
+    if (!m_pufferGeladen || m_zeile < 0 || aufNeuerZeile())
+        return;
+    const QVector<QVariant>* gespeichert = zeileHolen(m_zeile);
+    if (!gespeichert)
+        return;
+    for (qsizetype f = 0; f < gespeichert->size() && f < m_puffer.size(); ++f)
+        if (!m_geaenderteFelder.contains(int(f)))
+            m_puffer[f] = gespeichert->at(f);
+}
+
 void TDBGrid::pufferWertSetzen(const Column* spalte, const QVariant& wert)
 {
     if (!spalte || spalte->m_feld < 0 || m_zeile < 0)

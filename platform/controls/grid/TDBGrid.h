@@ -483,6 +483,9 @@ private:
     bool eingabeAblehnen(const Column* spalte, const QString& text, const QString& erwartet);
     void pufferLaden();
     void pufferWertSetzen(const Column* spalte, const QVariant& wert);
+    // The current row's edit goes on after its record was read again: the fields not typed take
+    // the values as now stored, the typed ones stay.
+    void ungetippteFelderNeuLesen();
     void cacheLeeren();
 
     // moving and editing

@@ -379,6 +379,25 @@ private slots:
         QVERIFY(g->setBookmark(g->LesezeichenVonPosition(0)));
         g->setCol(ort);
         const QString name = g->columns()[spalteVon(f, "Name")]->Text();
+        // Abbrechen: the typed text stays in the row, nothing is written; the fields not typed
+        // show the record as now stored, and Esc then gives up the edit and shows it whole.
+        {
+            m_db->ausfuehren(QStringLiteral("UPDATE Kunden SET Ort = 'Fremdort', Punkte = 4711 WHERE Name = '%1'").arg(name));
+            taste(g, Qt::Key_F2);
+            taste(g, Qt::Key_A, Qt::ControlModifier);
+            tippen(g, QStringLiteral("Meinort"));
+            Antwortskript skript;
+            skript.erwarte(QStringLiteral("MsgBox"), vbCancel, QStringLiteral("Der Datensatz wurde geändert, seit er gelesen wurde"));
+            taste(g, Qt::Key_Down);
+            QVERIFY2(skript.erfuellt(), qPrintable(skript.bericht()));
+            QCOMPARE(m_db->wert(QStringLiteral("SELECT Ort FROM Kunden WHERE Name = '%1'").arg(name)), QStringLiteral("Fremdort"));
+            QVERIFY(g->DataChanged());
+            QCOMPARE(g->columns()[ort]->Text(), QStringLiteral("Meinort"));
+            QCOMPARE(g->columns()[spalteVon(f, "Punkte")]->Text(), QStringLiteral("4711"));
+            taste(g, Qt::Key_Escape);
+            QVERIFY(!g->DataChanged());
+            QCOMPARE(g->columns()[ort]->Text(), QStringLiteral("Fremdort"));
+        }
         for (int antwort : {int(vbNo), int(vbYes)}) {
             const QString fremd = QStringLiteral("Fremdort%1").arg(antwort);
             m_db->ausfuehren(QStringLiteral("UPDATE Kunden SET Ort = '%1' WHERE Name = '%2'").arg(fremd, name));
