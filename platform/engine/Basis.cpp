@@ -528,31 +528,38 @@ void Keyset::prepareStream(const QString& sql)
     bindParams(keyQuery);
 }
 
+bool Keyset::stepStream()
+{
+    if (complete)
+        return false;
+    const int rc = sqlite3_step(keyQuery);
+    if (rc == SQLITE_ROW) {
+        keys.nextNumber();
+        return true;
+    }
+    const DaoError e = rc == SQLITE_DONE ? DaoError(0, QString()) : sqliteError(db, rc);
+    sqlite3_reset(keyQuery);  // the read lock goes with the last row
+    complete = true;
+    if (rc != SQLITE_DONE)
+        failWith(e);
+    return false;
+}
+
 void Keyset::readStream(size_t count)
 {
     constexpr size_t kKept = 8;
-    while (!complete && keys.size() < count) {
-        const int rc = sqlite3_step(keyQuery);
-        if (rc == SQLITE_ROW) {
-            // The oldest kept row's list takes the new row (no list made a row).
-            QList<QVariant> row;
-            if (streamed.size() >= kKept) {
-                row = std::move(streamed.front().second);
-                streamed.pop_front();
-            }
-            row.resize(types.size());
-            QVariant* cell = row.data();
-            for (int i = 0; i < types.size(); ++i)
-                cell[i] = jetsql::readValue(keyQuery, i, types[i]);
-            const qint64 number = keys.nextNumber();
-            streamed.emplace_back(number, std::move(row));
-            continue;
+    while (keys.size() < count && stepStream()) {
+        // The oldest kept row's list takes the new row (no list made a row).
+        QList<QVariant> row;
+        if (streamed.size() >= kKept) {
+            row = std::move(streamed.front().second);
+            streamed.pop_front();
         }
-        const DaoError e = rc == SQLITE_DONE ? DaoError(0, QString()) : sqliteError(db, rc);
-        sqlite3_reset(keyQuery);  // the read lock goes with the last row
-        complete = true;
-        if (rc != SQLITE_DONE)
-            failWith(e);
+        row.resize(types.size());
+        QVariant* cell = row.data();
+        for (int i = 0; i < types.size(); ++i)
+            cell[i] = jetsql::readValue(keyQuery, i, types[i]);
+        streamed.emplace_back(qint64(keys.size()), std::move(row));
     }
 }
 
@@ -696,15 +703,22 @@ bool Keyset::readJoinKeys(qint64 key, QList<qint64>& out)
     return rc == SQLITE_ROW;
 }
 
+const QList<QVariant>* Keyset::streamedRow(qint64 number) const
+{
+    for (const auto& [kept, row] : streamed)
+        if (kept == number)
+            return &row;
+    return nullptr;
+}
+
 bool Keyset::readRow(qint64 key, QList<QVariant>& out)
 {
     if (streaming) {
-        for (const auto& [number, row] : streamed)
-            if (number == key) {
-                out = row;
-                return true;
-            }
-        fail(3219);  // a forward-only recordset does not go back
+        const QList<QVariant>* row = streamedRow(key);
+        if (!row)
+            fail(3219);  // a forward-only recordset does not go back
+        out = *row;
+        return true;
     }
     sqlite3_reset(values);
     sqlite3_bind_int64(values, keySlot, key);

@@ -20,9 +20,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace dao {
 
@@ -423,6 +425,23 @@ private:
     Database* m_db = nullptr;
 };
 
+// One row of a forward-only read handed out by Recordset::ReadRows, valid during the call only.
+// Nothing is made until asked for; a text can be had as the UTF-8 bytes the file holds.
+class StoredRow {
+public:
+    QVariant Value(int column) const;  // as Field::Value gives it
+    // The value of a text or memo field as it is stored, UTF-8 unchecked (a file of another
+    // program may hold any bytes); false when it is Null or stored as anything but text (Value
+    // gives those).
+    bool StoredText(int column, std::string_view& text) const;
+
+private:
+    friend class Recordset;
+    sqlite3_stmt* m_stmt = nullptr;            // on the row, or:
+    const QList<QVariant>* m_values = nullptr; // a row read before, kept
+    const QList<int>* m_types = nullptr;
+};
+
 // ---------------------------------------------------------------------------------------------
 class Recordset : public std::enable_shared_from_this<Recordset> {
 public:
@@ -483,6 +502,10 @@ public:
     void Requery();
     RecordsetPtr Clone();
     QList<QList<QVariant>> GetRows(int rows);
+    // A forward-only recordset read from its current record to its end, each row handed to
+    // `row` as it is stored, for writing many rows out: no values made but those asked for, no
+    // row kept to go back to. The recordset then stands at its end. Other types fail with 3251.
+    void ReadRows(const std::function<void(const StoredRow&)>& row);
     // The memory held for the keys of the rows reached so far, in bytes (shared with the clones):
     // 8 a row for a table, dynaset or snapshot; none for a forward-only read, which counts its rows.
     long long KeyBytes() const;

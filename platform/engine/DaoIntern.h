@@ -145,6 +145,10 @@ struct Keyset {
     // recordset closes. Moving back to a row more than a few rows behind fails with 3219.
     void prepareStream(const QString& sql);
     bool streaming = false;
+    // A forward-only read on to its next row, the row's values left in the statement (`keyQuery`)
+    // and not kept; false at the end.
+    bool stepStream();
+    const QList<QVariant>* streamedRow(qint64 number) const;  // a row of those kept, or null
     // The rows as recordsets of this keyset last read them (the latest kReadsKept), for the
     // write-conflict check of Update and Delete; kept for updatable recordsets only.
     static constexpr size_t kReadsKept = 1024;

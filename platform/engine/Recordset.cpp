@@ -912,6 +912,57 @@ QList<QList<QVariant>> Recordset::GetRows(int rows)
     });
 }
 
+QVariant StoredRow::Value(int column) const
+{
+    if (column < 0 || column >= m_types->size())
+        fail(3265);
+    return m_values ? m_values->at(column) : jetsql::readValue(m_stmt, column, m_types->at(column));
+}
+
+bool StoredRow::StoredText(int column, std::string_view& text) const
+{
+    if (!m_stmt || column < 0 || column >= m_types->size() || sqlite3_column_type(m_stmt, column) != SQLITE_TEXT)
+        return false;
+    const int type = m_types->at(column);
+    if (type != dbText && type != dbMemo)
+        return false;
+    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    text = std::string_view(p, size_t(sqlite3_column_bytes(m_stmt, column)));
+    return true;
+}
+
+void Recordset::ReadRows(const std::function<void(const StoredRow&)>& row)
+{
+    guarded([&] {
+        ensureOpen();
+        if (m_type != dbOpenForwardOnly)
+            fail(3251);
+        Keyset& keys = *m_keys;
+        resync();
+        StoredRow stored;
+        stored.m_types = &keys.types;
+        // The rows reached already, from the current one on: the newest is still in the
+        // statement, those before it are kept.
+        for (long long at = std::max<long long>(m_pos, 0); at < (long long)keys.keys.size(); ++at) {
+            setCurrent(at);
+            const bool inStatement = at == (long long)keys.keys.size() - 1 && !keys.complete;
+            stored.m_stmt = inStatement ? keys.keyQuery : nullptr;
+            stored.m_values = inStatement ? nullptr : keys.streamedRow(keys.keys[size_t(at)]);
+            if (!inStatement && !stored.m_values)
+                fail(3219);
+            row(stored);
+        }
+        stored.m_stmt = keys.keyQuery;
+        stored.m_values = nullptr;
+        while (keys.stepStream()) {
+            setCurrent((long long)keys.keys.size() - 1);
+            row(stored);
+        }
+        m_pos = (long long)keys.keys.size();
+        m_valuesLoaded = false;
+    });
+}
+
 // ---------------------------------------------------------------------------------------------
 // Find: the keys that meet the criteria, then the first of them from the start position on.
 void Recordset::findIn(const QString& criteria, bool forward, long long start)

@@ -25,6 +25,7 @@ private slots:
     void otherProgramWritesWhileOpen();
     void forwardOnlyReadsStraight();
     void forwardOnlyKeepsNoKeys();
+    void readRowsHandsStoredRows();
 
 private:
     std::unique_ptr<TestDb> t;
@@ -530,6 +531,54 @@ void TstRecordset::forwardOnlyKeepsNoKeys()
     auto dynaset = t->db->OpenRecordset(QStringLiteral("SELECT Nr, Name FROM Gross ORDER BY Nr"), dbOpenDynaset);
     dynaset->MoveLast();
     QVERIFY2(dynaset->KeyBytes() >= 8LL * kRows, qPrintable(QString::number(dynaset->KeyBytes())));
+    )
+}
+
+// ReadRows goes on from the current record (one read before it comes from the rows kept), hands
+// texts as stored and every other value as Value gives it, and leaves the recordset at its end.
+void TstRecordset::readRowsHandsStoredRows()
+{
+    ENGINE_GUARD(
+    t->db->Execute(QStringLiteral("UPDATE Kunden SET Ort = Null WHERE Nr = 29"));
+    const QString sql = QStringLiteral("SELECT Nr, Ort, Betrag, Name & '!' AS N FROM Kunden ORDER BY Nr DESC");
+    auto rs = t->db->OpenRecordset(sql, dbOpenForwardOnly);
+    rs->MoveNext();
+    rs->MoveNext();
+    rs->MovePrevious();  // at Nr 28, kept; Nr 26 is the newest row read
+    QStringList seen;
+    rs->ReadRows([&](const StoredRow& row) {
+        std::string_view ort;
+        const bool stored = row.StoredText(1, ort);
+        std::string_view number;
+        QVERIFY(!row.StoredText(0, number) && !row.StoredText(2, number));
+        QString line = QStringLiteral("%1 %2 %3").arg(row.Value(0).toInt()).arg(row.Value(2).toDouble()).arg(row.Value(3).toString());
+        if (stored)
+            line += QLatin1Char(' ') + QString::fromUtf8(ort.data(), qsizetype(ort.size()));
+        else if (IstNull(row.Value(1)))
+            line += QStringLiteral(" Null");
+        else
+            line += QLatin1Char(' ') + row.Value(1).toString() + QStringLiteral(" (kept)");
+        seen << line;
+    });
+    QCOMPARE(seen.size(), 19);
+    QCOMPARE(seen[0], QStringLiteral("28 42 K72! Bonn (kept)"));
+    QCOMPARE(seen[1], QStringLiteral("26 39 K74! Bonn"));
+    QCOMPARE(seen[2], QStringLiteral("25 37.5 K75! Köln"));
+    QCOMPARE(seen.last(), QStringLiteral("1 1.5 K99! Köln"));
+    QVERIFY(rs->Eof());
+    QCOMPARE(rs->RecordCount(), 20LL);
+    QCOMPARE(errorOf([&] { rs->MoveNext(); }), 3021);
+    rs->ReadRows([&](const StoredRow&) { QFAIL("a row after the end"); });
+
+    auto fromStart = t->db->OpenRecordset(sql, dbOpenForwardOnly);
+    int rows = 0;
+    fromStart->ReadRows([&](const StoredRow& row) {
+        if (rows++ == 0)
+            QVERIFY(IstNull(row.Value(1)));  // Nr 29
+    });
+    QCOMPARE(rows, 20);
+    auto dynaset = t->db->OpenRecordset(sql, dbOpenDynaset);
+    QCOMPARE(errorOf([&] { dynaset->ReadRows([](const StoredRow&) {}); }), 3251);
     )
 }
 
