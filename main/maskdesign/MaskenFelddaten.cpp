@@ -149,7 +149,7 @@ void MaskenFelddaten::steuerelementeAnlegen()
     // The texts become parts of the element line: a ";" would split it.
     auto* ohneSemikolon = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^;\\r\\n]*")), this);
     for (int i = 0; i < 15; ++i) {
-        if (i == 4 || i == 6)
+        if (i == 4 || i == 6 || i == 7 || i == 10) // 4 and 6 are memos; 7 and 10 hold nothing
             continue;
         if (i == 11)
             Text1[i] = Listen->KombiSql;

@@ -39,7 +39,7 @@ public:
 
     MaskenFeldlisten* Listen = nullptr;
     QComboBox* Combo1[21] = {};
-    QLineEdit* Text1[15] = {};
+    QLineEdit* Text1[15] = {};  // 4, 6, 7 and 10 unused
     QPlainTextEdit* Text1_4 = nullptr;  // static text
     QPlainTextEdit* Text1_6 = nullptr;  // formula
     QCheckBox* Check1[9] = {};

@@ -103,6 +103,7 @@ DruckLL::DruckLL(QWidget* parent)
     AusgabeZielRpt = 0;
     SchriftartenZuweisen(this);
     FensterPosition(this, false);
+    FensterAnSchriftAnpassen(this);
 }
 
 DruckLL::~DruckLL() = default;

@@ -9,6 +9,11 @@
 #include "TDBGrid.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtMath>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMainWindow>
@@ -16,6 +21,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace {
 QList<QPointer<QWidget>>& register_()
@@ -191,6 +198,48 @@ void FensterPosition(QWidget* fenster, bool speichern, bool obenLinks)
     else if (!r->testAttribute(Qt::WA_Resized))
         r->adjustSize();
     r->move(bezug.x() + (bezug.width() - r->width()) / 2, bezug.y() + (bezug.height() - r->height()) / 2);
+}
+
+namespace {
+// How much larger a text control must grow to show its text whole (1 when it fits).
+double textFaktor(QWidget* w)
+{
+    QString text;
+    QSize noetig;
+    if (auto* l = qobject_cast<QLabel*>(w); l && l->pixmap().isNull() && !l->wordWrap()) {
+        text = l->text();
+        noetig = l->sizeHint();
+    } else if (auto* k = qobject_cast<QPushButton*>(w)) {
+        text = k->text();
+        const QFontMetrics fm(k->font());
+        noetig = QSize(fm.horizontalAdvance(QString(text).remove(QLatin1Char('&'))) + 8, fm.height() + 2);
+    } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+        text = static_cast<QAbstractButton*>(w)->text();
+        noetig = w->sizeHint();
+    }
+    if (text.trimmed().isEmpty() || w->width() <= 0 || w->height() <= 0)
+        return 1.0;
+    return std::max({1.0, double(noetig.width()) / w->width(), double(noetig.height()) / w->height()});
+}
+} // namespace
+
+void FensterAnSchriftAnpassen(QWidget* fenster)
+{
+    if (!fenster)
+        return;
+    double faktor = 1.0;
+    for (QWidget* w : fenster->findChildren<QWidget*>())
+        faktor = std::max(faktor, textFaktor(w));
+    if (faktor <= 1.0)
+        return;
+    faktor = std::min(faktor * 1.02, 2.5); // a little room for the panels' rounding
+    QSize neu(qCeil(fenster->width() * faktor), qCeil(fenster->height() * faktor));
+    if (const QScreen* schirm = fenster->screen())
+        neu = neu.boundedTo(schirm->availableGeometry().size());
+    const QPoint mitte = fenster->geometry().center();
+    fenster->resize(neu);
+    if (fenster->isWindow() && fenster->testAttribute(Qt::WA_Moved))
+        fenster->move(mitte - QPoint(neu.width() / 2, neu.height() / 2));
 }
 
 void FensterAktivieren(QWidget* fenster)

@@ -26,6 +26,10 @@ void SchriftartenZuweisen(QWidget* fenster);
 // With nothing stored, the window goes to the top-left corner (obenLinks) or is centred over
 // the main window. A restored rectangle that lies off the screen is moved onto it.
 void FensterPosition(QWidget* fenster, bool speichern, bool obenLinks = false);
+// A window whose controls stand at fixed coordinates, its panels sharing a new size among their
+// children: grows it, keeping its centre and within the screen, until the text of each label,
+// button, check and option box fits at the font it has now (a larger window font).
+void FensterAnSchriftAnpassen(QWidget* fenster);
 // A window whose rectangle lies wholly outside the screen (or its MDI area), as one saved on a
 // screen that is gone, is moved into sight; its size is kept where it fits.
 void InSichtBringen(QWidget* fenster);
