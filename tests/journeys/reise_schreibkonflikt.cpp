@@ -7,6 +7,8 @@
 // the same record is kept beside the user's without a question. Nothing is lost silently.
 #include "Fahrer.h"
 
+#include "maskwindow/MaskenElemente.h"
+#include "maskwindow/frmMaske.h"
 #include "tableview/frmTabelle.h"
 
 namespace {
@@ -15,6 +17,14 @@ const QString kFrage = QStringLiteral("Der Datensatz wurde geändert, seit er ge
 QString ausDatei(reise::Fahrer& f, int kunde, const QString& feld)
 {
     return reise::wertAusDatei(f.demo(), QStringLiteral("SELECT %1 FROM Kunden WHERE KundenNr = %2").arg(feld).arg(kunde));
+}
+// The mask's element beside the label `beschriftung`, and what it shows.
+MaskenElementInfo element(frmMaske* maske, const QString& beschriftung)
+{
+    for (const MaskenElementInfo& e : MaskenElementeAufzaehlen(*maske))
+        if (e.Beschriftung == beschriftung)
+            return e;
+    return {};
 }
 } // namespace
 
@@ -114,6 +124,64 @@ private slots:
         QCOMPARE(zeigt(4, QStringLiteral("Ort")), QStringLiteral("Meinort"));
 
         m_zweiteDb->Close();
+        m_zweiteDb.reset();
+        QString bericht;
+        QVERIFY2(f.pruefen(&bericht), qPrintable(bericht + QStringLiteral("\ngezeigt: ") + f.gezeigt().join(QStringLiteral(" | "))));
+    }
+
+    // The same in the mask window: the customer mask shows a record, the second program saves
+    // its Ort, the user types a new Ort and pages on with the tool "Vor".
+    void zweiSchreiberInDerMaske()
+    {
+        reise::Fahrer f;
+        QVERIFY(f.startenMitDemo());
+        QVERIFY(f.zentraleOeffnen(QStringLiteral("Benutzer-Maske"), QStringLiteral("Kunden")));
+        frmMaske* maske = nullptr;
+        QVERIFY(f.warte([&] { return (maske = f.fenster<frmMaske>()) != nullptr; }));
+        const int kunde = element(maske, QStringLiteral("Kunden-Nr.:")).Wert.toInt();
+        QVERIFY(kunde > 0);
+        const QString vorher = element(maske, QStringLiteral("Ort:")).Wert;
+        QCOMPARE(vorher, ausDatei(f, kunde, QStringLiteral("Ort")));
+        dao::DBEngine zweites;
+        auto zweiteDb = zweites.Workspaces(0).OpenDatabase(f.demo());
+        const auto zweiterSchreibt = [&](const QString& wert) {
+            auto rs = zweiteDb->OpenRecordset(QStringLiteral("SELECT * FROM Kunden WHERE KundenNr = %1").arg(kunde), dao::dbOpenDynaset);
+            rs->Edit();
+            (*rs)[QStringLiteral("Ort")].SetValue(wert);
+            rs->Update();
+        };
+        const auto ortTippenUndWeiter = [&](QMessageBox::StandardButton antwort) {
+            f.eintippen(element(maske, QStringLiteral("Ort:")).Steuerelement, QStringLiteral("Meinort"));
+            f.erwarteMeldung(kFrage, antwort);
+            QVERIFY(f.klickeWerkzeug(QStringLiteral("Einen Datensatz vorwärts blättern"), maske));
+            QVERIFY(f.warte([&] { return f.alleErwartetenGekommen() && !QApplication::activeModalWidget(); }));
+        };
+
+        // Nein: the mask stays on the record and shows the stored Ort.
+        zweiterSchreibt(QStringLiteral("Zweitort"));
+        ortTippenUndWeiter(QMessageBox::No);
+        QCOMPARE(element(maske, QStringLiteral("Kunden-Nr.:")).Wert.toInt(), kunde);
+        QCOMPARE(element(maske, QStringLiteral("Ort:")).Wert, QStringLiteral("Zweitort"));
+        QCOMPARE(ausDatei(f, kunde, QStringLiteral("Ort")), QStringLiteral("Zweitort"));
+
+        // Abbrechen: the typed Ort stays on screen, nothing is written.
+        zweiterSchreibt(QStringLiteral("Drittort"));
+        ortTippenUndWeiter(QMessageBox::Cancel);
+        QCOMPARE(element(maske, QStringLiteral("Kunden-Nr.:")).Wert.toInt(), kunde);
+        QCOMPARE(element(maske, QStringLiteral("Ort:")).Wert, QStringLiteral("Meinort"));
+        QCOMPARE(ausDatei(f, kunde, QStringLiteral("Ort")), QStringLiteral("Drittort"));
+        // Alt+R gives the typed text up: the mask shows the record as stored now.
+        f.taste(Qt::Key_R, Qt::AltModifier);
+        QCOMPARE(element(maske, QStringLiteral("Ort:")).Wert, QStringLiteral("Drittort"));
+
+        // Ja (after another change by the second program): the typed Ort is written over it and
+        // the mask pages on.
+        zweiterSchreibt(QStringLiteral("Viertort"));
+        ortTippenUndWeiter(QMessageBox::Yes);
+        QCOMPARE(ausDatei(f, kunde, QStringLiteral("Ort")), QStringLiteral("Meinort"));
+        QVERIFY(element(maske, QStringLiteral("Kunden-Nr.:")).Wert.toInt() != kunde);
+
+        zweiteDb->Close();
         QString bericht;
         QVERIFY2(f.pruefen(&bericht), qPrintable(bericht + QStringLiteral("\ngezeigt: ") + f.gezeigt().join(QStringLiteral(" | "))));
     }
