@@ -24,7 +24,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
-#include <QImageReader>
 #include <QLocale>
 #include <QMainWindow>
 #include <QPointer>
@@ -83,6 +82,21 @@ QFont schriftLesen(const QString& nameSchluessel, const QString& nameVorgabe, co
     if (ok && punkte > 0)
         schrift.setPointSizeF(punkte);
     return schrift;
+}
+
+// Program and icon folders, with the install folder as fallback; false when neither holds the icons.
+bool ordnerSuchen()
+{
+    gProgrammPfad = PfadMitBackslash(ProgrammOrdner());
+    gGrafikPfad = gProgrammPfad + QStringLiteral("Grafik/");
+    if (DateiVorhanden(gGrafikPfad + QStringLiteral("Abbruch16.ico")))
+        return true;
+    const QString installiert = PfadMitBackslash(InstallationsOrdner());
+    if (!DateiVorhanden(installiert + QStringLiteral("Grafik/Abbruch16.ico")))
+        return false;
+    gProgrammPfad = installiert;
+    gGrafikPfad = installiert + QStringLiteral("Grafik/");
+    return true;
 }
 
 void schriftersatzEinrichten()
@@ -282,10 +296,9 @@ void Main(const QStringList& argumente)
     SanduhrAn();
     gXPStil = true; // Qt always draws with the desktop's current style.
     CommonControlsInit();
-    // While the font configuration is still being read, the picture formats are looked up
-    // (every icon needs them, no font does).
-    QImageReader::supportedImageFormats();
     SchriftkonfigurationAbwarten();
+    // The folders are found before the splash, which shows the program's picture from there.
+    const bool symboleGefunden = ordnerSuchen();
     dienste.InfoboxZeigen();
     DoEvents();
 
@@ -309,25 +322,16 @@ void Main(const QStringList& argumente)
                         QStringLiteral("AnzeigeStatikbild"), QStringLiteral("AnzeigeOLE"), QStringLiteral("EingabeCombobox"),
                         QStringLiteral("EingabeTabelle")};
 
-    // 8: program and icon folders, with the install folder as fallback.
-    gProgrammPfad = PfadMitBackslash(ProgrammOrdner());
-    gGrafikPfad = gProgrammPfad + QStringLiteral("Grafik/");
-    if (!DateiVorhanden(gGrafikPfad + QStringLiteral("Abbruch16.ico"))) {
-        const QString installiert = PfadMitBackslash(InstallationsOrdner());
-        if (DateiVorhanden(installiert + QStringLiteral("Grafik/Abbruch16.ico"))) {
-            gProgrammPfad = installiert;
-            gGrafikPfad = installiert + QStringLiteral("Grafik/");
-        } else {
-            MsgBox(QStringLiteral("Achtung! Der Zugriff auf die Grafiksymbole ist nicht m\u00f6glich.\r\r"
-                                  "Falls der Programmaufruf nicht von dem bei der Installation angegebenen Verzeichnis\r"
-                                  "erfolgt, sollte der Aufruf von dort vorgenommen werden, da sonst die Symbole\r"
-                                  "und auch diverse Zusatzdateien nicht zur Verf\u00fcgung stehen.\r"
-                                  "Im Zweifel sollte das Programm einmal neu installiert werden, damit die\r"
-                                  "Men\u00fcdarstellung, Druckausgaben etc. wieder ordnungsgem\u00e4\u00df funktionieren.\r\r"
-                                  "Der momentane Aufrufpfad ist: ") + ProgrammOrdner(),
-                   vbOKOnly, gAnwendungsTitel);
-        }
-    }
+    // 8: the warning when the icon folder was not found.
+    if (!symboleGefunden)
+        MsgBox(QStringLiteral("Achtung! Der Zugriff auf die Grafiksymbole ist nicht m\u00f6glich.\r\r"
+                              "Falls der Programmaufruf nicht von dem bei der Installation angegebenen Verzeichnis\r"
+                              "erfolgt, sollte der Aufruf von dort vorgenommen werden, da sonst die Symbole\r"
+                              "und auch diverse Zusatzdateien nicht zur Verf\u00fcgung stehen.\r"
+                              "Im Zweifel sollte das Programm einmal neu installiert werden, damit die\r"
+                              "Men\u00fcdarstellung, Druckausgaben etc. wieder ordnungsgem\u00e4\u00df funktionieren.\r\r"
+                              "Der momentane Aufrufpfad ist: ") + ProgrammOrdner(),
+               vbOKOnly, gAnwendungsTitel);
 
     // What an update installed when the program last ended: finished, or taken back when the
     // installer was stopped half-way.

@@ -449,6 +449,15 @@ void ABBand::notify(bool structural)
         m_bar->bandChanged(this, structural);
 }
 
+// Tools added or removed. A popup band is filled into its menu each time it opens, and each
+// tool's shortcut follows the tool (a new tool has none, a removed one takes its own along):
+// only the bands on show are laid out anew.
+void ABBand::toolsChanged()
+{
+    if (m_type != AB::BandPopup)
+        notify(true);
+}
+
 void ABBand::setName(const QString& name) { m_name = name; }
 void ABBand::setCaption(const QString& caption) { if (m_caption != caption) { m_caption = caption; notify(true); } }
 void ABBand::setType(int type) { if (m_type != type) { m_type = type; notify(true); } }
@@ -477,7 +486,7 @@ ABTool* ABBand::insertTool(int index, int id, const QString& name)
     auto* t = new ABTool(this, id, name);
     t->m_caption = name;
     m_tools.insert(qBound(0, index, int(m_tools.size())), t);
-    notify(true);
+    toolsChanged();
     return t;
 }
 
@@ -489,7 +498,7 @@ void ABBand::removeTool(ABTool* tool)
         m_bar->forgetTool(tool);
     tool->m_band = nullptr;
     tool->deleteLater();
-    notify(true);
+    toolsChanged();
 }
 
 void ABBand::removeAllTools()
@@ -502,7 +511,7 @@ void ABBand::removeAllTools()
         t->m_band = nullptr;
         t->deleteLater();
     }
-    notify(true);
+    toolsChanged();
 }
 
 ABTool* ABBand::popupMenu(const QPoint& screenPos) { return m_bar ? m_bar->execPopup(this, screenPos) : nullptr; }
@@ -790,6 +799,12 @@ void ActiveBar2::setPopupHook(PopupHook hook) { popupHook() = std::move(hook); }
 
 void ActiveBar2::toolChanged(ABTool* tool, bool structural)
 {
+    // A popup band's tools show when its menu opens; what changes at once is their shortcuts.
+    if (tool->band() && tool->band()->type() == AB::BandPopup) {
+        if (m_shortcutActions.contains(tool) || !tool->shortcuts().isEmpty())
+            updateShortcutActions();
+        return;
+    }
     // The menu bar's titles are laid out with the bar.
     if (structural || (tool->band() && tool->band()->type() == AB::BandMenuBar)) {
         scheduleLayout();
@@ -822,7 +837,8 @@ void ActiveBar2::forgetTool(ABTool* tool)
 {
     m_widgetOfTool.remove(tool);
     if (QAction* a = m_shortcutActions.take(tool)) {
-        a->deleteLater();  // leaves the widget it was added to
+        a->setEnabled(false);  // the key of a removed tool does nothing from now on
+        a->deleteLater();      // leaves the widget it was added to
     }
 }
 
@@ -936,11 +952,14 @@ void ActiveBar2::rebuild()
     m_inRebuild = false;
 }
 
+// Each band widget takes the bar's font before its tools are added, so that they are made
+// with it rather than changed afterwards.
 QWidget* ActiveBar2::buildBandWidget(ABBand* band, Qt::Orientation orientation)
 {
     QWidget* result = nullptr;
     if (band->type() == AB::BandMenuBar) {
         auto* bar = new QMenuBar(this);
+        bar->setFont(font());
         bar->setNativeMenuBar(false);
         m_menuBar = bar;
         for (ABTool* t : band->m_tools) {
@@ -973,6 +992,7 @@ QWidget* ActiveBar2::buildBandWidget(ABBand* band, Qt::Orientation orientation)
         result = bar;
     } else if (band->type() == AB::BandStatusBar) {
         auto* bar = new QStatusBar(this);
+        bar->setFont(font());
         bar->setSizeGripEnabled(false);
         bool first = true;
         for (ABTool* t : band->m_tools) {
@@ -1006,6 +1026,7 @@ QWidget* ActiveBar2::buildBandWidget(ABBand* band, Qt::Orientation orientation)
         result = bar;
     } else {
         auto* bar = new ABBandWidget(band, orientation, this);
+        bar->setFont(font());
         for (ABTool* t : band->m_tools) {
             if (!t->visible())
                 continue;
@@ -1035,7 +1056,6 @@ QWidget* ActiveBar2::buildBandWidget(ABBand* band, Qt::Orientation orientation)
         result = bar;
     }
     result->setObjectName(band->name());
-    result->setFont(font());
     result->installEventFilter(this);
     m_bandWidgets << result;
     m_widgetOfBand.insert(band, result);

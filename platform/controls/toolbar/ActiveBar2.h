@@ -205,6 +205,7 @@ private:
     friend class ActiveBar2;
     ABBand(ActiveBar2* bar, const QString& name);
     void notify(bool structural);
+    void toolsChanged();
 
     ActiveBar2* m_bar;
     QString m_name;

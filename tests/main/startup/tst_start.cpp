@@ -15,7 +15,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QMainWindow>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -381,6 +384,37 @@ private slots:
             QCOMPARE(s.gezeigt().first().text.split(QLatin1Char('\n')).size(), 9);
             QCOMPARE(s.gezeigt().first().knoepfe, int(vbOKOnly));
         }
+    }
+
+    // The splash stands while start-up works and shows the program's picture from the icon
+    // folder, which start-up has found by the time the splash shows.
+    void startbildZeigtDasProgrammbild()
+    {
+        QImage bild(32, 32, QImage::Format_ARGB32);
+        bild.fill(Qt::darkBlue);
+        QVERIFY(bild.save(m_programm + QStringLiteral("/Grafik/Kartei32.ico"), "ICO"));
+        StartDiensteZuruecksetzen();
+        QPointer<QWidget> startbild;
+        bool geprueft = false;
+        const auto zeigen = Dienste().InfoboxZeigen;
+        Dienste().InfoboxZeigen = [&] {
+            zeigen();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QStringLiteral("about") && w->isVisible())
+                    startbild = w;
+        };
+        Dienste().InfoboxEntladen = [&] {
+            QVERIFY(startbild);
+            auto* picture = startbild->findChild<QLabel*>(QStringLiteral("Picture2"));
+            QVERIFY(picture);
+            QVERIFY(!picture->pixmap().isNull());
+            QCOMPARE(picture->pixmap().toImage().pixelColor(20, 20), QColor(Qt::darkBlue));
+            geprueft = true;
+        };
+        starten();
+        QVERIFY(geprueft);
+        if (startbild)
+            startbild->close();
     }
 
     void fensterzustand()

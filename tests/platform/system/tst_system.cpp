@@ -163,6 +163,13 @@ private slots:
         schreiben(m_ordner.filePath(QStringLiteral("abbruch16.ICO")), "x");
         QCOMPARE(DateiOhneGrossKleinFinden(m_ordner.path(), QStringLiteral("Abbruch16.ico")), m_ordner.filePath(QStringLiteral("abbruch16.ICO")));
         QVERIFY(DateiOhneGrossKleinFinden(m_ordner.path(), QStringLiteral("fehlt.ico")).isEmpty());
+        // The folder changes between two looks: what is on disk now counts.
+        schreiben(m_ordner.filePath(QStringLiteral("FEHLT.ico")), "x");
+        QCOMPARE(DateiOhneGrossKleinFinden(m_ordner.path(), QStringLiteral("fehlt.ico")), m_ordner.filePath(QStringLiteral("FEHLT.ico")));
+        QVERIFY(QFile::rename(m_ordner.filePath(QStringLiteral("abbruch16.ICO")), m_ordner.filePath(QStringLiteral("ABBRUCH16.ico"))));
+        QCOMPARE(DateiOhneGrossKleinFinden(m_ordner.path(), QStringLiteral("Abbruch16.ico")), m_ordner.filePath(QStringLiteral("ABBRUCH16.ico")));
+        QVERIFY(QFile::remove(m_ordner.filePath(QStringLiteral("ABBRUCH16.ico"))));
+        QVERIFY(DateiOhneGrossKleinFinden(m_ordner.path(), QStringLiteral("Abbruch16.ico")).isEmpty());
     }
 
     void antwortskriptZaehltUnerwartetes()

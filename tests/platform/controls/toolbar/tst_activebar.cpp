@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QComboBox>
@@ -388,6 +389,52 @@ private slots:
         bar->RecalcLayout();
         QTest::keyClick(&fenster, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(klick.count(), 2);
+    }
+
+    // Entries put into a menu while the bars are on show (the recently used databases): the
+    // bars stay as they are, the menu shows the entries when it opens, and their keys work.
+    void menuEntriesComeWithoutNewBars()
+    {
+        QWidget fenster;
+        auto* bar = new ActiveBar2(&fenster);
+        bar->resize(500, 300);
+        entwurfAufbauen(*bar);
+        auto* eingabe = new QLineEdit(&fenster);
+        eingabe->move(0, 250);
+        fenster.show();
+        fenster.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&fenster));
+        auto* menueleiste = qobject_cast<QMenuBar*>(bar->widgetForBand(bar->band(QStringLiteral("Menue"))));
+        QWidget* leiste = bar->widgetForBand(bar->band(QStringLiteral("mtbHauptleiste")));
+        QVERIFY(menueleiste && leiste);
+
+        ABBand* datei = bar->band(QStringLiteral("Datei"));
+        ABTool* eintrag = datei->insertTool(5, 90, QStringLiteral("Historie1"));
+        eintrag->setCaption(QStringLiteral("&1 Kunden.mdb"));
+        QVERIFY(eintrag->addShortcut(QStringLiteral("Control+Shift+K")));
+        datei->removeTool(datei->tool(QStringLiteral("dateisichern")));
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->widgetForBand(bar->band(QStringLiteral("Menue"))), menueleiste);
+        QCOMPARE(bar->widgetForBand(bar->band(QStringLiteral("mtbHauptleiste"))), leiste);
+
+        QAction* dateiMenue = menueleiste->actions().at(0);
+        QTest::mouseClick(menueleiste, Qt::LeftButton, {}, menueleiste->actionGeometry(dateiMenue).center());
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QCOMPARE(menuTexte(menu), QStringList({QStringLiteral("&Neu"), QStringLiteral("Ö&ffnen"), QStringLiteral("---"),
+                                               QStringLiteral("---"), QStringLiteral("&1 Kunden.mdb\tStrg+Umschalt+K"),
+                                               QStringLiteral("&Ende")}));
+        menu->close();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+
+        eingabe->setFocus();
+        QSignalSpy klick(bar, &ActiveBar2::ToolClick);
+        QTest::keyClick(&fenster, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(klick.count(), 1);
+        QCOMPARE(klick.at(0).at(0).value<ABTool*>(), eintrag);
+        datei->removeTool(eintrag);
+        QTest::keyClick(&fenster, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(klick.count(), 1);
     }
 
     void eachWindowKeepsItsOwnShortcuts()
