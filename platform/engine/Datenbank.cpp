@@ -125,8 +125,12 @@ const std::vector<QueryDefPtr>& Internal::queries(const Database& db) { return d
 // ---------------------------------------------------------------------------------------------
 Database::~Database()
 {
-    if (m_sqlite)
-        sqlite3_close_v2(m_sqlite);
+    if (!m_sqlite)
+        return;
+#ifdef DATORA_WITH_ISAM
+    isam::forgetConnection(m_sqlite);
+#endif
+    sqlite3_close_v2(m_sqlite);
 }
 
 QString Database::Version() const
@@ -179,6 +183,7 @@ void Database::Close()
         isam::detachExternals(m_sqlite);
     } catch (const DaoError&) {
     }
+    isam::forgetConnection(m_sqlite);
 #endif
     // An open transaction of this database is taken back (statements still open make the
     // handle a zombie that SQLite closes with the last of them).

@@ -230,6 +230,7 @@ DatabasePtr Workspace::openExternal(const QString& name, bool readOnly, const QS
         isam::attachAsMain(db->m_sqlite, info.kind, location, db->m_readOnly);
         db->loadCatalog();
     } catch (...) {
+        isam::forgetConnection(db->m_sqlite);
         sqlite3_close_v2(db->m_sqlite);
         db->m_sqlite = nullptr;
         throw;

@@ -298,4 +298,10 @@ void detachExternals(sqlite3* db) {
     }
 }
 
+void forgetConnection(sqlite3* db) {
+    Connections& c = connections();
+    QMutexLocker lock(&c.mutex);
+    c.byDb.remove(db);
+}
+
 } // namespace isam

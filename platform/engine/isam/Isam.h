@@ -85,6 +85,9 @@ QStringList attachAsMain(sqlite3* db, int kind, const QString& location, bool re
 QStringList refreshAttached(sqlite3* db, const QString& schema, QStringList* skipped = nullptr);
 // Detaches every schema attachExternal made on this connection.
 void detachExternals(sqlite3* db);
+// Forgets everything known about a connection that is being closed, "main" of an opened folder
+// included: its address may come back for another connection.
+void forgetConnection(sqlite3* db);
 
 // The columns of an external table, as the engine sees them (Jet types), without a connection.
 QList<FieldInfo> describeTable(int kind, const QString& location, const QString& table);

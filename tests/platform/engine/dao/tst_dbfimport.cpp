@@ -229,6 +229,48 @@ private slots:
             QFAIL(qPrintable(QStringLiteral("Fehler %1: %2").arg(e.Number).arg(e.Description)));
         }
     }
+
+    // A dBASE folder opened as a database and closed again: a database opened afterwards (whose
+    // connection may get the same address) copies into that folder as into any other, and
+    // nothing of the folder is written into its file.
+    void geschlossenerOrdnerBleibtDraussen()
+    {
+        try {
+            TestDb t;
+            const QString ordner = t.dir.filePath(QStringLiteral("dbf"));
+            QDir().mkpath(ordner);
+            t.table(QStringLiteral("Kunden"), {{QStringLiteral("Nr"), dbLong, 0}});
+            t.db->Execute(QStringLiteral("INSERT INTO Kunden (Nr) VALUES (7)"), dbFailOnError);
+            t.db->Execute(QStringLiteral("SELECT * INTO [ALT] IN '%1' 'dBASE III;' FROM Kunden").arg(ordner), dbFailOnError);
+            t.db->Close();
+            bool gleich = false;
+            for (int versuch = 0; versuch < 20 && !gleich; ++versuch) {
+                auto fremd = t.ws().OpenDatabase(ordner, false, false, QStringLiteral("dBASE III;"));
+                QVERIFY(fremd->GetTableDefs().Contains(QStringLiteral("ALT")));
+                sqlite3* alt = fremd->handle();
+                fremd->Close();
+                fremd.reset();
+                t.db = t.ws().OpenDatabase(t.path);
+                gleich = t.db->handle() == alt;
+                if (!gleich)
+                    t.db->Close();
+            }
+            if (!gleich)
+                QSKIP("the closed connection's address did not come back");
+            t.db->Execute(QStringLiteral("SELECT * INTO [NEU] IN '%1' 'dBASE III;' FROM Kunden").arg(ordner), dbFailOnError);
+            t.db->GetTableDefs().Refresh();
+            QVERIFY(!t.db->GetTableDefs().Contains(QStringLiteral("NEU")));
+            QVERIFY(QFile::exists(ordner + QStringLiteral("/NEU.dbf")));
+            t.db->Close();
+            QCOMPARE(t.raw(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE sql LIKE '%VIRTUAL%'")).toLongLong(), 0LL);
+            // the folder gone, the database opens as before
+            QVERIFY(QDir(ordner).removeRecursively());
+            t.db = t.ws().OpenDatabase(t.path);
+            QCOMPARE(t.own(QStringLiteral("SELECT Nr FROM Kunden")).toLongLong(), 7LL);
+        } catch (const DaoError& e) {
+            QFAIL(qPrintable(QStringLiteral("Fehler %1: %2").arg(e.Number).arg(e.Description)));
+        }
+    }
 };
 
 QTEST_MAIN(TstDbfImport)
