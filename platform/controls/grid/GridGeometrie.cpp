@@ -357,8 +357,7 @@ void TDBGrid::editorPlatzieren()
     r.adjust(1, 1, -1, -1);
     if (m_editor && m_editor->mehrzeilig()) {
         // A memo editor shows up to five lines over the rows below it, within the rows' area.
-        const int zeilen = std::min(5, m_editor->zeilenAnzahl());
-        const int hoehe = zeilen * QFontMetrics(font()).lineSpacing() + 6;
+        const int hoehe = m_editor->hoeheFuer(5);
         const int unten = datenOben() + datenHoehe();
         r.setHeight(std::max(r.height(), std::min(hoehe, unten - r.top())));
     }

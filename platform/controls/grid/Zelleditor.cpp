@@ -148,14 +148,17 @@ bool Zelleditor::zeileInnerhalb(int richtung) const
     return c.movePosition(richtung < 0 ? QTextCursor::Up : QTextCursor::Down);
 }
 
-int Zelleditor::zeilenAnzahl() const
+int Zelleditor::hoeheFuer(int hoechstens) const
 {
+    const QFontMetrics fm(widget()->font());
     if (!m_memo)
-        return 1;
+        return fm.height();
     int zeilen = 0;
     for (QTextBlock b = m_memo->document()->begin(); b.isValid(); b = b.next())
         zeilen += b.layout() && b.layout()->lineCount() > 0 ? b.layout()->lineCount() : 1;
-    return std::max(1, zeilen);
+    zeilen = std::clamp(zeilen, 1, std::max(1, hoechstens));
+    const int rand = 2 * m_memo->frameWidth() + 2 * int(m_memo->document()->documentMargin()) + 4;
+    return zeilen * (fm.lineSpacing() + 1) + rand;
 }
 
 void Zelleditor::beiEingabe(std::function<void()> rueckruf)

@@ -40,8 +40,8 @@ public:
     void setPasswort();
     // Whether the caret can move one line up (richtung -1) or down (+1) inside the text.
     bool zeileInnerhalb(int richtung) const;
-    // Lines the text takes at the editor's width (at least 1).
-    int zeilenAnzahl() const;
+    // The height that shows the text's lines whole, at most `hoechstens` of them (more scroll).
+    int hoeheFuer(int hoechstens) const;
     // Called on every change the user makes (not on setText).
     void beiEingabe(std::function<void()> rueckruf);
     // Called on every change of the text, also by setText (a line editor's, as the filter bar needs).

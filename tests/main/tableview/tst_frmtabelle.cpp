@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 
@@ -338,6 +339,11 @@ private slots:
         QVERIFY(g->EditActive());
         QCOMPARE(g->Col(), notiz);
         QCOMPARE(g->columns()[notiz]->Text(), QStringLiteral("Alpha\r\nBeta\r\nGamma"));
+        // The editor shows the three lines whole, over the rows below.
+        auto* memo = g->findChild<QPlainTextEdit*>();
+        QVERIFY(memo && memo->isVisible());
+        QVERIFY(memo->height() > 2 * g->CellRect(notiz, 0).height());
+        QCOMPARE(memo->verticalScrollBar()->maximum(), 0);
         // Up goes to the line above inside the text, not to the row above.
         taste(g, Qt::Key_Up);
         tippen(g, QStringLiteral("!"));
