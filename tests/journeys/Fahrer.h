@@ -122,6 +122,8 @@ public:
         for (const QString& name : demo.entryList(QDir::Files))
             QFile::copy(demo.filePath(name), m_daten + QLatin1Char('/') + name);
         qputenv("XDG_CONFIG_HOME", m_ordner->filePath(QStringLiteral("config")).toUtf8());
+        // What the program keeps beside the settings (the backup's change records) stays here too.
+        qputenv("XDG_DATA_HOME", m_ordner->filePath(QStringLiteral("share")).toUtf8());
         ProgrammOrdnerSetzen(QStringLiteral(DATORA_TEST_BINARY_DIR "/bin"));
         UhrSetzen(QDateTime(QDate(2026, 12, 27), QTime(9, 30)));
         m_waechter.setInterval(25);
