@@ -53,6 +53,21 @@ void tasteSetzen(ABBand* band, const char* name, const char* taste)
 }
 } // namespace
 
+void AlteMenuetitelNachfuehren(ActiveBar2& leiste)
+{
+    ABBand* menue = leiste.band(QString::fromUtf8(kBandMenueleiste));
+    if (!menue)
+        return;
+    const struct {
+        const char* band;
+        const char* alt;
+        const char* neu;
+    } titel[] = {{kBandFenster, "Fenster", "&Fenster"}, {kBandHilfe, "?", "&?"}};
+    for (const auto& t : titel)
+        if (ABTool* tool = menue->tool(QStringLiteral("m") + QString::fromUtf8(t.band)); tool && tool->caption() == QString::fromUtf8(t.alt))
+            tool->setCaption(QString::fromUtf8(t.neu));
+}
+
 void HauptfensterLayoutAufbauen(ActiveBar2& leiste)
 {
     naechsteId = 1;

@@ -19,3 +19,6 @@ inline constexpr const char* kBandPopup = "miPopup";
 
 // Builds the bands and tools of ActiveBar21 as designed.
 void HauptfensterLayoutAufbauen(ActiveBar2& leiste);
+// A layout saved by an earlier version keeps the menu captions of its day: "Fenster" and "?"
+// get the access keys they have since (a caption of the user's own stays as it is).
+void AlteMenuetitelNachfuehren(ActiveBar2& leiste);

@@ -112,6 +112,7 @@ void frmMain::laden()
     if (DateiVorhanden(MenueLayoutPfad()) && m_leiste->LoadLayout(MenueLayoutPfad()) &&
         DateiVorhanden(MenueAenderungenPfad()))
         m_leiste->LoadLayoutChanges(MenueAenderungenPfad());
+    AlteMenuetitelNachfuehren(*m_leiste);
     if (ABTool* t = m_leiste->tool(QString::fromUtf8(kBandHauptleiste), QStringLiteral("transaktionupdate")))
         t->setEnabled(false);
     if (ABTool* t = m_leiste->tool(QString::fromUtf8(kBandHauptleiste), QStringLiteral("transaktionrollback")))

@@ -880,6 +880,37 @@ private slots:
         QCOMPARE(GetSetting(kApp, kS, QStringLiteral("MainLeft")), QStringLiteral("90000"));
     }
 
+    void alteMenuelayoutsBekommenZugriffstasten()
+    {
+        // A layout saved before "Fenster" and "?" had access keys, with a caption of the
+        // user's own for "Datei".
+        frmMain* f = starten();
+        ABBand* menue = f->Leiste()->band(QString::fromUtf8(kBandMenueleiste));
+        const auto werkzeug = [&menue](const char* band) { return menue->tool(QStringLiteral("m") + QString::fromUtf8(band)); };
+        werkzeug(kBandFenster)->setCaption(QStringLiteral("Fenster"));
+        werkzeug(kBandHilfe)->setCaption(QStringLiteral("?"));
+        werkzeug(kBandDatei)->setCaption(QStringLiteral("Date&ien"));
+        beenden();
+        QVERIFY(QFile(MenueLayoutPfad()).open(QIODevice::ReadOnly));
+
+        f = starten();
+        menue = f->Leiste()->band(QString::fromUtf8(kBandMenueleiste));
+        QStringList titel;
+        for (ABTool* t : menue->tools())
+            titel << t->caption();
+        QCOMPARE(titel, (QStringList{"Date&ien", "&Bearbeiten", "A&nsicht", "&Fenster", "&?"}));
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        for (const auto& [taste, band] : {std::pair{Qt::Key_F, kBandFenster}, std::pair{Qt::Key_Question, kBandHilfe}}) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, taste, Qt::AltModifier);
+            QWidget* offen = QApplication::activePopupWidget();
+            QVERIFY2(offen && offen->objectName() == QString::fromUtf8(band), band);
+            QTest::keyClick(offen, Qt::Key_Escape);
+            if (QApplication::activePopupWidget())
+                QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
+    }
+
     void popupAuswahl_data()
     {
         QTest::addColumn<QString>("antwort");
