@@ -1,16 +1,23 @@
 // Start-up and opening databases:
 //   start_leer                 process start to an empty QMainWindow painted (ms), the baseline
+//   start_leer_text            the same window with one line of text in it (ms): what the first
+//                              text costs (the font configuration and a font), for comparison
 //   start_datora_demo          process start to the main window on the demo database with the
 //                              data centre's list painted for the first time and the start-up
 //                              sequence ended (ms), the same executable and libraries
-//   start_verhaeltnis          the two as a ratio (x); the goal is at most 2
+//   start_verhaeltnis          program / empty window (x): the median of the ratios of the
+//                              starts made in pairs, with the smallest and largest ratio in
+//                              start_verhaeltnis_min and _max; the goal is at most 1.5
+//   start_verhaeltnis_text     program / window with text (x), median of the pairs
 //   oeffnen_3_tabellen         DatenbankOeffnen of a database of 3 tables, data centre refreshed (ms)
 //   oeffnen_1000_tabellen      the same for 1,000 tables (ms)
 //   oeffnen_verhaeltnis        the two as a ratio (x)
 //   start_*_cpu                the same starts in processor time (ms, ratio x), steadier on a
 //                              busy machine
-// Times are medians of several runs; each start is a process of its own (this program, called
-// with --kind).
+// Times are medians of 11 rounds; each round starts the three in turn, each as a process of its
+// own (this program, called with --kind). The platform is the one QT_QPA_PLATFORM names
+// (scripts/bench: offscreen); under a real X server the empty window also pays for the
+// connection.
 #include "Dao.h"
 #include "Ordner.h"
 #include "Schriftvorbereitung.h"
@@ -26,6 +33,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTimer>
@@ -48,6 +56,20 @@ double median(std::vector<double> werte)
 {
     std::sort(werte.begin(), werte.end());
     return werte[werte.size() / 2];
+}
+
+// Prints the median of the ratios a[i] / b[i] of the pairs, with the smallest and the largest.
+void verhaeltnisDrucken(const char* name, const std::vector<double>& a, const std::vector<double>& b)
+{
+    std::vector<double> r;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i] > 0 && b[i] > 0)
+            r.push_back(a[i] / b[i]);
+    if (r.empty())
+        return;
+    std::printf("%s %.2f x\n", name, median(r));
+    std::printf("%s_min %.2f x\n", name, *std::min_element(r.begin(), r.end()));
+    std::printf("%s_max %.2f x\n", name, *std::max_element(r.begin(), r.end()));
 }
 
 // Ends the process once the watched widget has painted.
@@ -78,13 +100,16 @@ private:
     bool m_gemalt = false;
 };
 
-int kindLeer(int argc, char** argv)
+int kindLeer(int argc, char** argv, bool mitText)
 {
     QApplication app(argc, argv);
     QMainWindow fenster;
     fenster.resize(800, 600);
+    if (mitText)
+        fenster.setCentralWidget(new QLabel(QStringLiteral("Bereit")));
     NachDemMalen beobachter;
-    fenster.installEventFilter(&beobachter);
+    QWidget* beobachtet = mitText ? fenster.centralWidget() : &fenster;
+    beobachtet->installEventFilter(&beobachter);
     fenster.show();
     return app.exec();
 }
@@ -176,8 +201,8 @@ double oeffnenZeit(const QString& pfad)
 int main(int argc, char** argv)
 {
     if (argc >= 3 && QByteArray(argv[1]) == "--kind") {
-        if (QByteArray(argv[2]) == "leer")
-            return kindLeer(argc, argv);
+        if (QByteArray(argv[2]) == "leer" || QByteArray(argv[2]) == "text")
+            return kindLeer(argc, argv, QByteArray(argv[2]) == "text");
         if (argc >= 4)
             return kindDatora(argc, argv, QString::fromLocal8Bit(argv[3]));
         return 2;
@@ -188,23 +213,33 @@ int main(int argc, char** argv)
     QFile::remove(demo);
     QFile::copy(QStringLiteral(DATORA_BENCH_PROGRAMMORDNER "/Demo/Datora-Demo.mdb"), demo);
 
-    std::vector<double> leer, datora, leerCpu, datoraCpu;
-    prozessZeit(selbst, {QStringLiteral("--kind"), QStringLiteral("leer")}); // warm the caches
-    prozessZeit(selbst, {QStringLiteral("--kind"), QStringLiteral("datora"), demo});
+    std::vector<double> leer, text, datora, leerCpu, textCpu, datoraCpu;
+    const QStringList alsLeer{QStringLiteral("--kind"), QStringLiteral("leer")};
+    const QStringList alsText{QStringLiteral("--kind"), QStringLiteral("text")};
+    const QStringList alsDatora{QStringLiteral("--kind"), QStringLiteral("datora"), demo};
+    prozessZeit(selbst, alsLeer); // warm the caches
+    prozessZeit(selbst, alsText);
+    prozessZeit(selbst, alsDatora);
     for (int lauf = 0; lauf < 11; ++lauf) {
         double cpu = 0;
-        leer.push_back(prozessZeit(selbst, {QStringLiteral("--kind"), QStringLiteral("leer")}, &cpu));
+        leer.push_back(prozessZeit(selbst, alsLeer, &cpu));
         leerCpu.push_back(cpu);
-        datora.push_back(prozessZeit(selbst, {QStringLiteral("--kind"), QStringLiteral("datora"), demo}, &cpu));
+        text.push_back(prozessZeit(selbst, alsText, &cpu));
+        textCpu.push_back(cpu);
+        datora.push_back(prozessZeit(selbst, alsDatora, &cpu));
         datoraCpu.push_back(cpu);
     }
-    const double l = median(leer), d = median(datora), lc = median(leerCpu), dc = median(datoraCpu);
-    std::printf("start_leer %.1f ms\n", l);
-    std::printf("start_datora_demo %.1f ms\n", d);
-    std::printf("start_verhaeltnis %.2f x\n", d / l);
-    std::printf("start_leer_cpu %.1f ms\n", lc);
-    std::printf("start_datora_demo_cpu %.1f ms\n", dc);
-    std::printf("start_verhaeltnis_cpu %.2f x\n", dc / lc);
+    std::printf("start_leer %.1f ms\n", median(leer));
+    std::printf("start_leer_text %.1f ms\n", median(text));
+    std::printf("start_datora_demo %.1f ms\n", median(datora));
+    verhaeltnisDrucken("start_verhaeltnis", datora, leer);
+    verhaeltnisDrucken("start_verhaeltnis_text", datora, text);
+    std::printf("start_leer_cpu %.1f ms\n", median(leerCpu));
+    std::printf("start_leer_text_cpu %.1f ms\n", median(textCpu));
+    std::printf("start_datora_demo_cpu %.1f ms\n", median(datoraCpu));
+    verhaeltnisDrucken("start_verhaeltnis_cpu", datoraCpu, leerCpu);
+    verhaeltnisDrucken("start_verhaeltnis_text_cpu", datoraCpu, textCpu);
+    std::fflush(stdout);
 
     // Opening in this process, with the main window and the data centre.
     qputenv("XDG_CONFIG_HOME", (cacheOrdner() + QStringLiteral("/oeffnen-config")).toUtf8());

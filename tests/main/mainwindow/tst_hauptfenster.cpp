@@ -14,6 +14,7 @@
 #include "startup/SqlTexte.h"
 #include "startup/Texte.h"
 
+#include "ABWidgets.h"
 #include "TDBGrid.h"
 
 #include <QDialog>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
@@ -117,6 +119,40 @@ private slots:
         QVERIFY(!tool(kBandDatei, QStringLiteral("dateikomprimieren"))->enabled());
         QVERIFY(!tool(kBandHauptleiste, QStringLiteral("transaktionupdate"))->enabled());
         QCOMPARE(frmMain::Instanz()->Leiste()->localizedText(22), QStringLiteral("Schlie\u00dfen"));
+    }
+
+    // Started on a database, the window is whole once it shows: the toolbar with its pictures,
+    // the data centre's list, the database in the status band and, as the user opens the menu
+    // at once, in the Datei menu's recently used list.
+    void startAufDatenbankIstGleichVollstaendig()
+    {
+        const QString datei = pfad(QStringLiteral("a.mdb"));
+        datenbankAnlegen(datei);
+        frmMain* f = starten({QStringLiteral("MDB:") + datei});
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QCOMPARE(f->AktiveDatenbank(), QStringLiteral("a.mdb"));
+        frmZentrale* z = frmZentrale::Instanz();
+        QVERIFY(z && z->isVisible());
+        QStringList liste;
+        for (int i = 0; i < z->Zeilenanzahl(); ++i)
+            liste << z->Anzeige(i);
+        QVERIFY2(liste.contains(QStringLiteral("Kunden")), qPrintable(liste.join(QLatin1Char('|'))));
+        for (const char* name : {"dateineu", "datei\u00f6ffnen", "dateispeichern", "Ende"}) {
+            auto* knopf = qobject_cast<ABToolWidget*>(f->Leiste()->widgetForTool(tool(kBandHauptleiste, QString::fromUtf8(name))));
+            QVERIFY2(knopf && knopf->isVisible() && knopf->showsPicture(), name);
+        }
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QStringList texte;
+        for (const QAction* a : menu->actions())
+            texte << a->text();
+        QVERIFY2(texte.contains(QStringLiteral("&1. ") + datei), qPrintable(texte.join(QLatin1Char('|'))));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        if (QApplication::activePopupWidget())
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
     }
 
     void menuesPerAltTaste_data()
