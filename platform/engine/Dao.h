@@ -430,9 +430,9 @@ private:
 class StoredRow {
 public:
     QVariant Value(int column) const;  // as Field::Value gives it
-    // The value of a text or memo field as it is stored, UTF-8 unchecked (a file of another
-    // program may hold any bytes); false when it is Null or stored as anything but text (Value
-    // gives those).
+    // A value stored as text, as the file holds it: UTF-8 unchecked (a file of another program
+    // may hold any bytes), and in a field of another type (a date) its stored form, which Value
+    // converts. False when it is Null or stored as anything but text (Value gives those).
     bool StoredText(int column, std::string_view& text) const;
 
 private:

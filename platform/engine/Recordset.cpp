@@ -923,9 +923,6 @@ bool StoredRow::StoredText(int column, std::string_view& text) const
 {
     if (!m_stmt || column < 0 || column >= m_types->size() || sqlite3_column_type(m_stmt, column) != SQLITE_TEXT)
         return false;
-    const int type = m_types->at(column);
-    if (type != dbText && type != dbMemo)
-        return false;
     const char* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     text = std::string_view(p, size_t(sqlite3_column_bytes(m_stmt, column)));
     return true;

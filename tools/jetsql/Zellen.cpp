@@ -60,16 +60,11 @@ void appendDouble(Buffer& line, double v)
     line.append(buf, size_t(r.ptr - buf));
 }
 
-// A date as it is stored ("2026-12-26" or "2026-12-26 10:30:00").
-void appendDate(Buffer& line, const QDateTime& dt)
+// A date as it is stored ("2026-12-26" or "2026-12-26 10:30:00"), of the years 1 to 9999.
+void appendDate(Buffer& line, QDate date, QTime t)
 {
     int year = 0, month = 0, day = 0;
-    dt.date().getDate(&year, &month, &day);
-    if (year < 1 || year > 9999) {
-        line += jetsql::dateToText(dt).toStdString();
-        return;
-    }
-    const QTime t = dt.time();
+    date.getDate(&year, &month, &day);
     char buf[20];
     auto put = [&buf](int at, int v, int width) {
         for (int i = width; i-- > 0; v /= 10) buf[at + i] = char('0' + v % 10);
@@ -88,6 +83,15 @@ void appendDate(Buffer& line, const QDateTime& dt)
         n = 19;
     }
     line.append(buf, n);
+}
+
+void appendDate(Buffer& line, const QDateTime& dt)
+{
+    const int year = dt.date().year();
+    if (year < 1 || year > 9999)
+        line += jetsql::dateToText(dt).toStdString();
+    else
+        appendDate(line, dt.date(), dt.time());
 }
 
 // The length of the UTF-8 sequence at `p` (a letter beyond ASCII), 0 when it is not one: too
@@ -174,4 +178,14 @@ void appendCell(Buffer& line, const QVariant& v)
     }
     appendText(line, v.toString());
 }
+bool appendStoredDate(Buffer& line, std::string_view stored)
+{
+    QDate date;
+    QTime time;
+    if (!jetsql::storedDateParts(stored.data(), int(stored.size()), date, time))
+        return false;
+    appendDate(line, date, time);
+    return true;
+}
+
 } // namespace zellen

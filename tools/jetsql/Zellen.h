@@ -18,4 +18,8 @@ void appendText(Buffer& line, const QString& text);
 // sequence as U+FFFD, the mark left out.
 void appendStoredText(Buffer& line, std::string_view utf8);
 
+// A date stored in its usual form ("2026-12-26", "2026-12-26 10:30:00"), written as appendCell
+// writes its value, without making one; false for every other stored form (nothing written).
+bool appendStoredDate(Buffer& line, std::string_view stored);
+
 } // namespace zellen

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -39,17 +40,23 @@ int main(int argc, char** argv)
                 namen << felder[i].Name();
             out << namen.join(QLatin1Char('\t')) << '\n';
             out.flush();
-            // Texts go out as the file holds them, the other values as the engine reads them.
+            // Texts go out as the file holds them, dates in their usual stored form straight
+            // from it, the other values as the engine reads them.
             const int spalten = felder.Count();
+            std::vector<int> typen;
+            for (int i = 0; i < spalten; ++i)
+                typen.push_back(felder[i].Type());
             zellen::Buffer zeilen;
             zeilen.reserve(70000);
             rs->ReadRows([&](const dao::StoredRow& zeile) {
                 for (int i = 0; i < spalten; ++i) {
                     if (i) zeilen += '\t';
+                    const int typ = typen[size_t(i)];
                     std::string_view text;
-                    if (zeile.StoredText(i, text))
+                    const bool stored = zeile.StoredText(i, text);
+                    if (stored && (typ == dao::dbText || typ == dao::dbMemo))
                         zellen::appendStoredText(zeilen, text);
-                    else
+                    else if (!stored || typ != dao::dbDate || !zellen::appendStoredDate(zeilen, text))
                         zellen::appendCell(zeilen, zeile.Value(i));
                 }
                 zeilen += '\n';

@@ -40,6 +40,10 @@ QVariant fromStorage(const QVariant& stored, int type);
 void bindValue(sqlite3_stmt* stmt, int slot, const QVariant& value, int type);
 // Reads column `col` of the current row in program form for DAO type `type`.
 QVariant readValue(sqlite3_stmt* stmt, int col, int type);
+// A date stored in its usual form ("YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS", a T for the blank,
+// nothing around it): its date and time, which readValue gives as they are (no zone moves
+// them). False for every other text, which readValue reads the long way.
+bool storedDateParts(const char* p, int n, QDate& date, QTime& time);
 
 // The text form Jet uses for & and LIKE on a non-text value: numbers with the default locale's
 // decimal separator (QLocale()), no group separators; dates in the locale's short date form

@@ -329,12 +329,9 @@ void bindValue(sqlite3_stmt* stmt, int slot, const QVariant& value, int type)
     }
 }
 
-namespace {
-// A date stored in its usual form ("YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS", nothing around it),
-// read straight from the stored bytes; nullopt for every other text (read the long way).
-std::optional<QDateTime> storedDate(const char* p, int n)
+bool storedDateParts(const char* p, int n, QDate& date, QTime& time)
 {
-    if (n != 10 && n != 19) return std::nullopt;
+    if (n != 10 && n != 19) return false;
     auto num = [p](int from, int len, bool& ok) {
         int v = 0;
         for (int i = from; i < from + len; ++i) {
@@ -353,10 +350,20 @@ std::optional<QDateTime> storedDate(const char* p, int n)
         mi = num(14, 2, ok);
         s = num(17, 2, ok);
     }
-    if (!ok) return std::nullopt;
-    const QDate date(y, m, d);
-    const QTime time(h, mi, s);
-    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    if (!ok) return false;
+    date = QDate(y, m, d);
+    time = QTime(h, mi, s);
+    return date.isValid() && time.isValid();
+}
+
+namespace {
+// A date stored in its usual form read straight from the stored bytes; nullopt for every other
+// text (read the long way).
+std::optional<QDateTime> storedDate(const char* p, int n)
+{
+    QDate date;
+    QTime time;
+    if (!storedDateParts(p, n, date, time)) return std::nullopt;
     // Making a local date and time asks the C library for the zone's offset, which costs more
     // than everything else here; the values of a column repeat, so the last ones are kept (as
     // many as there are days in 44 years, about 400 KB).

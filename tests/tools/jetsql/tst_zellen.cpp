@@ -1,9 +1,14 @@
-// The runner's one-pass writing of a stored text against the way through a program value
-// (UTF-8 to QString and back, tabs and line breaks as blanks), for every kind of byte sequence.
+// The runner's one-pass writing of stored texts and dates against the way through a program
+// value (UTF-8 to QString and back, tabs and line breaks as blanks; a date read as the engine
+// reads it), for every kind of byte sequence and date.
+#include "JetSql.h"
+#include "JetWerte.h"
 #include "Zellen.h"
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <sqlite3.h>
+#include <ctime>
 
 namespace {
 QByteArray throughProgramValue(const QByteArray& stored)
@@ -44,7 +49,59 @@ bool sameInEveryPlace(const QByteArray& sequence, QByteArray* first = nullptr)
 
 class TstZellen : public QObject {
     Q_OBJECT
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_select = nullptr;
+
+    // The date cell through the engine's program value of the stored text.
+    QByteArray dateThroughProgramValue(const QByteArray& stored)
+    {
+        sqlite3_reset(m_select);
+        sqlite3_bind_text(m_select, 1, stored.constData(), int(stored.size()), SQLITE_TRANSIENT);
+        sqlite3_step(m_select);
+        zellen::Buffer line;
+        zellen::appendCell(line, jetsql::readValue(m_select, 0, jetsql::dbDate));
+        return QByteArray(line.data(), qsizetype(line.size()));
+    }
+
 private slots:
+    void initTestCase()
+    {
+        qputenv("TZ", "Europe/Berlin");  // with an hour the clock skips each spring
+        tzset();
+        QCOMPARE(sqlite3_open(":memory:", &m_db), SQLITE_OK);
+        QCOMPARE(sqlite3_prepare_v2(m_db, "SELECT ?1", -1, &m_select, nullptr), SQLITE_OK);
+    }
+
+    void cleanupTestCase()
+    {
+        sqlite3_finalize(m_select);
+        sqlite3_close(m_db);
+    }
+
+    // Dates in their usual stored form come out as their program value does, whatever the day
+    // and hour (those the clock skips among them); every other form is left to the long way.
+    void storedDates()
+    {
+        QList<QByteArray> usual;
+        for (qint64 day = QDate(1, 1, 1).toJulianDay(); day <= QDate(9999, 12, 31).toJulianDay(); day += 37) {
+            const QByteArray d = QDate::fromJulianDay(day).toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+            usual << d << d + " 00:00:00" << d + " 02:30:00" << d + "T23:59:59";
+        }
+        usual << "2026-03-29 02:30:00" << "2026-10-25 02:30:00" << "2024-02-29" << "0001-01-01" << "9999-12-31 23:59:59";
+        for (const QByteArray& stored : usual) {
+            zellen::Buffer line;
+            QVERIFY2(zellen::appendStoredDate(line, std::string_view(stored.constData(), size_t(stored.size()))), stored.constData());
+            QCOMPARE(QByteArray(line.data(), qsizetype(line.size())), dateThroughProgramValue(stored));
+        }
+        for (const QByteArray& other : {QByteArray("2026-02-30"), QByteArray("0000-01-01"), QByteArray(" 2026-12-26"), QByteArray("26.12.2026"),
+                                        QByteArray("2026-12-26 10:30:00.5"), QByteArray("2026-12-26 24:00:00"), QByteArray("2026-12-26 10:30"),
+                                        QByteArray("2026-1-26"), QByteArray("")}) {
+            zellen::Buffer line;
+            QVERIFY2(!zellen::appendStoredDate(line, std::string_view(other.constData(), size_t(other.size()))), other.constData());
+            QVERIFY(line.empty());
+        }
+    }
+
     void namedCases_data()
     {
         QTest::addColumn<QByteArray>("stored");

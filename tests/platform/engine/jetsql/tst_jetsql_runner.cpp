@@ -81,22 +81,27 @@ private slots:
     // umlauts, tabs and line breaks inside texts (written as blanks), NULLs, Currency, dates,
     // numbers, binary data, texts that are not valid UTF-8 (each bad sequence as U+FFFD), a
     // byte order mark at the start of a text (left out), a column of mixed storage, a text
-    // longer than the runner's output buffer; straight, sorted and computed.
+    // longer than the runner's output buffer, dates in every stored form (an hour the clock
+    // skips among them); straight, sorted and computed.
     void outputByteForByte_data()
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("alle Zeilen") << QStringLiteral("SELECT * FROM Probe") << QStringLiteral("alle.txt");
+        QTest::addColumn<QString>("zone");
+        const QString all = QStringLiteral("SELECT * FROM Probe");
+        QTest::newRow("alle Zeilen") << all << QStringLiteral("alle.txt") << QString();
+        QTest::newRow("alle Zeilen, deutsche Zeitzone") << all << QStringLiteral("alle.txt") << QStringLiteral("Europe/Berlin");
         QTest::newRow("sortiert") << QStringLiteral("SELECT Nr, Name & '|' & Notiz AS Zusammen, Betrag * 2 AS Doppelt, Left(Name, 3) AS Anfang FROM Probe ORDER BY Name DESC, Nr")
-                                  << QStringLiteral("sortiert.txt");
-        QTest::newRow("berechnet") << QStringLiteral("SELECT Nr, DateAdd('h', 1, Datum) AS Später, Gemischt & '' AS G, Aktiv, Wert * 3 AS W FROM Probe WHERE Nr IN (1,2,3,4,6,7,10,11) OR Nr > 590")
-                                   << QStringLiteral("berechnet.txt");
+                                  << QStringLiteral("sortiert.txt") << QString();
+        QTest::newRow("berechnet") << QStringLiteral("SELECT Nr, DateAdd('h', 1, Datum) AS Später, Gemischt & '' AS G, Aktiv, Wert * 3 AS W FROM Probe WHERE Nr IN (1,2,3,4,6,7,10,11) OR Nr > 590 AND Nr < 600")
+                                   << QStringLiteral("berechnet.txt") << QString();
     }
 
     void outputByteForByte()
     {
         QFETCH(QString, sql);
         QFETCH(QString, expected);
+        QFETCH(QString, zone);
         const QString db = m_dir.filePath(QStringLiteral("probe.db"));
         if (!QFile::exists(db)) {
             QFile script(QStringLiteral(DATORA_TEST_SOURCE_DIR "/platform/engine/jetsql/runner/probe.sql"));
@@ -112,6 +117,11 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray want = file.readAll();
         QProcess r;
+        if (!zone.isEmpty()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("TZ"), zone);
+            r.setProcessEnvironment(env);
+        }
         r.start(QStringLiteral(JETSQL_RUNNER), {db, sql});
         QVERIFY(r.waitForFinished(30000));
         QCOMPARE(r.exitCode(), 0);
