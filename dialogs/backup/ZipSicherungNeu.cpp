@@ -542,7 +542,8 @@ void ZipSicherungNeu::statusRot(const QString& text)
 {
     QPalette rot = mStatusText->palette();
     rot.setColor(QPalette::WindowText, Qt::red);
-    mStatusText->setText(text);
+    // The texts break their lines with CR, as the message boxes do; the label breaks at LF.
+    mStatusText->setText(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     mStatusText->setPalette(rot);
     mFortschritt->hide();
     mStatus->show();

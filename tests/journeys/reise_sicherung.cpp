@@ -45,11 +45,11 @@ QStringList alleDateien(const QString& ordner)
     dateien.sort();
     return dateien;
 }
-// Whether a label of the window shows a text that holds `text` (one of its lines, as read).
+// Whether a label of the window shows a text that holds `text` (its lines read as one).
 bool zeigt(QWidget* w, const QString& text)
 {
     for (QLabel* l : w->findChildren<QLabel*>())
-        if (l->isVisible() && QString(l->text()).replace(QLatin1Char('\r'), QLatin1Char(' ')).contains(text))
+        if (l->isVisible() && QString(l->text()).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).contains(text))
             return true;
     return false;
 }

@@ -397,6 +397,19 @@ private slots:
 
     // An archive whose directory is damaged lists nothing, but can be tested and repaired; the
     // repaired archive is read again and restores.
+    // A set whose archive is missing says so in two lines, the second naming the file.
+    void fehlenderSatzInZweiZeilen()
+    {
+        auto w = fenster(false);
+        maus(w->Sicherungssatz(satzHaupt));
+        QLabel* status = w->StatusAnzeige();
+        QVERIFY(status->isVisible());
+        QCOMPARE(status->text().split(u'\n'),
+                 (QStringList{QStringLiteral("Im gewählten Sicherungslaufwerk fehlt der Sicherungssatz"),
+                              QStringLiteral("Datei: ") + mSicherung + QStringLiteral("DatoraSicherungHaupt.ZIP")}));
+        QVERIFY(status->sizeHint().height() >= 2 * status->fontMetrics().lineSpacing());
+    }
+
     void beschaedigtesVerzeichnisReparieren()
     {
         schreibe(mDaten + "DATEN.MDB", "jetzt");
