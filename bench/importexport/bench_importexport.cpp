@@ -13,7 +13,8 @@
 //   import_ratio, export_ratio  the window's time over the shell's (medians of the pairs)
 //   *_cpu                  the same in processor time (this process for the window, the
 //                          shell's process for the shell), steadier on a busy machine
-// The number of pairs is the first argument (default 5). Prints "name value unit" lines.
+// The number of pairs is the first argument (default 5); a second argument "dbase3" or "dbase4"
+// runs only that file's figures. Prints "name value unit" lines.
 #include "Meldungen.h"
 #include "startup/Programmzustand.h"
 #include "structure/frmImportTabellen.h"
@@ -288,22 +289,27 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const int paare = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    const QString nur = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     gIsamTypen = {QString(), QStringLiteral("dBASE III;"), QStringLiteral("dBASE IV;"), QStringLiteral("dBASE 5;"),
                   QStringLiteral("FoxPro 2.0;"), QStringLiteral("FoxPro 2.5;"), QStringLiteral("FoxPro 2.6;"),
                   QStringLiteral("FoxPro 3.0;"), QStringLiteral("Paradox 3.x;"), QStringLiteral("Paradox 4.x;"),
                   QStringLiteral("Paradox 5.x;"), QStringLiteral("Excel 3.0;"), QStringLiteral("Excel 4.0;"),
                   QStringLiteral("Excel 5.0;")};
 
-    const Vorlage v8 = vorlage8();
-    Paare acht;
-    for (int i = 0; i < paare; ++i)
-        acht.lauf(v8, i);
-    print("import_dbase3_1m", median(acht.wir), "ms");
-    print("shell_import_csv_dbase3_1m", median(acht.shell), "ms");
-    printSpanne("import_dbase3_ratio", acht.verhaeltnis);
-    print("import_dbase3_1m_cpu", median(acht.wirCpu), "ms");
-    print("shell_import_csv_dbase3_1m_cpu", median(acht.shellCpu), "ms");
-    printSpanne("import_dbase3_ratio_cpu", acht.verhaeltnisCpu);
+    if (nur != QStringLiteral("dbase4")) {
+        const Vorlage v8 = vorlage8();
+        Paare acht;
+        for (int i = 0; i < paare; ++i)
+            acht.lauf(v8, i);
+        print("import_dbase3_1m", median(acht.wir), "ms");
+        print("shell_import_csv_dbase3_1m", median(acht.shell), "ms");
+        printSpanne("import_dbase3_ratio", acht.verhaeltnis);
+        print("import_dbase3_1m_cpu", median(acht.wirCpu), "ms");
+        print("shell_import_csv_dbase3_1m_cpu", median(acht.shellCpu), "ms");
+        printSpanne("import_dbase3_ratio_cpu", acht.verhaeltnisCpu);
+    }
+    if (nur == QStringLiteral("dbase3"))
+        return 0;
 
     const Vorlage v5 = vorlage5();
     Paare fuenf;

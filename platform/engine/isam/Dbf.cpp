@@ -410,7 +410,8 @@ private:
     struct ByteTable {
         bool built = false;
         char16_t high[128] = {};         // 0: not a character alone, ask the converter
-        QByteArray utf8[128];
+        quint8 utf8Length[128] = {};     // its UTF-8 form: 1 to 3 bytes of utf8[]
+        char utf8[128][3] = {};
         std::vector<quint8> back;        // character -> byte, 0: ask the converter
     };
     ByteTable m_table;
@@ -850,8 +851,11 @@ void DbfTable::buildTable() {
         const QString s = dec.decode(QByteArrayView(&byte, 1));
         if (dec.hasError() || s.size() != 1 || s[0].isSurrogate() || s[0] == QChar::ReplacementCharacter || s[0].unicode() == 0)
             continue;
+        const QByteArray u = s.toUtf8();
+        if (u.size() > 3) continue;
         t.high[b - 0x80] = s[0].unicode();
-        t.utf8[b - 0x80] = s.toUtf8();
+        t.utf8Length[b - 0x80] = quint8(u.size());
+        memcpy(t.utf8[b - 0x80], u.constData(), size_t(u.size()));
         ++uses[s[0].unicode()];
     }
     QStringEncoder enc(m_codePage.constData(), QStringConverter::Flag::Stateless);
@@ -882,21 +886,36 @@ QString DbfTable::decodeText(const unsigned char* p, int n) {
     return m_decoder->decode(QByteArrayView(reinterpret_cast<const char*>(p), n));
 }
 
-// Into `out`, whose buffer is kept for the next text.
+// Into `out`, whose buffer is kept for the next text. A character takes at most three bytes,
+// so whole words of ASCII and three-byte characters are written without checking the room.
 void DbfTable::decodeTextUtf8(const unsigned char* p, int n, QByteArray& out) {
+    constexpr quint64 kHigh = 0x8080808080808080ull;
     if (!m_table.built) buildTable();
     out.resize(qsizetype(n) * 3);
     char* d = out.data();
-    for (int i = 0; i < n; ++i) {
-        if (p[i] < 0x80) *d++ = char(p[i]);
-        else if (m_table.high[p[i] - 0x80]) {
-            const QByteArray& u = m_table.utf8[p[i] - 0x80];
-            memcpy(d, u.constData(), size_t(u.size()));
-            d += u.size();
-        } else {
+    int i = 0;
+    while (i < n) {
+        if (i + 8 <= n) {
+            quint64 w;
+            memcpy(&w, p + i, 8);
+            if (!(w & kHigh)) {
+                memcpy(d, &w, 8);
+                d += 8, i += 8;
+                continue;
+            }
+        }
+        const unsigned char c = p[i++];
+        if (c < 0x80) {
+            *d++ = char(c);
+            continue;
+        }
+        const int len = m_table.utf8Length[c - 0x80];
+        if (!len) {
             out = decodeText(p, n).toUtf8();
             return;
         }
+        memcpy(d, m_table.utf8[c - 0x80], 3);
+        d += len;
     }
     out.resize(d - out.constData());
 }
@@ -1002,7 +1021,17 @@ void DbfTable::decode(const unsigned char* rec, qint64 rowid, int col, Cell& out
     case 'N': case 'F': {
         if (isBlank(p, n)) return;
         if (type == kDouble || type == kSingle || type == kBoolean) {
-            // the common case without allocations: copy into a terminated buffer and parse
+            // the common case, a number standing to the right: read where it stands
+            int from = 0;
+            while (from < n && (p[from] == ' ' || p[from] == 0)) ++from;
+            const int to = trimmedLength(p, n);
+            double v;
+            if (exactDecimal(reinterpret_cast<const char*>(p) + from, to - from, &v)) {
+                if (type == kBoolean) setInteger(out, v != 0 ? -1 : 0);
+                else setReal(out, type == kSingle ? double(float(v)) : v);
+                return;
+            }
+            // otherwise without allocations: copy into a terminated buffer and parse
             char buf[256];
             int len = 0;
             for (int i = 0; i < n && len < 255; ++i) {
@@ -1012,7 +1041,6 @@ void DbfTable::decode(const unsigned char* rec, qint64 rowid, int col, Cell& out
             }
             buf[len] = 0;
             if (len == 0 || buf[0] == '*') return;
-            double v;
             if (!exactDecimal(buf, len, &v)) {
                 char* endp = nullptr;
                 v = strtod(buf, &endp);
