@@ -153,6 +153,8 @@ QWidget* frmF3Suche::vonBisSeite()
     m_grid->setObjectName(QStringLiteral("TDBGrid1"));
     m_tabelle = new XArrayDB(0, -1, 0, 3);
     m_grid->setArray(m_tabelle);
+    // The dialog's own four columns in place of those the grid made for the array.
+    m_grid->columns().Clear();
     const char* ueberschriften[] = {"Feldname", "Von", "Bis", "FeldType"};
     for (int i = 0; i < 4; ++i) {
         Column* c = m_grid->columns().Add(i);

@@ -257,6 +257,10 @@ private slots:
             QTest::keyClick(g, Qt::Key_Up);
             QCOMPARE(d->VonBisTabelle()->Value(geburtstag, 1).toString(), QStringLiteral("01.01.1950"));
             QCOMPARE(d->VonBisTabelle()->Value(geburtstag, 2).toString(), QStringLiteral("31.12.1959"));
+            // Bis is the last column: Right stays there, no column hides behind it.
+            QTest::keyClick(g, Qt::Key_Right);
+            QCOMPARE(g->columns()[g->Col()]->Caption(), QStringLiteral("Bis"));
+            QCOMPARE(g->columns().Count(), 4);
 
             int rechts = g->width();
             for (const QScrollBar* leiste : g->findChildren<QScrollBar*>())
