@@ -46,6 +46,10 @@ void DBEngine::SetProgressHandler(int steps, std::function<bool()> callback)
 
 // ---------------------------------------------------------------------------------------------
 namespace {
+// SQLite counts the memory it takes under a lock of its own for every allocation; nothing here
+// asks for those figures. Switched off while the library loads, before SQLite starts.
+const int kOhneSpeicherstatistik = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
 enum class FileKind { Missing, Folder, Empty, Sqlite, Jet, Other };
 
 FileKind kindOf(const QString& path)
