@@ -49,6 +49,11 @@ const QString kSymbolleiste = QStringLiteral(
 const QString kTeilungSchluessel = QStringLiteral("AbfrageFensterElasticGridZeile0Höhe");
 const QString kNameTip = QStringLiteral("Name der Abfrage");
 const QString kTextTip = QStringLiteral("SQL-Befehl für die Abfrage");
+const QString kZaehltText = QStringLiteral("Die Datensätze werden gezählt ... (Esc hält an)");
+const QString kAngehaltenText = QStringLiteral("Das Zählen wurde angehalten; Strg+Ende zählt alle Datensätze.");
+// What opening reads under its progress window: the first pages, then a moment of the count.
+constexpr qint64 kErsteSeite = 256;
+constexpr int kErsteZaehlungMs = 20;
 
 // The field types whose columns get a total: the numbers without Byte.
 bool summierbar(int typ)
@@ -314,8 +319,10 @@ bool frmAbfrage::sqlSetzen(const QString& text)
     }
 }
 
-// Opens the working copy's result into the grid, with the record count completed. Long work
-// shows a progress window whose cancel interrupts the engine; the database stays as it was.
+// Opens the working copy's result into the grid. Opening and the first page run under a progress
+// window whose cancel interrupts the engine (a sorted or grouped query does its work here); the
+// database stays as it was. The grid counts the rest from the event loop in short steps while
+// the page already takes input; the record counter says "von >n" until the count is exact.
 bool frmAbfrage::ausfuehren(bool melden)
 {
     m_ergebnis->setDatenquelle(static_cast<Zeilenquelle*>(nullptr));
@@ -331,6 +338,7 @@ bool frmAbfrage::ausfuehren(bool melden)
         return false;
     dao::DBEngine::ClearErrors();
     std::shared_ptr<dao::Recordset> rs;
+    std::shared_ptr<RecordsetQuelle> quelle;
     bool abgebrochen = false;
     {
         WartungsFortschritt fortschritt(QStringLiteral("Die Abfrage wird ausgeführt ..."));
@@ -338,8 +346,13 @@ bool frmAbfrage::ausfuehren(bool melden)
         gDatenbank->SetProgressHandler(1000, [&] { return abgebrochen = abgebrochen || abbruch(); });
         try {
             rs = m_abfrage->OpenRecordset(dao::dbOpenDynaset);
-            DatensatzAnzahl(*rs);
+            quelle = std::make_shared<RecordsetQuelle>(rs);
+            // The first pages, and as much of the count as a moment allows: a small result
+            // shows counted at once.
+            quelle->lesenBis(kErsteSeite);
+            quelle->weiterLesen(kErsteZaehlungMs);
         } catch (const DaoError& e) {
+            quelle.reset();
             rs.reset();
             gDatenbank->SetProgressHandler(0, {});
             ergebnisLeeren();
@@ -360,8 +373,9 @@ bool frmAbfrage::ausfuehren(bool melden)
         return false;
     }
     m_rs = rs;
-    m_quelle = std::make_shared<RecordsetQuelle>(rs);
+    m_quelle = quelle;
     m_ergebnis->setDatenquelle(std::static_pointer_cast<Zeilenquelle>(m_quelle));
+    zaehlungAnzeigen();
     return true;
 }
 
@@ -373,6 +387,7 @@ void frmAbfrage::ergebnisLeeren()
     m_ergebnis->update();
     m_quelle.reset();
     m_rs.reset();
+    zaehlungAnzeigen();
 }
 
 void frmAbfrage::AbfrageText_LostFocus()
@@ -562,8 +577,9 @@ void frmAbfrage::SummenspaltenBerechnen()
 
 void frmAbfrage::HilfstextAnzeigen(const QString& text)
 {
+    m_hilfstext = text;
     if (ABTool* t = m_toolbar->tool(kBandStatusleiste, kToolHilfstext)) {
-        t->setCaption(text);
+        t->setCaption(m_zaehlungsText.isEmpty() ? text : text.isEmpty() ? m_zaehlungsText : text + QStringLiteral(" – ") + m_zaehlungsText);
         if (t->band())
             t->band()->refresh();
     }
@@ -591,7 +607,31 @@ void frmAbfrage::Data1_Reposition()
     }
     if (!m_ergebnis->Bookmark().isValid() || m_ergebnis->Bookmark().isNull())
         position = 0;
-    m_navigator->setCaption(QStringLiteral("Datensatz: ") + QString::number(position) + QStringLiteral(" von ") + QString::number(anzahl));
+    // While the grid still counts, the count is a lower bound: "von >4096".
+    const QString von = m_ergebnis->AnzahlVollstaendig() ? QStringLiteral(" von ") : QStringLiteral(" von >");
+    m_navigator->setCaption(QStringLiteral("Datensatz: ") + QString::number(position) + von + QString::number(anzahl));
+}
+
+// The status line says behind its help text whether the grid still counts the result or has
+// stopped counting.
+void frmAbfrage::zaehlungAnzeigen()
+{
+    const QString text = m_ergebnis->ZaehltNoch() ? kZaehltText
+                         : m_rs && !m_ergebnis->AnzahlVollstaendig() ? kAngehaltenText
+                                                                    : QString();
+    if (text == m_zaehlungsText)
+        return;
+    m_zaehlungsText = text;
+    HilfstextAnzeigen(m_hilfstext);
+}
+
+// Esc while the result is counted stops the count; true when it did.
+bool frmAbfrage::zaehlungAnhalten()
+{
+    if (!m_ergebnis->ZaehltNoch())
+        return false;
+    m_ergebnis->ZaehlungAnhalten();
+    return true;
 }
 
 void frmAbfrage::speichernWerkzeugSetzen()
@@ -633,6 +673,8 @@ void frmAbfrage::keyPressEvent(QKeyEvent* e)
     const bool imGrid = fokus && (fokus == m_ergebnis || fokus == m_parameterGrid || m_ergebnis->isAncestorOf(fokus) ||
                                   m_parameterGrid->isAncestorOf(fokus));
     if (e->key() == Qt::Key_Escape && !imGrid) {
+        if (zaehlungAnhalten())
+            return;
         ActiveBar21_ToolClick(QString::fromUtf8("Schließen"));
         return;
     }

@@ -78,6 +78,8 @@ private:
     void HilfstextAnzeigen(const QString& text);
     void AbfrageFehlerMelden(const DaoError& fehler);
     void Data1_Reposition();
+    void zaehlungAnzeigen();
+    bool zaehlungAnhalten();
     void speichernWerkzeugSetzen();
     QString einzeilig() const;
     QWidget* rahmen();
@@ -117,6 +119,8 @@ private:
     QString m_gespeicherterName;   // the stored query the window saves to ("" while there is none)
     QString m_sqlBeimOeffnen;      // the stored query's SQL: the reference for the question at closing
     QString m_sqlBeimFokus;
+    QString m_hilfstext;           // the status line's help text
+    QString m_zaehlungsText;       // what the status line says about the count behind it ("" nothing)
     bool m_neueAbfrage = false;
     bool m_aktiviert = false;
     bool m_entladen = false;

@@ -305,7 +305,14 @@ void frmAbfrage::navigatorVerbinden()
     });
     connect(m_navigator, &SSDBData::MouseMove, this,
             [this](int, int, double x, double y) { NavigationsTexte(*m_navigator, float(x), float(y)); });
-    connect(m_ergebnis, &TDBGrid::RowColChange, this, [this] { Data1_Reposition(); });
+    connect(m_ergebnis, &TDBGrid::RowColChange, this, [this] {
+        Data1_Reposition();
+        zaehlungAnzeigen();
+    });
+    connect(m_ergebnis, &TDBGrid::AnzahlGeaendert, this, [this] {
+        Data1_Reposition();
+        zaehlungAnzeigen();
+    });
 }
 
 void frmAbfrage::TDBGrid1_KeyDown(int index, int& taste, int umschalt)
@@ -369,7 +376,9 @@ void frmAbfrage::TDBGrid1_KeyDown(int index, int& taste, int umschalt)
                 taste = 0;
         } else if (!grid->EditActive()) {
             taste = 0;
-            ActiveBar21_ToolClick(QString::fromUtf8("Schließen"));
+            // While the result is counted, Esc stops the count; the next one closes.
+            if (!zaehlungAnhalten())
+                ActiveBar21_ToolClick(QString::fromUtf8("Schließen"));
         }
         return;
     default:

@@ -393,8 +393,9 @@ void Keyset::detach()
     writes.clear();
     updates.clear();
     sqlite3_finalize(keyQuery);
+    sqlite3_finalize(rangeQuery);
     sqlite3_finalize(values);
-    keyQuery = values = nullptr;
+    keyQuery = rangeQuery = values = nullptr;
     complete = true;
     if (!tempTable.isEmpty() && db)
         sqlite3_exec(db, ("DROP TABLE IF EXISTS temp." + qi(tempTable)).toUtf8().constData(), nullptr, nullptr, nullptr);
@@ -407,6 +408,7 @@ Keyset::~Keyset()
     for (sqlite3_stmt* w : std::as_const(writes))
         sqlite3_finalize(w);
     sqlite3_finalize(keyQuery);
+    sqlite3_finalize(rangeQuery);
     sqlite3_finalize(values);
     if (!tempTable.isEmpty() && db)
         sqlite3_exec(db, ("DROP TABLE IF EXISTS temp." + qi(tempTable)).toUtf8().constData(), nullptr, nullptr, nullptr);
@@ -446,9 +448,9 @@ bool Keyset::prepareKeys(const QString& source, bool inOwnOrder)
     resumeSlot = int(params.size()) + 1;
     limitSlot = resumeSlot + 1;
     const QString sql = ordered
-        ? QStringLiteral("SELECT \"datora.key\" FROM (%1) LIMIT -1 OFFSET ?%2").arg(source).arg(resumeSlot)
+        ? QStringLiteral("SELECT \"datora.key\" FROM (%1) LIMIT -1 OFFSET ?%2").arg(source, QString::number(resumeSlot))
         : QStringLiteral("SELECT \"datora.key\" FROM (%1) WHERE \"datora.key\" > ?%2 ORDER BY \"datora.key\" LIMIT ?%3")
-              .arg(source).arg(resumeSlot).arg(limitSlot);
+              .arg(source, QString::number(resumeSlot), QString::number(limitSlot));
     const QByteArray u = sql.toUtf8();
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, u.constData(), int(u.size()), &s, nullptr) != SQLITE_OK) {
@@ -458,6 +460,10 @@ bool Keyset::prepareKeys(const QString& source, bool inOwnOrder)
     sqlite3_finalize(keyQuery);
     keyQuery = s;
     bindParams(keyQuery);
+    keySource = source;
+    sqlite3_finalize(rangeQuery);
+    rangeQuery = nullptr;
+    spanRead = hasSpan = false;
     return true;
 }
 
@@ -586,7 +592,7 @@ void Keyset::readBlock(size_t want)
         const long long from = std::max<long long>(0, consumed - (long long)recent.size());
         sqlite3_bind_int64(q, resumeSlot, from);
     } else {
-        sqlite3_bind_int64(q, resumeSlot, hasLastKey ? lastKey : std::numeric_limits<qint64>::min());
+        sqlite3_bind_int64(q, resumeSlot, resumeKey());
         sqlite3_bind_int64(q, limitSlot, want == size_t(-1) ? -1 : (long long)want);
     }
     // Index order: the rows before `consumed` are stepped over again; the last of them that

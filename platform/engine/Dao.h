@@ -509,6 +509,11 @@ public:
     // The memory held for the keys of the rows reached so far, in bytes (shared with the clones):
     // 8 a row for a table, dynaset or snapshot; none for a forward-only read, which counts its rows.
     long long KeyBytes() const;
+    // Reads further records for about `milliseconds` without moving, so that a window can count
+    // them in steps from its event loop; what was read counts as reached (RecordCount). True
+    // once all are read and RecordCount is exact. One step stays near its time also for a query
+    // that matches few rows of a big table.
+    bool ReadAhead(int milliseconds);
     void Close();
 
 private:

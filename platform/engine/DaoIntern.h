@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <QHash>
+#include <chrono>
 #include <deque>
 #include <unordered_map>
 #include <unordered_set>
@@ -137,6 +138,13 @@ struct Keyset {
     void detach();  // the database closes: statements finalized, no further reading
     bool fetch(size_t count);  // reads until at least `count` keys are known; false when shorter
     void finish() { fetch(size_t(-1)); }
+    // Reads on for about `budget` and returns whether the keyset is complete (Vorauslesen.cpp).
+    // A keyset in key order with a known key span (`spanSql`) reads it range by range, each range
+    // sized to take a few milliseconds, so a query that matches few rows of a big table never
+    // scans far past the budget; other keysets read blocks sized by the time the last one took.
+    bool readFor(std::chrono::microseconds budget);
+    // "SELECT min(rowid), max(rowid) FROM <the table the keys are rowids of>"; empty: no ranges.
+    QString spanSql;
     long long indexOf(qint64 key);  // completes the keyset as far as needed; -1 when absent
     void bindParams(sqlite3_stmt* stmt) const;
     bool readRow(qint64 key, QList<QVariant>& out);  // false when the row is gone
@@ -163,6 +171,17 @@ struct Keyset {
 
 private:
     void readBlock(size_t want);
+    void readRange(qint64 after, qint64 upTo);  // key order: every key in (after, upTo]
+    bool readSpan();                            // rangeMin/rangeMax from spanSql; false without
+    qint64 resumeKey() const;                   // key order: the keys up to it are all known
+    QString keySource;               // the source of prepareKeys
+    sqlite3_stmt* rangeQuery = nullptr;
+    bool spanRead = false, hasSpan = false;
+    qint64 rangeMin = 0, rangeMax = 0;
+    bool hasScanned = false;
+    qint64 scannedTo = 0;            // key order: every key up to it has been read
+    qint64 rangeWidth = 65536;       // keys of the next range, adapted to the time ranges take
+    size_t timedBlock = 256;         // keys of the next timed block without ranges
     void readStream(size_t count);
     std::deque<std::pair<qint64, QList<QVariant>>> streamed;  // the last rows read, by their number
     bool ordered = false;

@@ -585,6 +585,9 @@ void Internal::forgetReads(Database& db)
             keys->forgetReads();
 }
 
+// The span of a table's rowids, for reading a keyset of them range by range.
+static QString spanOf(const QString& table) { return QStringLiteral("SELECT min(rowid), max(rowid) FROM ") + table; }
+
 // A table opened by name: the keyset is its rowids in rowid order.
 // The SQL name of an attached table's source ("ext_1"."KUNDEN"): its database is attached to
 // the connection once (again with refresh).
@@ -635,6 +638,7 @@ RecordsetPtr Internal::openTable(Database& db, TableDef& td, int type, int optio
     Stmt v(db.handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(cols.join(QStringLiteral(", ")), qi(td.Name())));
     if (!keys->prepareKeys(QStringLiteral("SELECT rowid AS \"datora.key\" FROM ") + qi(td.Name()), false))
         failWith(sqliteError(db.handle(), sqlite3_errcode(db.handle())));
+    keys->spanSql = spanOf(qi(td.Name()));
     keys->values = v.release();
     keys->keySlot = 1;
     const bool readOnly = (options & dbReadOnly) || !db.Updatable() || type == dbOpenSnapshot;
@@ -723,12 +727,15 @@ RecordsetPtr Internal::open(Database& db, const QString& sql, int type, int opti
         const QString withKey = t.sql.left(from) + keyColumns + t.sql.mid(from);
         const int slot = int(t.parameters.size()) + 1;
         sqlite3_stmt* v = nullptr;
-        const QByteArray vs = QStringLiteral("SELECT * FROM (%1) WHERE \"datora.key\" = ?%2").arg(withKey).arg(slot).toUtf8();
+        const QByteArray vs = QStringLiteral("SELECT * FROM (%1) WHERE \"datora.key\" = ?%2").arg(withKey, QString::number(slot)).toUtf8();
         if (keys->prepareKeys(withKey, t.hasOrderBy) && sqlite3_prepare_v2(db.handle(), vs.constData(), -1, &v, nullptr) == SQLITE_OK) {
             keys->values = v;
             keys->keySlot = slot;
             keys->bindParams(v);
             keyed = true;
+            // The keys are rowids of the base table (over a join, of its root table).
+            if (!base.isEmpty() && db.GetTableDefs().Item(base)->Connect().isEmpty())
+                keys->spanSql = spanOf(qi(base));
         } else {
             sqlite3_finalize(v);
         }

@@ -97,6 +97,16 @@ void Recordset::setCurrent(long long index)
     m_keys->reached = std::max(m_keys->reached, index + 1);
 }
 
+bool Recordset::ReadAhead(int milliseconds)
+{
+    return guarded([&] {
+        ensureOpen();
+        const bool alle = m_keys->readFor(std::chrono::milliseconds(std::max(1, milliseconds)));
+        m_keys->reached = std::max(m_keys->reached, (long long)m_keys->keys.size());
+        return alle;
+    });
+}
+
 bool Recordset::fetchTo(long long index) const { return index >= 0 && m_keys->fetch(size_t(index) + 1); }
 
 long long Recordset::key() const

@@ -13,6 +13,12 @@
 
 using namespace grid;
 
+namespace {
+// One step of the count behind the first page: short enough that keys and clicks between the
+// steps stay prompt.
+constexpr int kNachlesenMillisekunden = 15;
+} // namespace
+
 // ---- TDBGrid: data -----------------------------------------------------------------------------
 
 TDBGrid::TDBGrid(QWidget* parent)
@@ -47,10 +53,10 @@ TDBGrid::TDBGrid(QWidget* parent)
     m_nachlesenTimer->setSingleShot(true);
     m_nachlesenTimer->setInterval(0);
     connect(m_nachlesenTimer, &QTimer::timeout, this, [this] {
-        // Reads the rest of the keyset in slices while the user already sees the first page.
-        if (!m_quelle || m_quelle->anzahlVollstaendig())
+        // Reads the rest of the keyset in short steps while the user already sees the first page.
+        if (!ZaehltNoch())
             return;
-        m_quelle->lesenBis(m_quelle->zeilenBekannt() + 65536);
+        m_quelle->weiterLesen(kNachlesenMillisekunden);
         layoutAktualisieren();
         if (!m_quelle->anzahlVollstaendig())
             m_nachlesenTimer->start();
@@ -117,6 +123,7 @@ void TDBGrid::quelleSetzen(Zeilenquelle* quelle)
     const bool imFilter = m_filterActive && m_filterBar;
     editorSchliessen();
     m_quelle = quelle;
+    m_zaehlungAngehalten = false;
     cacheLeeren();
     m_selBookmarks.Clear();
     m_dataChanged = false;
@@ -155,6 +162,10 @@ void TDBGrid::quelleSetzen(Zeilenquelle* quelle)
         m_spalte = std::max(0, naechsteSpalte(-1, 1));
     layoutAktualisieren();
     update();
+    // The count behind the first page starts from the event loop, after the page is painted
+    // (also for a grid that another window covers).
+    if (ZaehltNoch())
+        m_nachlesenTimer->start();
     if (imFilter)
         filterEditorOeffnen(std::clamp(alteSpalte, 0, std::max(0, int(m_spalten.size()) - 1)));
     emit DataSourceChanged();
@@ -218,6 +229,16 @@ void TDBGrid::cacheLeeren() { m_cache.clear(); }
 
 qint64 TDBGrid::ApproxCount() const { return m_quelle ? m_quelle->zeilenBekannt() : 0; }
 bool TDBGrid::AnzahlVollstaendig() const { return !m_quelle || m_quelle->anzahlVollstaendig(); }
+bool TDBGrid::ZaehltNoch() const { return !AnzahlVollstaendig() && !m_zaehlungAngehalten; }
+
+void TDBGrid::ZaehlungAnhalten()
+{
+    if (!ZaehltNoch())
+        return;
+    m_zaehlungAngehalten = true;
+    m_nachlesenTimer->stop();
+    emit AnzahlGeaendert();
+}
 
 QVariant TDBGrid::LesezeichenVonPosition(qint64 position) const
 {

@@ -441,6 +441,6 @@ void TDBGrid::paintEvent(QPaintEvent*)
     m.zeilen();
     m.fuesse();
     // Once the first page shows, the rest of the keyset is read in slices while the user works.
-    if (m_quelle && !m_quelle->anzahlVollstaendig() && !m_nachlesenTimer->isActive())
+    if (ZaehltNoch() && !m_nachlesenTimer->isActive())
         m_nachlesenTimer->start();
 }

@@ -105,6 +105,16 @@ void RecordsetQuelle::lesenBis(qint64 zeilen)
         m_vollstaendig = true;
 }
 
+bool RecordsetQuelle::weiterLesen(int millisekunden)
+{
+    if (!m_leser || m_vollstaendig)
+        return true;
+    bool alle = true;
+    if (!versuchen([&] { alle = m_leser->ReadAhead(millisekunden); }) || alle)
+        m_vollstaendig = true;
+    return m_vollstaendig;
+}
+
 bool RecordsetQuelle::leserAuf(qint64 zeile) const
 {
     if (!m_leser || zeile < 0)

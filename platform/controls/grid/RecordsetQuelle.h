@@ -25,6 +25,7 @@ public:
     qint64 zeilenBekannt() const override;
     bool anzahlVollstaendig() const override { return m_vollstaendig; }
     void lesenBis(qint64 zeilen) override;
+    bool weiterLesen(int millisekunden) override;
     QVariant lesezeichen(qint64 zeile) const override;
     qint64 zeileVon(const QVariant& lesezeichen) override;
     bool zeileLesen(qint64 zeile, QVector<QVariant>& werte) override;

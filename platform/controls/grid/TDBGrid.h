@@ -276,6 +276,10 @@ public:
     // Rows known so far (bound mode: the count grows as the source reads on).
     qint64 ApproxCount() const;
     bool AnzahlVollstaendig() const;
+    // Whether the grid still counts its source behind the first page, and stopping that count
+    // for the current source (a key the user pressed; scrolling and Ctrl+End still read on).
+    bool ZaehltNoch() const;
+    void ZaehlungAnhalten();
     QVariant LesezeichenVonPosition(qint64 position) const;
 
     // --- Columns and looks ---------------------------------------------------------------------
@@ -600,6 +604,7 @@ private:
     int m_xVersatz = 0;
     int m_breiteVorher = 0;
     QTimer* m_nachlesenTimer = nullptr;
+    bool m_zaehlungAngehalten = false;
     bool m_initGemeldet = false;
     bool m_fokusGemeldet = false;
 

@@ -34,6 +34,14 @@ public:
     virtual void lesenBis(qint64 zeilen) = 0;
     // Reads to the end (the row count is exact afterwards).
     virtual void allesLesen() { lesenBis(std::numeric_limits<qint64>::max()); }
+    // Reads on for about `millisekunden` (the grid counts behind its first page in such steps);
+    // true once the count is exact. A source that cannot bound its reading by time reads a slice.
+    virtual bool weiterLesen(int millisekunden)
+    {
+        Q_UNUSED(millisekunden);
+        lesenBis(zeilenBekannt() + 65536);
+        return anzahlVollstaendig();
+    }
 
     virtual QVariant lesezeichen(qint64 zeile) const = 0;
     // The position of a bookmark; -1 when the row is not (or no longer) in the source.

@@ -53,6 +53,18 @@ struct Auftragsdatenbank {
         gDatenbank.reset();
     }
 
+    // n further customers "Kunde 1" ... "Kunde n" (KdNr from 4), written by another connection.
+    void kundenAnhaengen(int n) const
+    {
+        sqlite3* h = nullptr;
+        sqlite3_open(pfad.toUtf8().constData(), &h);
+        const QByteArray sql = QStringLiteral(
+            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1)"
+            " INSERT INTO Kunden (KdNr, Name, Ort) SELECT x + 3, 'Kunde ' || x, 'Bonn' FROM c").arg(n).toUtf8();
+        sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+    }
+
     // A value read from the file by another connection, as a check of what was stored.
     QString wert(const QString& sql) const
     {

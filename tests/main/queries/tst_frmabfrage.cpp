@@ -15,6 +15,7 @@
 #include "mainwindow/frmZentrale.h"
 #include "queries/frmAbfrage.h"
 #include "queries/frmAbfrageGenerator.h"
+#include "SSDBData.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -103,6 +104,22 @@ class TestFrmAbfrage : public QObject {
         f->AbfrageText_LostFocus();
     }
     static void schliessen(frmAbfrage* f) { f->ActiveBar21_ToolClick(QString::fromUtf8("Schließen")); }
+    // Types the statement into the SQL box as the user does and leaves it with Tab, which runs it.
+    static void sqlTippen(frmAbfrage* f, const QString& sql)
+    {
+        const auto vorher = f->Recordset();
+        f->AbfrageText()->setFocus();
+        QTest::keyClick(f->AbfrageText(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f->AbfrageText(), sql);
+        QTest::keyClick(f->AbfrageText(), Qt::Key_Tab);
+        QTRY_VERIFY(f->Recordset() && f->Recordset() != vorher);
+    }
+    static void gridTaste(frmAbfrage* f, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        f->Grid(0)->setFocus();
+        QTest::keyClick(f->Grid(0), k, m);
+    }
+    static QString zelle(frmAbfrage* f, int spalte) { return f->Grid(0)->columns()[spalte]->Text(); }
 
 private slots:
     void init()
@@ -483,6 +500,45 @@ private slots:
         QVERIFY(!f->Recordset());
         const int stelle = f->AbfrageText()->textCursor().position();
         QVERIFY2(stelle >= 34 && stelle <= 36, qPrintable(QString::number(stelle)));
+    }
+
+    // A result of a million rows shows its first page at once and is counted behind it: the
+    // counter says "von >n" meanwhile, keys work, the count ends exact; Esc stops it (the window
+    // stays), Ctrl+End then counts all. A query that matches the first rows and one at the end.
+    void grosseAbfrageZaehltImHintergrund()
+    {
+        m_db->kundenAnhaengen(1000000);
+        const QString gesamt = QStringLiteral("1000003");
+        frmAbfrage* f = oeffnen(QString());
+        QVERIFY(f);
+        const QString alle = QStringLiteral("SELECT * FROM Kunden WHERE Name Like '*e*'");
+        sqlTippen(f, alle);
+        QVERIFY2(f->Navigator()->caption().startsWith(QStringLiteral("Datensatz: 1 von >")), qPrintable(f->Navigator()->caption()));
+        QCOMPARE(zelle(f, 1), QString::fromUtf8("Müller"));
+        QVERIFY(f->Hilfstext().contains(QStringLiteral("gezählt")));
+        gridTaste(f, Qt::Key_Down);
+        QVERIFY2(f->Navigator()->caption().startsWith(QStringLiteral("Datensatz: 2 von >")), qPrintable(f->Navigator()->caption()));
+        QCOMPARE(zelle(f, 1), QStringLiteral("Adler"));
+        QTRY_COMPARE_WITH_TIMEOUT(f->Navigator()->caption(), QStringLiteral("Datensatz: 2 von ") + gesamt, 60000);
+        QVERIFY(!f->Hilfstext().contains(QStringLiteral("gezählt")));
+
+        sqlTippen(f, alle + QLatin1Char(' '));
+        QVERIFY(f->Navigator()->caption().contains(QLatin1Char('>')));
+        gridTaste(f, Qt::Key_Escape);
+        QVERIFY(f->isVisible());
+        QVERIFY(f->Hilfstext().contains(QStringLiteral("angehalten")));
+        const QString angehalten = f->Navigator()->caption();
+        QTest::qWait(300);
+        QCOMPARE(f->Navigator()->caption(), angehalten);
+        gridTaste(f, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(f->Navigator()->caption(), QStringLiteral("Datensatz: ") + gesamt + QStringLiteral(" von ") + gesamt);
+        QVERIFY(!f->Hilfstext().contains(QStringLiteral("angehalten")));
+
+        sqlTippen(f, QStringLiteral("SELECT KdNr, Name FROM Kunden WHERE KdNr <= 1000 OR Name Like '*e 1000000'"));
+        QCOMPARE(zelle(f, 1), QString::fromUtf8("Müller"));
+        QTRY_COMPARE_WITH_TIMEOUT(f->Navigator()->caption(), QStringLiteral("Datensatz: 1 von 1001"), 60000);
+        gridTaste(f, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(zelle(f, 1), QStringLiteral("Kunde 1000000"));
     }
 
     void langeAbfrageAbbrechen()

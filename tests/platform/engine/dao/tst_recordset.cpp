@@ -26,6 +26,7 @@ private slots:
     void forwardOnlyReadsStraight();
     void forwardOnlyKeepsNoKeys();
     void readRowsHandsStoredRows();
+    void readAheadInTimedSteps();
 
 private:
     std::unique_ptr<TestDb> t;
@@ -579,6 +580,41 @@ void TstRecordset::readRowsHandsStoredRows()
     QCOMPARE(rows, 20);
     auto dynaset = t->db->OpenRecordset(sql, dbOpenDynaset);
     QCOMPARE(errorOf([&] { dynaset->ReadRows([](const StoredRow&) {}); }), 3251);
+    )
+}
+
+// A query that matches the first rows of a big table and then only its last one: a step of the
+// count scans a bounded part of the table (not on to the one match at the end), and the steps
+// end with the exact count, rows added meanwhile included once.
+void TstRecordset::readAheadInTimedSteps()
+{
+    ENGINE_GUARD(
+    constexpr int kRows = 600000;
+    fillGross(*t, kRows);
+    for (const QString ordnung : {QString(), QStringLiteral(" ORDER BY Nr")}) {
+        auto rs = t->db->OpenRecordset(QStringLiteral("SELECT * FROM Gross WHERE Nr <= 600 OR Name LIKE '*00000001'") + ordnung);
+        if (ordnung.isEmpty()) {
+            QVERIFY(!rs->ReadAhead(1));
+            QCOMPARE(rs->RecordCount(), 600LL);
+            QCOMPARE(rs->GetFields()["Nr"].Value().toInt(), 1);  // reading ahead does not move
+        }
+        QCOMPARE(otherProgram(t->path, QStringLiteral("INSERT INTO Gross (Nr, Name, Wert) VALUES (%1, 'N00000001', 0)").arg(kRows + 1)),
+                 SQLITE_OK);
+        rs->AddNew();
+        rs->GetFields()["Nr"].SetValue(kRows + 2);
+        rs->GetFields()["Name"].SetValue(QStringLiteral("N00000001"));
+        rs->Update();
+        int schritte = 0;
+        while (!rs->ReadAhead(50))
+            QVERIFY(++schritte < 100000);
+        QCOMPARE(rs->RecordCount(), 603LL);
+        QSet<int> gesehen;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            gesehen.insert(rs->GetFields()["Nr"].Value().toInt());
+        QCOMPARE(gesehen.size(), 603);
+        QVERIFY(gesehen.contains(kRows) && gesehen.contains(kRows + 1) && gesehen.contains(kRows + 2));
+        t->db->Execute(QStringLiteral("DELETE FROM Gross WHERE Nr > %1").arg(kRows));
+    }
     )
 }
 
