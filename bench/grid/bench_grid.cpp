@@ -7,6 +7,9 @@
 //   grid_<quelle>_speicher_<n>       peak resident memory after scrolling through the whole
 //                                    table, minus what the process held before opening (MB)
 //   grid_<quelle>_speicher_je_keyset_<n>  that memory over the keyset's 8 bytes a row (x)
+//   grid_<quelle>_erste_anzeige_10m_1k_ratio  the first paint at 10,000,000 rows against 1,000,
+//                                    opened by turns: the median of the pair ratios, min and max
+//                                    beside it (--erste-anzeige runs only this)
 // Each measurement of time is the median of several runs; memory is measured in a child process
 // of its own, so that other runs do not raise the peak.
 #include "Dao.h"
@@ -176,6 +179,46 @@ void zeitenMessen(qint64 n, const QString& pfad)
     }
 }
 
+// One opening until the first page is painted (ms).
+double ersteAnzeige(dao::DBEngine& engine, const QString& pfad, bool ueberEngine)
+{
+    Offen o;
+    TDBGrid g;
+    g.resize(900, 600);
+    Malzaehler z;
+    g.installEventFilter(&z);
+    QElapsedTimer t;
+    t.start();
+    oeffnen(o, engine, pfad, ueberEngine);
+    g.setDatenquelle(o.quelle);
+    g.show();
+    bisGemalt(g, z, 0);
+    return t.nsecsElapsed() / 1e6;
+}
+
+void ersteAnzeigePaarweise(int paare)
+{
+    const QString klein = fixture(1000), gross = fixture(10000000);
+    dao::DBEngine engine;
+    for (bool ueberEngine : {true, false}) {
+        const char* art = ueberEngine ? "engine" : "keyset";
+        ersteAnzeige(engine, klein, ueberEngine);
+        ersteAnzeige(engine, gross, ueberEngine);
+        QList<double> k, g, verhaeltnis;
+        for (int i = 0; i < paare; ++i) {
+            k << ersteAnzeige(engine, klein, ueberEngine);
+            g << ersteAnzeige(engine, gross, ueberEngine);
+            verhaeltnis << g.last() / k.last();
+        }
+        std::printf("grid_%s_erste_anzeige_1000_gepaart %.2f ms\ngrid_%s_erste_anzeige_10000000_gepaart %.2f ms\n", art, median(k),
+                    art, median(g));
+        std::printf("grid_%s_erste_anzeige_10m_1k_ratio %.2f (%.2f-%.2f, n=%d)\n", art, median(verhaeltnis),
+                    *std::min_element(verhaeltnis.begin(), verhaeltnis.end()),
+                    *std::max_element(verhaeltnis.begin(), verhaeltnis.end()), paare);
+        std::fflush(stdout);
+    }
+}
+
 void speicherMessen(qint64 n, const QString& pfad, bool ueberEngine)
 {
     const QString art = ueberEngine ? QStringLiteral("engine") : QStringLiteral("keyset");
@@ -214,6 +257,10 @@ int main(int argc, char** argv)
         speicherMessen(args[2].toLongLong(), args[3], args[4] == QLatin1String("engine"));
         return 0;
     }
+    if (args.contains(QStringLiteral("--erste-anzeige"))) {
+        ersteAnzeigePaarweise(9);
+        return 0;
+    }
     QList<qint64> groessen = {1000, 10000000};
     if (args.contains(QStringLiteral("--klein")))
         groessen = {1000, 1000000};
@@ -241,5 +288,6 @@ int main(int argc, char** argv)
               werte().value(QStringLiteral("grid_%1_ende_%2").arg(art).arg(gross))
                   - werte().value(QStringLiteral("grid_engine_movelast_%1").arg(gross)), "ms");
     }
+    ersteAnzeigePaarweise(9);
     return 0;
 }

@@ -15,8 +15,13 @@ using namespace grid;
 
 namespace {
 // One step of the count behind the first page: short enough that keys and clicks between the
-// steps stay prompt.
+// steps stay prompt. Between two steps the event loop gets a millisecond of its own, so that
+// input and paints go first.
 constexpr int kNachlesenMillisekunden = 15;
+constexpr int kNachlesenPause = 1;
+// The count starts after the first page is painted; a grid that is not painted (covered by
+// another window) starts it after this long.
+constexpr int kNachlesenOhneBild = 50;
 } // namespace
 
 // ---- TDBGrid: data -----------------------------------------------------------------------------
@@ -59,7 +64,7 @@ TDBGrid::TDBGrid(QWidget* parent)
         m_quelle->weiterLesen(kNachlesenMillisekunden);
         layoutAktualisieren();
         if (!m_quelle->anzahlVollstaendig())
-            m_nachlesenTimer->start();
+            m_nachlesenTimer->start(kNachlesenPause);
         emit AnzahlGeaendert();
     });
     layoutAktualisieren();
@@ -162,10 +167,8 @@ void TDBGrid::quelleSetzen(Zeilenquelle* quelle)
         m_spalte = std::max(0, naechsteSpalte(-1, 1));
     layoutAktualisieren();
     update();
-    // The count behind the first page starts from the event loop, after the page is painted
-    // (also for a grid that another window covers).
     if (ZaehltNoch())
-        m_nachlesenTimer->start();
+        m_nachlesenTimer->start(kNachlesenOhneBild);
     if (imFilter)
         filterEditorOeffnen(std::clamp(alteSpalte, 0, std::max(0, int(m_spalten.size()) - 1)));
     emit DataSourceChanged();
@@ -230,6 +233,12 @@ void TDBGrid::cacheLeeren() { m_cache.clear(); }
 qint64 TDBGrid::ApproxCount() const { return m_quelle ? m_quelle->zeilenBekannt() : 0; }
 bool TDBGrid::AnzahlVollstaendig() const { return !m_quelle || m_quelle->anzahlVollstaendig(); }
 bool TDBGrid::ZaehltNoch() const { return !AnzahlVollstaendig() && !m_zaehlungAngehalten; }
+
+void TDBGrid::zaehlungNachBild()
+{
+    if (ZaehltNoch() && (!m_nachlesenTimer->isActive() || m_nachlesenTimer->interval() > kNachlesenPause))
+        m_nachlesenTimer->start(kNachlesenPause);
+}
 
 void TDBGrid::ZaehlungAnhalten()
 {

@@ -441,6 +441,5 @@ void TDBGrid::paintEvent(QPaintEvent*)
     m.zeilen();
     m.fuesse();
     // Once the first page shows, the rest of the keyset is read in slices while the user works.
-    if (ZaehltNoch() && !m_nachlesenTimer->isActive())
-        m_nachlesenTimer->start();
+    zaehlungNachBild();
 }

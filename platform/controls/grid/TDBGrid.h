@@ -543,6 +543,7 @@ private:
     int spalteBei(int x) const;
     int kopfRandBei(int x) const;
     void nachlesen();
+    void zaehlungNachBild();  // a page was painted: the count behind it goes on
     void scrollTipZeigen();
 
     Columns m_columnsObjekt;
