@@ -7,7 +7,13 @@
 //   engine_groupby_1m         the engine alone: the same statement opened and counted (ms), to
 //                             tell the window's share from the engine's
 //   abfrage_summen_1m         the totals row switched on over a 1,000,000-row result (ms)
+//   abfrage_erste_seite_10m_1k_ratio  "SELECT * FROM Umsaetze" over 10,000,000 rows against 1,000,
+//                             run by turns, from leaving the SQL box to the full first page
+//                             painted (rows and the navigator's record text; the count goes on
+//                             behind it): the median of the pair ratios, min and max beside it
+//                             (--erste-seite runs only this)
 #include "Dao.h"
+#include "SSDBData.h"
 #include "TDBGrid.h"
 #include "queries/frmAbfrage.h"
 #include "startup/Programmzustand.h"
@@ -35,10 +41,10 @@ QString cacheOrdner()
     return o;
 }
 
-// 1,000,000 sales in 100 places, made through the engine so the catalog knows the types.
-QString fixture()
+// n sales in 100 places, made through the engine so the catalog knows the types.
+QString fixture(qint64 n = 1000000)
 {
-    const QString pfad = cacheOrdner() + QStringLiteral("/abfrage_1m.mdb");
+    const QString pfad = cacheOrdner() + (n == 1000000 ? QStringLiteral("/abfrage_1m.mdb") : QStringLiteral("/abfrage_%1.mdb").arg(n));
     if (QFileInfo::exists(pfad))
         return pfad;
     const QString neu = pfad + QStringLiteral(".neu");
@@ -52,8 +58,11 @@ QString fixture()
         td->GetFields().Append(td->CreateField(QStringLiteral("Betrag"), dao::dbDouble));
         db->GetTableDefs().Append(td);
         sqlite3_exec(db->handle(),
-                     "BEGIN; WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000)"
-                     " INSERT INTO Umsaetze SELECT x, 'Ort ' || (x % 100), (x * 7919) % 10007 / 100.0 FROM c; COMMIT;",
+                     QStringLiteral("BEGIN; WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1)"
+                                    " INSERT INTO Umsaetze SELECT x, 'Ort ' || (x % 100), (x * 7919) % 10007 / 100.0 FROM c; COMMIT;")
+                         .arg(n)
+                         .toUtf8()
+                         .constData(),
                      nullptr, nullptr, nullptr);
         db->Close();
     }
@@ -84,12 +93,76 @@ void zeile(const char* name, double wert, const char* einheit)
     std::fflush(stdout);
 }
 
+// Notes when the result grid first paints rows of a recordset.
+struct Malzaehler : QObject {
+    QElapsedTimer uhr;
+    double ersteZeilen = -1;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && ersteZeilen < 0 && static_cast<TDBGrid*>(o)->Datenquelle())
+            ersteZeilen = uhr.nsecsElapsed() / 1e6;
+        return false;
+    }
+};
+
+// One run of "SELECT * FROM Umsaetze" in a new query window, from leaving the SQL box until the
+// first page is painted (ms); the window is closed afterwards.
+double ersteSeite(dao::DBEngine& engine, const QString& pfad)
+{
+    gDatenbank = engine.Workspaces(0).OpenDatabase(pfad);
+    gDatenbankPfad = pfad;
+    auto* f = AbfrageOeffnen(QString());
+    f->resize(900, 600);
+    f->show();
+    QCoreApplication::processEvents();
+    Malzaehler z;
+    f->Grid(0)->installEventFilter(&z);
+    z.uhr.start();
+    f->AbfrageText()->setPlainText(QStringLiteral("SELECT * FROM Umsaetze"));
+    f->AbfrageText_LostFocus();
+    while (z.ersteZeilen < 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double ms = z.ersteZeilen;
+    if (!f->Navigator()->caption().startsWith(QStringLiteral("Datensatz: 1 von ")))
+        std::fprintf(stderr, "Navigator unerwartet: %s\n", qPrintable(f->Navigator()->caption()));
+    f->Grid(0)->removeEventFilter(&z);
+    f->close();
+    QCoreApplication::processEvents();
+    gDatenbank->Close();
+    gDatenbank.reset();
+    return ms;
+}
+
+void ersteSeitePaarweise(int paare)
+{
+    const QString klein = fixture(1000), gross = fixture(10000000);
+    dao::DBEngine engine;
+    ersteSeite(engine, klein);
+    ersteSeite(engine, gross);
+    QList<double> k, g, verhaeltnis;
+    for (int i = 0; i < paare; ++i) {
+        k << ersteSeite(engine, klein);
+        g << ersteSeite(engine, gross);
+        verhaeltnis << g.last() / k.last();
+    }
+    zeile("abfrage_erste_seite_10000000", median(g), "ms");
+    zeile("abfrage_erste_seite_1000_gepaart", median(k), "ms");
+    std::printf("abfrage_erste_seite_10m_1k_ratio %.2f (%.2f-%.2f, n=%d)\n", median(verhaeltnis),
+                *std::min_element(verhaeltnis.begin(), verhaeltnis.end()),
+                *std::max_element(verhaeltnis.begin(), verhaeltnis.end()), paare);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    if (app.arguments().contains(QStringLiteral("--erste-seite"))) {
+        ersteSeitePaarweise(7);
+        return 0;
+    }
     const QString pfad = fixture();
     const QString sql = QStringLiteral("SELECT Ort, Count(*) AS Anzahl, Sum(Betrag) AS Summe FROM Umsaetze GROUP BY Ort");
     dao::DBEngine engine;
@@ -133,5 +206,6 @@ int main(int argc, char** argv)
     zeile("abfrage_summen_1m", median(summen), "ms");
     gDatenbank->Close();
     gDatenbank.reset();
+    ersteSeitePaarweise(7);
     return 0;
 }

@@ -53,7 +53,7 @@ const QString kZaehltText = QStringLiteral("Die Datensätze werden gezählt ... 
 const QString kAngehaltenText = QStringLiteral("Das Zählen wurde angehalten; Strg+Ende zählt alle Datensätze.");
 // What opening reads under its progress window: the first pages, then a moment of the count.
 constexpr qint64 kErsteSeite = 256;
-constexpr int kErsteZaehlungMs = 20;
+constexpr int kErsteZaehlungMs = 2;
 
 // The field types whose columns get a total: the numbers without Byte.
 bool summierbar(int typ)

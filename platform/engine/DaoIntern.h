@@ -143,7 +143,7 @@ struct Keyset {
     // sized to take a few milliseconds, so a query that matches few rows of a big table never
     // scans far past the budget; other keysets read blocks sized by the time the last one took.
     bool readFor(std::chrono::microseconds budget);
-    // "SELECT min(rowid), max(rowid) FROM <the table the keys are rowids of>"; empty: no ranges.
+    // The least and the greatest rowid of the table the keys are rowids of; empty: no ranges.
     QString spanSql;
     long long indexOf(qint64 key);  // completes the keyset as far as needed; -1 when absent
     void bindParams(sqlite3_stmt* stmt) const;
@@ -180,7 +180,7 @@ private:
     qint64 rangeMin = 0, rangeMax = 0;
     bool hasScanned = false;
     qint64 scannedTo = 0;            // key order: every key up to it has been read
-    qint64 rangeWidth = 65536;       // keys of the next range, adapted to the time ranges take
+    qint64 rangeWidth = 4096;        // keys of the next range, adapted to the time ranges take
     size_t timedBlock = 256;         // keys of the next timed block without ranges
     void readStream(size_t count);
     std::deque<std::pair<qint64, QList<QVariant>>> streamed;  // the last rows read, by their number

@@ -585,8 +585,12 @@ void Internal::forgetReads(Database& db)
             keys->forgetReads();
 }
 
-// The span of a table's rowids, for reading a keyset of them range by range.
-static QString spanOf(const QString& table) { return QStringLiteral("SELECT min(rowid), max(rowid) FROM ") + table; }
+// The span of a table's rowids, for reading a keyset of them range by range. Each in a query of
+// its own: SQLite looks a lone min() or max() up in the b-tree, but scans the table for both.
+static QString spanOf(const QString& table)
+{
+    return QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(table);
+}
 
 // A table opened by name: the keyset is its rowids in rowid order.
 // The SQL name of an attached table's source ("ext_1"."KUNDEN"): its database is attached to

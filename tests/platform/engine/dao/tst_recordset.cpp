@@ -594,7 +594,17 @@ void TstRecordset::readAheadInTimedSteps()
     for (const QString ordnung : {QString(), QStringLiteral(" ORDER BY Nr")}) {
         auto rs = t->db->OpenRecordset(QStringLiteral("SELECT * FROM Gross WHERE Nr <= 600 OR Name LIKE '*00000001'") + ordnung);
         if (ordnung.isEmpty()) {
+            // The engine's work counted in steps of its virtual machine: one step of the count
+            // against a scan of the whole table for the same condition.
+            long long vm = 0;
+            t->db->SetProgressHandler(100, [&] { ++vm; return false; });
             QVERIFY(!rs->ReadAhead(1));
+            const long long einSchritt = vm;
+            vm = 0;
+            auto ganz = t->db->OpenRecordset(QStringLiteral("SELECT Count(*) AS n FROM Gross WHERE Nr <= 600 OR Name LIKE '*00000001'"));
+            QCOMPARE(ganz->GetFields()[0].Value().toInt(), 601);
+            t->db->SetProgressHandler(0, {});
+            QVERIFY2(einSchritt * 3 < vm, qPrintable(QStringLiteral("%1 / %2").arg(einSchritt).arg(vm)));
             QCOMPARE(rs->RecordCount(), 600LL);
             QCOMPARE(rs->GetFields()["Nr"].Value().toInt(), 1);  // reading ahead does not move
         }
