@@ -51,9 +51,9 @@ const QString kNameTip = QStringLiteral("Name der Abfrage");
 const QString kTextTip = QStringLiteral("SQL-Befehl für die Abfrage");
 const QString kZaehltText = QStringLiteral("Die Datensätze werden gezählt ... (Esc hält an)");
 const QString kAngehaltenText = QStringLiteral("Das Zählen wurde angehalten; Strg+Ende zählt alle Datensätze.");
-// What opening reads under its progress window: the first pages, then a moment of the count.
-constexpr qint64 kErsteSeite = 256;
-constexpr int kErsteZaehlungMs = 2;
+// What opening reads under its progress window, as the data sheet does: a first slice of keys, so a
+// small result shows counted at once.
+constexpr qint64 kErsteZaehlung = 4096;
 
 // The field types whose columns get a total: the numbers without Byte.
 bool summierbar(int typ)
@@ -347,10 +347,7 @@ bool frmAbfrage::ausfuehren(bool melden)
         try {
             rs = m_abfrage->OpenRecordset(dao::dbOpenDynaset);
             quelle = std::make_shared<RecordsetQuelle>(rs);
-            // The first pages, and as much of the count as a moment allows: a small result
-            // shows counted at once.
-            quelle->lesenBis(kErsteSeite);
-            quelle->weiterLesen(kErsteZaehlungMs);
+            quelle->lesenBis(kErsteZaehlung);
         } catch (const DaoError& e) {
             quelle.reset();
             rs.reset();
