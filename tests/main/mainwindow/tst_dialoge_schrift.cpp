@@ -127,16 +127,34 @@ QStringList ueberdeckt(QWidget* fenster)
     return fehler;
 }
 
-// Every page of every tab strip in turn, then the texts cut on any of them.
-QStringList abgeschnittenAufAllenSeiten(QWidget* fenster)
+// Grid columns that show nothing: neither a heading nor a field (columns a grid makes for its
+// array when the dialog adds its own beside them, standing unseen right of the last one).
+QStringList leereSpalten(QWidget* fenster)
 {
-    QStringList fehler = abgeschnitten(fenster);
+    QStringList fehler;
+    for (TDBGrid* g : fenster->findChildren<TDBGrid*>()) {
+        if (!g->isVisibleTo(fenster))
+            continue;
+        for (int i = 0; i < g->columns().Count(); ++i)
+            if (Column* c = g->columns()[i]; c->Visible() && c->Caption().isEmpty() && c->DataField().isEmpty())
+                fehler << QStringLiteral("%1: Spalte %2 ohne Überschrift und Feld").arg(g->objectName()).arg(i);
+    }
+    return fehler;
+}
+
+// What is wrong with what `fenster` shows now.
+QStringList maengel(QWidget* fenster) { return abgeschnitten(fenster) << ueberdeckt(fenster) << leereSpalten(fenster); }
+
+// Every page of every tab strip in turn, then what is wrong on any of them.
+QStringList maengelAufAllenSeiten(QWidget* fenster)
+{
+    QStringList fehler = maengel(fenster);
     for (C1Tab* reiter : fenster->findChildren<C1Tab*>()) {
         const int vorher = reiter->CurrTab();
         for (int i = 0; i < reiter->NumTabs(); ++i) {
             reiter->setCurrTab(i);
             QCoreApplication::processEvents();
-            fehler << abgeschnitten(fenster);
+            fehler << maengel(fenster);
         }
         reiter->setCurrTab(vorher);
     }
@@ -145,11 +163,10 @@ QStringList abgeschnittenAufAllenSeiten(QWidget* fenster)
         for (int i = 0; i < reiter->count(); ++i) {
             reiter->setCurrentIndex(i);
             QCoreApplication::processEvents();
-            fehler << abgeschnitten(fenster);
+            fehler << maengel(fenster);
         }
         reiter->setCurrentIndex(vorher);
     }
-    fehler << ueberdeckt(fenster);
     fehler.removeDuplicates();
     return fehler;
 }
@@ -197,7 +214,7 @@ class TestDialogeSchrift : public QObject {
             m_gesehen << name;
             if (const QByteArray ordner = qgetenv("DATORA_BILDER"); !ordner.isEmpty())
                 w->grab().save(QDir(QString::fromLocal8Bit(ordner)).filePath(name + QStringLiteral(".png")));
-            const QStringList fehler = abgeschnittenAufAllenSeiten(w);
+            const QStringList fehler = maengelAufAllenSeiten(w);
             if (!fehler.isEmpty())
                 QTest::qFail(qPrintable(name + QStringLiteral(": ") + fehler.join(QStringLiteral("; "))), __FILE__, __LINE__);
             if (innen)
@@ -314,13 +331,18 @@ private slots:
     void strukturfenster()
     {
         pruefen(QStringLiteral("Strukturgenerator"), menue(QStringLiteral("bearbeitenstrukturgenerator")), [this](QWidget* generator) {
-            // The table "Kunden" in the editor, then a new index of it.
             auto* liste = generator->findChild<TDBGrid*>(QStringLiteral("TDBGrid1"));
             QVERIFY(liste);
-            for (qint64 i = 0; !liste->LesezeichenVonPosition(i).isNull(); ++i)
-                if (const QVariant b = liste->LesezeichenVonPosition(i); liste->columns()[1]->CellText(b) == QStringLiteral("Kunden"))
-                    liste->setBookmark(b);
-            QCOMPARE(liste->columns()[1]->Text(), QStringLiteral("Kunden"));
+            const auto zeileWaehlen = [liste](int spalte, const QString& text) {
+                for (qint64 i = 0; !liste->LesezeichenVonPosition(i).isNull(); ++i)
+                    if (const QVariant b = liste->LesezeichenVonPosition(i); liste->columns()[spalte]->CellText(b) == text) {
+                        liste->setBookmark(b);
+                        return true;
+                    }
+                return false;
+            };
+            // The table "Kunden" in the editor, then a new index of it.
+            QVERIFY(zeileWaehlen(1, QStringLiteral("Kunden")));
             auto* bearbeiten = generator->findChild<QPushButton*>(QStringLiteral("Command1_1"));
             QVERIFY(bearbeiten && bearbeiten->isEnabled());
             pruefen(QStringLiteral("Tabellenstruktur"), [bearbeiten] { bearbeiten->click(); }, [this](QWidget* editor) {
@@ -328,6 +350,11 @@ private slots:
                 QVERIFY(index);
                 pruefen(QStringLiteral("NeuerIndex"), [index] { index->click(); });
             });
+            // A new relation.
+            QVERIFY(zeileWaehlen(0, QStringLiteral("Relation")));
+            auto* neu = generator->findChild<QPushButton*>(QStringLiteral("Command1_2"));
+            QVERIFY(neu && neu->isEnabled());
+            pruefen(QStringLiteral("NeueRelation"), [neu] { neu->click(); });
         });
     }
 
