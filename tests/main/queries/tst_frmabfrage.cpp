@@ -51,10 +51,14 @@ void auswaehlen(QComboBox* combo, const QString& text)
     emit combo->activated(i);
 }
 
-// Keys go to the cell editor when one is open, else to the grid.
+// Keys go to the cell editor when one is open (one line, or several in a memo cell), else to
+// the grid.
 QWidget* ziel(QWidget* grid)
 {
     for (QLineEdit* e : grid->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            return e;
+    for (QPlainTextEdit* e : grid->findChildren<QPlainTextEdit*>())
         if (e->isVisible())
             return e;
     return grid;
@@ -463,6 +467,39 @@ private slots:
                 QVERIFY(!g->DataChanged());
             }
         }
+    }
+
+    // A memo cell of the result takes a line break by Shift+Enter (the grid puts it in; the
+    // query window has no handler of its own for it); a memo with bare LF breaks keeps them.
+    void memozelleImErgebnis()
+    {
+        m_db->ausfuehren(QStringLiteral("UPDATE Kunden SET Notiz = 'eins' || char(10) || 'zwei' WHERE KdNr = 2"));
+        frmAbfrage* f = oeffnen(QString());
+        QVERIFY(f);
+        sqlEingeben(f, QStringLiteral("SELECT * FROM Kunden ORDER BY KdNr"));
+        TDBGrid* g = f->Grid(0);
+        const int notiz = 3;
+        QCOMPARE(g->columns()[notiz]->DataField(), QStringLiteral("Notiz"));
+        g->setFocus();
+        QVERIFY(g->setCol(notiz));
+        QTest::keyClick(ziel(g), Qt::Key_F2);
+        QTest::keyClick(ziel(g), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(ziel(g), QStringLiteral("Erste"));
+        QTest::keyClick(ziel(g), Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(ziel(g), QStringLiteral("Zweite"));
+        QVERIFY(g->EditActive());
+        QTest::keyClick(ziel(g), Qt::Key_Down);
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT hex(Notiz) FROM Kunden WHERE KdNr = 1")),
+                 QString::fromLatin1(QByteArray("Erste\r\nZweite").toHex().toUpper()));
+        // The next row: its LF stays LF.
+        QCOMPARE(g->Row(), 1);
+        QTest::keyClick(ziel(g), Qt::Key_F2);
+        QTest::keyClick(ziel(g), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(ziel(g), QStringLiteral("!"));
+        QTest::keyClick(ziel(g), Qt::Key_Tab);
+        QVERIFY(g->Update());
+        QCOMPARE(m_db->wert(QStringLiteral("SELECT hex(Notiz) FROM Kunden WHERE KdNr = 2")),
+                 QString::fromLatin1(QByteArray("eins\nzwei!").toHex().toUpper()));
     }
 
     void teilungAusDenEinstellungen()
