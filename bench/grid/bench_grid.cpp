@@ -81,11 +81,18 @@ qint64 statusKb(const char* schluessel)
 // Counts the paints of the grid, so a measurement ends when the page is on screen.
 struct Malzaehler : QObject {
     int anzahl = 0;
-    bool eventFilter(QObject*, QEvent* e) override
+    QElapsedTimer uhr;       // when started: the time of the first paint after it
+    double erstesBild = -1;
+    // The grid paints inside the filter, so the time taken is that of the finished paint.
+    bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint)
-            ++anzahl;
-        return false;
+        if (e->type() != QEvent::Paint)
+            return false;
+        o->event(e);
+        ++anzahl;
+        if (erstesBild < 0 && uhr.isValid())
+            erstesBild = uhr.nsecsElapsed() / 1e6;
+        return true;
     }
 };
 
@@ -159,14 +166,14 @@ void zeitenMessen(qint64 n, const QString& pfad)
             g.resize(900, 600);
             Malzaehler z;
             g.installEventFilter(&z);
-            QElapsedTimer t;
-            t.start();
+            z.uhr.start();
             oeffnen(o, engine, pfad, ueberEngine);
             g.setDatenquelle(o.quelle);
             g.show();
             bisGemalt(g, z, 0);
-            erste[art] << t.nsecsElapsed() / 1e6;
-            t.restart();
+            erste[art] << z.erstesBild;
+            QElapsedTimer t;
+            t.start();
             g.MoveLast();
             bisGemalt(g, z, z.anzahl);
             ende[art] << t.nsecsElapsed() / 1e6;
@@ -187,13 +194,14 @@ double ersteAnzeige(dao::DBEngine& engine, const QString& pfad, bool ueberEngine
     g.resize(900, 600);
     Malzaehler z;
     g.installEventFilter(&z);
-    QElapsedTimer t;
-    t.start();
+    z.uhr.start();
     oeffnen(o, engine, pfad, ueberEngine);
     g.setDatenquelle(o.quelle);
     g.show();
     bisGemalt(g, z, 0);
-    return t.nsecsElapsed() / 1e6;
+    // The time of the paint itself: what the event loop runs after it (the first step of the
+    // count behind the page) does not delay the page.
+    return z.erstesBild;
 }
 
 void ersteAnzeigePaarweise(int paare)

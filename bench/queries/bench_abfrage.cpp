@@ -97,11 +97,15 @@ void zeile(const char* name, double wert, const char* einheit)
 struct Malzaehler : QObject {
     QElapsedTimer uhr;
     double ersteZeilen = -1;
+    // The grid paints inside the filter, so the time taken is that of the finished paint.
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint && ersteZeilen < 0 && static_cast<TDBGrid*>(o)->Datenquelle())
+        if (e->type() != QEvent::Paint)
+            return false;
+        o->event(e);
+        if (ersteZeilen < 0 && static_cast<TDBGrid*>(o)->Datenquelle())
             ersteZeilen = uhr.nsecsElapsed() / 1e6;
-        return false;
+        return true;
     }
 };
 

@@ -84,14 +84,16 @@ struct Malzaehler : QObject {
     int anzahl = 0;
     QElapsedTimer uhr;
     double ersteZeilen = -1;
+    // The grid paints inside the filter, so the time taken is that of the finished paint.
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint) {
-            ++anzahl;
-            if (ersteZeilen < 0 && static_cast<TDBGrid*>(o)->Datenquelle())
-                ersteZeilen = uhr.nsecsElapsed() / 1e6;
-        }
-        return false;
+        if (e->type() != QEvent::Paint)
+            return false;
+        o->event(e);
+        ++anzahl;
+        if (ersteZeilen < 0 && static_cast<TDBGrid*>(o)->Datenquelle())
+            ersteZeilen = uhr.nsecsElapsed() / 1e6;
+        return true;
     }
 };
 
@@ -205,10 +207,10 @@ double ersteSeite(dao::DBEngine& engine, const QString& pfad)
     gDatenbank = engine.Workspaces(0).OpenDatabase(pfad);
     gDatenbankPfad = pfad;
     Malzaehler z;
-    QElapsedTimer t;
-    t.start();
     frmTabelle* f = standardansichtGemalt(z);
-    const double ms = t.nsecsElapsed() / 1e6;
+    // The time of the paint itself: what the event loop runs after it (the first step of the
+    // count behind the page) does not delay the page.
+    const double ms = z.ersteZeilen;
     f->close();
     delete f;
     gDatenbank->Close();
