@@ -12,6 +12,13 @@
 //                             painted (rows and the navigator's record text; the count goes on
 //                             behind it): the median of the pair ratios, min and max beside it
 //                             (--erste-seite runs only this)
+//   abfrage_zaehlen_<art>_10m   the count behind the first page of a query over 10,000,000 rows,
+//                             until "Datensatz: 1 von n" is exact (ms); <art> "alle" every row,
+//                             "selten" one row in a thousand and the last one
+//   abfrage_zaehlschritt_max_<art>_10m  the longest of its steps, from one new count to the next
+//                             (ms: what a key pressed meanwhile may wait at most)
+//   engine_movelast_<art>_10m   the engine alone: the same statement opened and MoveLast (ms), the
+//                             count in one piece
 #include "Dao.h"
 #include "SSDBData.h"
 #include "TDBGrid.h"
@@ -157,6 +164,44 @@ void ersteSeitePaarweise(int paare)
     std::fflush(stdout);
 }
 
+// A query over 10,000,000 rows counted behind its first page: the whole count and its longest
+// step, taken from the grid's signal after each step.
+void zaehlen(const char* art, const QString& sql)
+{
+    const QString pfad = fixture(10000000);
+    dao::DBEngine engine;
+    gDatenbank = engine.Workspaces(0).OpenDatabase(pfad);
+    gDatenbankPfad = pfad;
+    auto* f = AbfrageOeffnen(QString());
+    f->resize(900, 600);
+    f->show();
+    QCoreApplication::processEvents();
+    QElapsedTimer gesamt, schritt;
+    double laengster = 0;
+    QObject::connect(f->Grid(0), &TDBGrid::AnzahlGeaendert, f, [&] {
+        laengster = std::max(laengster, schritt.nsecsElapsed() / 1e6);
+        schritt.restart();
+    });
+    gesamt.start();
+    f->AbfrageText()->setPlainText(sql);
+    f->AbfrageText_LostFocus();
+    schritt.start();
+    while (!f->Grid(0)->AnzahlVollstaendig())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    zeile(qPrintable(QStringLiteral("abfrage_zaehlen_%1_10m").arg(QLatin1String(art))), gesamt.nsecsElapsed() / 1e6, "ms");
+    zeile(qPrintable(QStringLiteral("abfrage_zaehlschritt_max_%1_10m").arg(QLatin1String(art))), laengster, "ms");
+    f->close();
+    QCoreApplication::processEvents();
+    gesamt.restart();
+    {
+        auto rs = gDatenbank->OpenRecordset(sql, dao::dbOpenDynaset);
+        rs->MoveLast();
+    }
+    zeile(qPrintable(QStringLiteral("engine_movelast_%1_10m").arg(QLatin1String(art))), gesamt.nsecsElapsed() / 1e6, "ms");
+    gDatenbank->Close();
+    gDatenbank.reset();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -165,6 +210,11 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     if (app.arguments().contains(QStringLiteral("--erste-seite"))) {
         ersteSeitePaarweise(7);
+        return 0;
+    }
+    if (app.arguments().contains(QStringLiteral("--zaehlen"))) {
+        zaehlen("alle", QStringLiteral("SELECT * FROM Umsaetze"));
+        zaehlen("selten", QStringLiteral("SELECT * FROM Umsaetze WHERE Nr Mod 1000 = 7 OR Nr = 10000000"));
         return 0;
     }
     const QString pfad = fixture();
@@ -211,5 +261,7 @@ int main(int argc, char** argv)
     gDatenbank->Close();
     gDatenbank.reset();
     ersteSeitePaarweise(7);
+    zaehlen("alle", QStringLiteral("SELECT * FROM Umsaetze"));
+    zaehlen("selten", QStringLiteral("SELECT * FROM Umsaetze WHERE Nr Mod 1000 = 7 OR Nr = 10000000"));
     return 0;
 }
