@@ -125,6 +125,20 @@ class TestSicherungNeu : public QObject {
         return w;
     }
 
+    // The change records of this test's folders only: other tests keep theirs in the same place
+    // and may be writing them at this moment.
+    void eigeneSicherungsstaendeLoeschen() const
+    {
+        const QDir ablage(Sicherungsstand::speicherort());
+        for (const QString& name : ablage.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+            QFile f(ablage.filePath(name));
+            if (f.open(QIODevice::ReadOnly) && QString::fromUtf8(f.readLine()).startsWith(mDir.path())) {
+                f.close();
+                f.remove();
+            }
+        }
+    }
+
     QString archiv() const { return mSicherung + QStringLiteral("DatoraSicherungAlles.ZIP"); }
 
 private slots:
@@ -143,7 +157,7 @@ private slots:
             QDir(d).removeRecursively();
             QDir().mkpath(d);
         }
-        QDir(Sicherungsstand::speicherort()).removeRecursively();
+        eigeneSicherungsstaendeLoeschen();
         QFile::remove(mIni);
         brantor::IniWertSchreiben(ab, QStringLiteral("SicherungsLaufwerk"), mSicherung, mIni);
     }

@@ -58,7 +58,17 @@ void bedienen(QObject* kontext, std::function<void(T*)> bedienen, int versuche =
         if (!w && versuche > 0)
             return ::bedienen<T>(kontext, bedienen, versuche - 1);
         QVERIFY(w);
+        // Keys reach the window once it is active (the window system may activate it a turn
+        // after it is shown, and until then the caller keeps the focus).
+        if (!QTest::qWaitForWindowActive(w)) {
+            w->close();
+            QFAIL("The window did not become active");
+        }
         bedienen(w);
+        // A failed check inside leaves the window open: close it, so the test reports instead
+        // of waiting for the timeout.
+        if (QTest::currentTestFailed() && w->isVisible())
+            w->close();
     });
 }
 
