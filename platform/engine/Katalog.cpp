@@ -475,7 +475,7 @@ QString Internal::columnSql(const Field& f, QStringList* checks)
         break;
     case dbText:
         check(3421, t + QStringLiteral("='text'"));
-        check(3163, QStringLiteral("length(%1) <= %2").arg(n).arg(f.m_size > 0 ? f.m_size : 255));
+        check(3163, QStringLiteral("length(%1) <= %2").arg(n, QString::number(f.m_size > 0 ? f.m_size : 255)));
         break;
     case dbMemo: check(3421, t + QStringLiteral("='text'")); break;
     case dbLongBinary: check(3421, t + QStringLiteral(" IN ('blob','text')")); break;

@@ -31,7 +31,7 @@ QString recordName(Database& db, const TableDef& td, const QString& sqlTable, qi
         QStringList cols, names;
         for (const auto& f : ix->GetFields()) {
             const Field* tf = Internal::tableField(td, f->Name());
-            cols << QStringLiteral("jet_text(%1, %2)").arg(qi(f->Name())).arg(tf ? tf->Type() : 0);
+            cols << QStringLiteral("jet_text(%1, %2)").arg(qi(f->Name()), QString::number(tf ? tf->Type() : 0));
             names << f->Name();
         }
         Stmt s(db.handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(cols.join(QStringLiteral(", ")), sqlTable));
@@ -56,7 +56,7 @@ long long Field::CountLonger(int size, QString* first) const
         if (!inTable() || !isTextType(m_type))
             fail(3219);
         auto db = td->database();
-        const QString longer = QStringLiteral("length(%1) > %2").arg(qi(m_name)).arg(size);
+        const QString longer = QStringLiteral("length(%1) > %2").arg(qi(m_name), QString::number(size));
         Stmt s(db->handle(), QStringLiteral("SELECT count(*), min(rowid) FROM %1 WHERE %2").arg(qi(td->Name()), longer));
         if (s.step())
             count = s.int64(0);
@@ -79,9 +79,9 @@ QString conversionSql(const QString& column, int from, int to)
     const QString n = from == dbCurrency ? QStringLiteral("(%1 / 10000.0)").arg(column) : column;
     const QString blankToNull = QStringLiteral("WHEN typeof(%1)='text' AND trim(%1)='' THEN NULL ").arg(column);
     const QString textNumber = QStringLiteral("WHEN %1 THEN CAST(trim(%2) AS REAL) ").arg(numericText(column), column);
-    const QString readText = QStringLiteral("jet_fromtext(%1, %2)").arg(column).arg(to);
+    const QString readText = QStringLiteral("jet_fromtext(%1, %2)").arg(column, QString::number(to));
     if (isTextType(to))
-        return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN typeof(%1)='blob' THEN %1 ELSE jet_text(%1, %2) END").arg(column).arg(from);
+        return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN typeof(%1)='blob' THEN %1 ELSE jet_text(%1, %2) END").arg(column, QString::number(from));
     if (isWholeNumber(to))
         return QStringLiteral("CASE typeof(%1) WHEN 'integer' THEN %3 WHEN 'null' THEN NULL "
                               "WHEN 'real' THEN CAST(round(%3) AS INTEGER) "

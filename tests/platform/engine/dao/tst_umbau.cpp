@@ -15,6 +15,7 @@ private slots:
     void rebuildKeepsIndexesAndRelations();
     void refusedChangeLeavesTableAsItWas();
     void refusalNamesTheRecord();
+    void namesThatLookLikePlaceholders();
     void lastUpdatedFollowsStructure();
     void relationTypeFamily();
     void renameInSql_data();
@@ -151,6 +152,40 @@ void TstUmbau::refusalNamesTheRecord()
 }
 
 // "Zuletzt geändert" of a table follows every change of its structure.
+// Field names may hold "%" followed by a digit; the SQL of a rebuild and of a size check is built
+// around the quoted name, which must stay as it is.
+void TstUmbau::namesThatLookLikePlaceholders()
+{
+    ENGINE_GUARD({
+        TestDb t;
+        auto td = t.table(text("Sätze"), {{text("Satz%1"), dbText, 10}, {text("Wert%2"), dbText, 20}});
+        auto pk = td->CreateIndex(text("PrimaryKey"));
+        pk->SetPrimary(true);
+        pk->GetFields().Append(pk->CreateField(text("Satz%1")));
+        td->GetIndexes().Append(pk);
+        for (const auto& [satz, wert] : {std::pair{"A", "19"}, {"Bbbbbbb", "7"}, {"C", "x"}})
+            t.addRow(text("Sätze"), {{text("Satz%1"), text(satz)}, {text("Wert%2"), text(wert)}});
+        QString erster;
+        QCOMPARE(td->GetFields()["Satz%1"].CountLonger(3, &erster), 1LL);
+        QCOMPARE(erster, text("Satz%1 Bbbbbbb"));
+        try {
+            td->GetFields()["Wert%2"].SetType(dbLong);
+            QFAIL("kein Fehler");
+        } catch (const DaoError& e) {
+            QCOMPARE(e.Number, 3421);
+            QVERIFY2(e.Description.contains(text("Satz%1 C")), qPrintable(e.Description));
+        }
+        t.db->Execute(text("UPDATE [Sätze] SET [Wert%2] = '5' WHERE [Satz%1] = 'C'"));
+        td->GetFields()["Wert%2"].SetType(dbLong);
+        td->GetFields()["Wert%2"].SetType(dbText);
+        td->GetFields()["Satz%1"].SetSize(7);
+        QCOMPARE(t.reopen()->GetTableDefs()["Sätze"].GetFields()["Wert%2"].Type(), int(dbText));
+        QCOMPARE(t.raw(text("SELECT group_concat(\"Wert%2\", ',') FROM \"Sätze\"")).toString(), text("19,7,5"));
+        QCOMPARE(errorOf([&] { t.db->Execute(text("INSERT INTO [Sätze] ([Satz%1]) VALUES ('zu langer')")); }), 3163);
+        QCOMPARE(t.raw(text("PRAGMA integrity_check")).toString(), text("ok"));
+    })
+}
+
 void TstUmbau::lastUpdatedFollowsStructure()
 {
     ENGINE_GUARD({
