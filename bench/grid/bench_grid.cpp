@@ -28,6 +28,8 @@
 #include <cstdio>
 #include <sqlite3.h>
 
+#include "../Paarweise.h"
+
 namespace {
 QString cacheOrdner()
 {
@@ -60,12 +62,6 @@ QString fixture(qint64 n)
     sqlite3_close(db);
     QFile::rename(neu, pfad);
     return pfad;
-}
-
-double median(QList<double> werte)
-{
-    std::sort(werte.begin(), werte.end());
-    return werte.isEmpty() ? 0 : werte[werte.size() / 2];
 }
 
 qint64 statusKb(const char* schluessel)
@@ -210,20 +206,11 @@ void ersteAnzeigePaarweise(int paare)
     dao::DBEngine engine;
     for (bool ueberEngine : {true, false}) {
         const char* art = ueberEngine ? "engine" : "keyset";
-        ersteAnzeige(engine, klein, ueberEngine);
-        ersteAnzeige(engine, gross, ueberEngine);
-        QList<double> k, g, verhaeltnis;
-        for (int i = 0; i < paare; ++i) {
-            k << ersteAnzeige(engine, klein, ueberEngine);
-            g << ersteAnzeige(engine, gross, ueberEngine);
-            verhaeltnis << g.last() / k.last();
-        }
-        std::printf("grid_%s_erste_anzeige_1000_gepaart %.2f ms\ngrid_%s_erste_anzeige_10000000_gepaart %.2f ms\n", art, median(k),
-                    art, median(g));
-        std::printf("grid_%s_erste_anzeige_10m_1k_ratio %.2f (%.2f-%.2f, n=%d)\n", art, median(verhaeltnis),
-                    *std::min_element(verhaeltnis.begin(), verhaeltnis.end()),
-                    *std::max_element(verhaeltnis.begin(), verhaeltnis.end()), paare);
-        std::fflush(stdout);
+        const Paare p = paarweiseMessen(paare, [&] { return ersteAnzeige(engine, klein, ueberEngine); },
+                                        [&] { return ersteAnzeige(engine, gross, ueberEngine); });
+        std::printf("grid_%s_erste_anzeige_1000_gepaart %.2f ms\ngrid_%s_erste_anzeige_10000000_gepaart %.2f ms\n", art,
+                    median(p.klein), art, median(p.gross));
+        verhaeltnisZeile(qPrintable(QStringLiteral("grid_%1_erste_anzeige_10m_1k_ratio").arg(QLatin1String(art))), p.verhaeltnis);
     }
 }
 

@@ -37,6 +37,8 @@
 #include <cstdio>
 #include <sqlite3.h>
 
+#include "../Paarweise.h"
+
 namespace {
 
 QString cacheOrdner()
@@ -75,12 +77,6 @@ QString fixture(qint64 n = 1000000)
     }
     QFile::rename(neu, pfad);
     return pfad;
-}
-
-double median(QList<double> werte)
-{
-    std::sort(werte.begin(), werte.end());
-    return werte.isEmpty() ? 0 : werte[werte.size() / 2];
 }
 
 double shellMs(const QString& pfad, const QString& sql)
@@ -148,20 +144,10 @@ void ersteSeitePaarweise(int paare)
 {
     const QString klein = fixture(1000), gross = fixture(10000000);
     dao::DBEngine engine;
-    ersteSeite(engine, klein);
-    ersteSeite(engine, gross);
-    QList<double> k, g, verhaeltnis;
-    for (int i = 0; i < paare; ++i) {
-        k << ersteSeite(engine, klein);
-        g << ersteSeite(engine, gross);
-        verhaeltnis << g.last() / k.last();
-    }
-    zeile("abfrage_erste_seite_10000000", median(g), "ms");
-    zeile("abfrage_erste_seite_1000_gepaart", median(k), "ms");
-    std::printf("abfrage_erste_seite_10m_1k_ratio %.2f (%.2f-%.2f, n=%d)\n", median(verhaeltnis),
-                *std::min_element(verhaeltnis.begin(), verhaeltnis.end()),
-                *std::max_element(verhaeltnis.begin(), verhaeltnis.end()), paare);
-    std::fflush(stdout);
+    const Paare p = paarweiseMessen(paare, [&] { return ersteSeite(engine, klein); }, [&] { return ersteSeite(engine, gross); });
+    zeile("abfrage_erste_seite_10000000", median(p.gross), "ms");
+    zeile("abfrage_erste_seite_1000_gepaart", median(p.klein), "ms");
+    verhaeltnisZeile("abfrage_erste_seite_10m_1k_ratio", p.verhaeltnis);
 }
 
 // A query over 10,000,000 rows counted behind its first page: the whole count and its longest

@@ -28,6 +28,8 @@
 #include <cstdio>
 #include <sqlite3.h>
 
+#include "../Paarweise.h"
+
 namespace {
 
 QString cacheOrdner()
@@ -61,12 +63,6 @@ QString fixture(qint64 n)
     sqlite3_close(db);
     QFile::rename(neu, pfad);
     return pfad;
-}
-
-double median(QList<double> werte)
-{
-    std::sort(werte.begin(), werte.end());
-    return werte.isEmpty() ? 0 : werte[werte.size() / 2];
 }
 
 qint64 rssKb()
@@ -222,20 +218,10 @@ void ersteSeitePaarweise(int paare)
 {
     const QString klein = fixture(1000), gross = fixture(10000000);
     dao::DBEngine engine;
-    ersteSeite(engine, klein);
-    ersteSeite(engine, gross);
-    QList<double> k, g, verhaeltnis;
-    for (int i = 0; i < paare; ++i) {
-        k << ersteSeite(engine, klein);
-        g << ersteSeite(engine, gross);
-        verhaeltnis << g.last() / k.last();
-    }
-    zeile(QStringLiteral("datenblatt_geladen_10000000"), median(g), "ms");
-    zeile(QStringLiteral("datenblatt_geladen_1000_gepaart"), median(k), "ms");
-    std::printf("datenblatt_geladen_10m_1k_ratio %.2f (%.2f-%.2f, n=%d)\n", median(verhaeltnis),
-                *std::min_element(verhaeltnis.begin(), verhaeltnis.end()),
-                *std::max_element(verhaeltnis.begin(), verhaeltnis.end()), paare);
-    std::fflush(stdout);
+    const Paare p = paarweiseMessen(paare, [&] { return ersteSeite(engine, klein); }, [&] { return ersteSeite(engine, gross); });
+    zeile(QStringLiteral("datenblatt_geladen_10000000"), median(p.gross), "ms");
+    zeile(QStringLiteral("datenblatt_geladen_1000_gepaart"), median(p.klein), "ms");
+    verhaeltnisZeile("datenblatt_geladen_10m_1k_ratio", p.verhaeltnis);
 }
 
 } // namespace
