@@ -514,7 +514,9 @@ void ZipSicherungNeu::ZipEinstellungenZuruecksetzen()
 // The six columns share the grid's width (less its scroll bar), so that they fit the window.
 void ZipSicherungNeu::spaltenbreitenSetzen()
 {
-    const double anteile[6] = {0.06, 0.25, mSichern ? 0.07 : 0.16, 0.12, 0.14, mSichern ? 0.36 : 0.27};
+    // The names get the larger share: the data folder's views and masks are named after the
+    // database and are long.
+    const double anteile[6] = {0.06, mSichern ? 0.33 : 0.32, mSichern ? 0.07 : 0.13, 0.12, 0.14, mSichern ? 0.28 : 0.23};
     const int rand = mGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * mGrid->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 2;
     const double breite = std::max(mGrid->width() - rand, 200) * 15.0;   // twips
     for (int i = 0; i < 6; ++i)

@@ -534,6 +534,33 @@ private slots:
         QVERIFY(summe > 0.8 * w->TDBGrid1()->width());
     }
 
+    // The backup and the restore list show the long names of a database's views and masks whole,
+    // in bold as a chosen row is drawn, at the window's usual size.
+    void langeNamenGanzSichtbar_data()
+    {
+        QTest::addColumn<bool>("sichern");
+        QTest::newRow("Sicherung") << true;
+        QTest::newRow("Rücksicherung") << false;
+    }
+    void langeNamenGanzSichtbar()
+    {
+        QFETCH(bool, sichern);
+        const QString lang = QStringLiteral("Datora-Demo_DATORA_Lagerbestand.TSK");
+        schreibe(mDaten + lang, "t");
+        if (!sichern)
+            archivAnlegen(archiv(), {{"Datora-Demo_DATORA_Lagerbestand.TSK", "t", QDateTime::currentDateTime()}});
+        auto w = fenster(sichern, mDaten + QStringLiteral("*.TSK"));
+        w->resize(1000, 700);
+        QCoreApplication::processEvents();
+        maus(w->Sicherungssatz(satzAlles));
+        QCOMPARE(w->Dateiliste().Value(0, 1).toString(), lang);
+        QFont fett = w->TDBGrid1()->font();
+        fett.setBold(true);
+        const int noetig = QFontMetrics(fett).horizontalAdvance(lang);
+        const int da = w->TDBGrid1()->CellRect(1, 0).width();
+        QVERIFY2(noetig + 4 <= da, qPrintable(QStringLiteral("%1 + 4 > %2").arg(noetig).arg(da)));
+    }
+
     void fortschrittGehtNieZurueck()
     {
         for (int i = 0; i < 3; ++i) {
