@@ -9,6 +9,16 @@
 //                              starts made in pairs, with the smallest and largest ratio in
 //                              start_verhaeltnis_min and _max; the goal is at most 1.5
 //   start_verhaeltnis_text     program / window with text (x), median of the pairs
+//   start_geruest              process start to the same parts as the program's first picture,
+//                              built from Qt alone (ms): a splash with a picture and two texts,
+//                              a main window with five menus, a tool bar of eleven pictures, a
+//                              status bar of three panes and a workspace window with five check
+//                              boxes, a bold heading, a list of thirteen rows with pictures read
+//                              from the database's catalogue and four buttons; the fonts the
+//                              program asks for; ends when the list has painted
+//   start_verhaeltnis_geruest  Qt-alone window / empty window (x): what the parts themselves
+//                              cost, measured against the same baseline
+//   start_verhaeltnis_programm_geruest  program / Qt-alone window (x): what the program adds
 //   oeffnen_3_tabellen         DatenbankOeffnen of a database of 3 tables, data centre refreshed (ms)
 //   oeffnen_1000_tabellen      the same for 1,000 tables (ms)
 //   oeffnen_verhaeltnis        the two as a ratio (x)
@@ -30,14 +40,27 @@
 #include "startup/Start.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <QTimer>
 #include <algorithm>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <cstdio>
 
@@ -111,6 +134,126 @@ int kindLeer(int argc, char** argv, bool mitText)
     QWidget* beobachtet = mitText ? fenster.centralWidget() : &fenster;
     beobachtet->installEventFilter(&beobachter);
     fenster.show();
+    return app.exec();
+}
+
+// The names of the tables in the database's own catalogue, read as a list would be filled.
+QStringList katalogLesen(const QString& datenbank)
+{
+    QStringList namen;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(datenbank.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* abfrage = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &abfrage, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(abfrage) == SQLITE_ROW)
+                namen << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(abfrage, 0)));
+            sqlite3_finalize(abfrage);
+        }
+    }
+    sqlite3_close(db);
+    return namen;
+}
+
+QDialog* startbildZeigen(const QString& grafik)
+{
+    auto* bild = new QDialog(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+    auto* aussen = new QHBoxLayout(bild);
+    auto* symbol = new QLabel(bild);
+    symbol->setPixmap(QIcon(grafik + QStringLiteral("Kartei32.ico")).pixmap(48, 48));
+    aussen->addWidget(symbol);
+    auto* spalte = new QVBoxLayout;
+    auto* titel = new QLabel(QStringLiteral("Datora"), bild);
+    QFont gross = titel->font();
+    gross.setPointSizeF(gross.pointSizeF() * 1.8);
+    gross.setBold(true);
+    titel->setFont(gross);
+    spalte->addWidget(titel);
+    spalte->addWidget(new QLabel(QStringLiteral("Version 1  Release 0\nCopyright \u00a9 die Entwickler"), bild));
+    aussen->addLayout(spalte, 1);
+    bild->adjustSize();
+    bild->show();
+    return bild;
+}
+
+QWidget* zentraleBauen(const QString& grafik, const QString& datenbank)
+{
+    auto* fenster = new QWidget;
+    auto* spalte = new QVBoxLayout(fenster);
+    auto* auswahl = new QHBoxLayout;
+    for (const char* art : {"Masken", "Tabellen", "Abfragen", "Standard", "Benutzer"}) {
+        auto* feld = new QCheckBox(QString::fromLatin1(art), fenster);
+        feld->setChecked(true);
+        auswahl->addWidget(feld);
+    }
+    spalte->addLayout(auswahl);
+    auto* kopf = new QLabel(QStringLiteral("Datenbankobjekte aus: Datora-Demo.mdb  \u00c4nderbar: Ja"), fenster);
+    QFont fett = kopf->font();
+    fett.setBold(true);
+    kopf->setFont(fett);
+    spalte->addWidget(kopf);
+    const QStringList namen = katalogLesen(datenbank);
+    auto* liste = new QTableWidget(13, 2, fenster);
+    liste->setHorizontalHeaderLabels({QStringLiteral("Objektart"), QStringLiteral("Bezeichnung")});
+    liste->verticalHeader()->hide();
+    liste->verticalHeader()->setDefaultSectionSize(liste->fontMetrics().height() + 4);
+    liste->setWordWrap(false);
+    liste->setColumnWidth(0, 150);
+    liste->horizontalHeader()->setStretchLastSection(true);
+    const char* bilder[] = {"MaskeStandard16.bmp", "TabelleStandard16.bmp", "MaskeBenutzer16.bmp", "TabelleBenutzer16.bmp",
+                            "TabelleAbfragen16.bmp"};
+    for (int zeile = 0; zeile < 13; ++zeile) {
+        const QPixmap bild(grafik + QString::fromLatin1(bilder[zeile % 5]));
+        liste->setItem(zeile, 0, new QTableWidgetItem(QIcon(bild), QStringLiteral("Standard-Tabelle")));
+        liste->setItem(zeile, 1, new QTableWidgetItem(namen.value(zeile, QStringLiteral("Kunden"))));
+    }
+    spalte->addWidget(liste);
+    auto* knoepfe = new QHBoxLayout;
+    for (const char* text : {"&\u00d6ffnen", "N&eu", "Bea&rbeiten", "Schlie\u00dfen"})
+        knoepfe->addWidget(new QPushButton(QString::fromUtf8(text), fenster));
+    spalte->addLayout(knoepfe);
+    return fenster;
+}
+
+// The same parts as the program's first picture, from Qt alone (see start_geruest above).
+int kindGeruest(int argc, char** argv, const QString& datenbank)
+{
+    QApplication app(argc, argv);
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    const QString grafik = QStringLiteral(DATORA_BENCH_PROGRAMMORDNER "/Grafik/");
+    QDialog* bild = startbildZeigen(grafik);
+    QCoreApplication::processEvents();
+
+    QMainWindow fenster;
+    fenster.setFont(QFont(QStringLiteral("Arial"), 8));
+    fenster.menuBar()->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    for (const char* titel : {"&Datei", "&Bearbeiten", "A&nsicht", "&Fenster", "&?"}) {
+        QMenu* menue = fenster.menuBar()->addMenu(QString::fromUtf8(titel));
+        for (int i = 1; i <= 12; ++i)
+            menue->addAction(QStringLiteral("Eintrag %1 ...").arg(i));
+    }
+    QToolBar* leiste = fenster.addToolBar(QStringLiteral("Symbolleiste"));
+    for (const char* name : {"dateineu16.ico", "dateiöffnen16.ico", "dateispeichern16.ico", "rollback16.ico", "transaktion16.ico",
+                             "Abbruch16.ico", "struktur16.ico", "Optionen16.ico", "schrift16.ico", "Update16.ico", "Ende16.ico"})
+        leiste->addAction(QIcon(grafik + QString::fromUtf8(name)), QString::fromUtf8(name));
+    fenster.statusBar()->addWidget(new QLabel(QStringLiteral("Bereit")), 1);
+    fenster.statusBar()->addPermanentWidget(new QLabel(QStringLiteral("Datora-Demo.mdb")));
+    fenster.statusBar()->addPermanentWidget(new QLabel(QStringLiteral("27.12.2026")));
+    auto* arbeitsflaeche = new QMdiArea;
+    fenster.setCentralWidget(arbeitsflaeche);
+    fenster.resize(1120, 800);
+    fenster.show();
+    QCoreApplication::processEvents();
+
+    QWidget* zentrale = zentraleBauen(grafik, datenbank);
+    zentrale->setWindowTitle(QStringLiteral("Datenzentrale: Datora-Demo.mdb"));
+    QMdiSubWindow* unterfenster = arbeitsflaeche->addSubWindow(zentrale);
+    unterfenster->resize(560, 400);
+    unterfenster->setWindowIcon(QIcon(grafik + QStringLiteral("Kartei16.ico")));
+    NachDemMalen beobachter;
+    zentrale->findChild<QTableWidget*>()->viewport()->installEventFilter(&beobachter);
+    unterfenster->show();
+    bild->close();
     return app.exec();
 }
 
@@ -203,6 +346,8 @@ int main(int argc, char** argv)
     if (argc >= 3 && QByteArray(argv[1]) == "--kind") {
         if (QByteArray(argv[2]) == "leer" || QByteArray(argv[2]) == "text")
             return kindLeer(argc, argv, QByteArray(argv[2]) == "text");
+        if (QByteArray(argv[2]) == "geruest" && argc >= 4)
+            return kindGeruest(argc, argv, QString::fromLocal8Bit(argv[3]));
         if (argc >= 4)
             return kindDatora(argc, argv, QString::fromLocal8Bit(argv[3]));
         return 2;
@@ -213,12 +358,14 @@ int main(int argc, char** argv)
     QFile::remove(demo);
     QFile::copy(QStringLiteral(DATORA_BENCH_PROGRAMMORDNER "/Demo/Datora-Demo.mdb"), demo);
 
-    std::vector<double> leer, text, datora, leerCpu, textCpu, datoraCpu;
+    std::vector<double> leer, text, geruest, datora, leerCpu, textCpu, geruestCpu, datoraCpu;
     const QStringList alsLeer{QStringLiteral("--kind"), QStringLiteral("leer")};
     const QStringList alsText{QStringLiteral("--kind"), QStringLiteral("text")};
+    const QStringList alsGeruest{QStringLiteral("--kind"), QStringLiteral("geruest"), demo};
     const QStringList alsDatora{QStringLiteral("--kind"), QStringLiteral("datora"), demo};
     prozessZeit(selbst, alsLeer); // warm the caches
     prozessZeit(selbst, alsText);
+    prozessZeit(selbst, alsGeruest);
     prozessZeit(selbst, alsDatora);
     for (int lauf = 0; lauf < 11; ++lauf) {
         double cpu = 0;
@@ -226,19 +373,27 @@ int main(int argc, char** argv)
         leerCpu.push_back(cpu);
         text.push_back(prozessZeit(selbst, alsText, &cpu));
         textCpu.push_back(cpu);
+        geruest.push_back(prozessZeit(selbst, alsGeruest, &cpu));
+        geruestCpu.push_back(cpu);
         datora.push_back(prozessZeit(selbst, alsDatora, &cpu));
         datoraCpu.push_back(cpu);
     }
     std::printf("start_leer %.1f ms\n", median(leer));
     std::printf("start_leer_text %.1f ms\n", median(text));
+    std::printf("start_geruest %.1f ms\n", median(geruest));
     std::printf("start_datora_demo %.1f ms\n", median(datora));
     verhaeltnisDrucken("start_verhaeltnis", datora, leer);
     verhaeltnisDrucken("start_verhaeltnis_text", datora, text);
+    verhaeltnisDrucken("start_verhaeltnis_geruest", geruest, leer);
+    verhaeltnisDrucken("start_verhaeltnis_programm_geruest", datora, geruest);
     std::printf("start_leer_cpu %.1f ms\n", median(leerCpu));
     std::printf("start_leer_text_cpu %.1f ms\n", median(textCpu));
+    std::printf("start_geruest_cpu %.1f ms\n", median(geruestCpu));
     std::printf("start_datora_demo_cpu %.1f ms\n", median(datoraCpu));
     verhaeltnisDrucken("start_verhaeltnis_cpu", datoraCpu, leerCpu);
     verhaeltnisDrucken("start_verhaeltnis_text_cpu", datoraCpu, textCpu);
+    verhaeltnisDrucken("start_verhaeltnis_geruest_cpu", geruestCpu, leerCpu);
+    verhaeltnisDrucken("start_verhaeltnis_programm_geruest_cpu", datoraCpu, geruestCpu);
     std::fflush(stdout);
 
     // Opening in this process, with the main window and the data centre.
