@@ -6,7 +6,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QVariantMap>
+#include <algorithm>
 
 namespace {
 const QString kStandardFilter = QStringLiteral("PENDRIX-Datenbank (PENDRIX*.MDB)") + QChar(0) + QStringLiteral("PENDRIX*.MDB") +
@@ -131,6 +134,17 @@ OpenSaveDLG::Wahl OpenSaveDLG::dialogZeigen(bool speichern, int filterIndex, boo
         dialog.selectFile(m_dateiname);
     if (!m_endung.isEmpty())
         dialog.setDefaultSuffix(m_endung);
+    // The detail columns (size, type, date) take the width of what they show and the name the
+    // rest; at Qt's own widths they read "260…KiB" and "JET…ank". The dialog is made wide enough
+    // for a name beside them.
+    if (auto* liste = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* kopf = liste->header();
+        kopf->setStretchLastSection(false);
+        kopf->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int spalte = 1; spalte < kopf->count(); ++spalte)
+            kopf->setSectionResizeMode(spalte, QHeaderView::ResizeToContents);
+        dialog.resize(std::max(dialog.width(), dialog.fontMetrics().averageCharWidth() * 120), dialog.height());
+    }
     QCheckBox* schreibschutz = nullptr;
     if (schreibschutzFeld) {
         schreibschutz = new QCheckBox(QStringLiteral("Schreibgesch\u00fctzt \u00f6ffnen"), &dialog);

@@ -2,16 +2,21 @@
 // Works the program's real file dialog (Qt's own, not the desktop's) as a user does, once it
 // comes up: picks an entry of "Dateityp" by the keys, goes to the file's folder, types the
 // file name and presses Enter.
-// What the dialog showed is kept for the test to look at.
+// What the dialog showed is kept for the test to look at, with the detail columns that were
+// too narrow for their entries.
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSharedPointer>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+#include <algorithm>
 
 struct GesehenerDateidialog {
     bool gesehen = false;
@@ -19,7 +24,37 @@ struct GesehenerDateidialog {
     QStringList dateitypen;   // the entries of "Dateityp" as shown
     QString vorgewaehlt;      // the entry shown when the dialog came up
     QString knopf;            // the accept button's text
+    bool spaltenGesehen = false;  // the detail list showed the chosen folder's entries
+    QStringList abgeschnitten;    // detail columns narrower than what they show ("Größe", ...)
 };
+
+// The detail columns beside the name that are narrower than their widest entry, once the
+// folder's listing has come in.
+inline void spaltenAnsehen(QFileDialog* dialog, GesehenerDateidialog& bericht)
+{
+    auto* liste = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!liste || !liste->isVisible() || !liste->model())
+        return;
+    if (!QTest::qWaitFor([&] { return liste->model()->rowCount(liste->rootIndex()) > 0; }, 3000))
+        return;
+    QCoreApplication::processEvents();
+    bericht.spaltenGesehen = true;
+    QHeaderView* kopf = liste->header();
+    QStyleOptionViewItem art;
+    art.initFrom(liste);
+    art.font = liste->font();
+    art.fontMetrics = liste->fontMetrics();
+    const int zeilen = liste->model()->rowCount(liste->rootIndex());
+    for (int spalte = 1; spalte < kopf->count(); ++spalte) {
+        if (kopf->isSectionHidden(spalte))
+            continue;
+        int noetig = 0;
+        for (int zeile = 0; zeile < zeilen; ++zeile)
+            noetig = std::max(noetig, liste->itemDelegate()->sizeHint(art, liste->model()->index(zeile, spalte, liste->rootIndex())).width());
+        if (kopf->sectionSize(spalte) < noetig)
+            bericht.abgeschnitten << liste->model()->headerData(spalte, Qt::Horizontal).toString();
+    }
+}
 
 // `filter` is 1-based; 0 keeps the preselected entry. An empty `pfad` cancels with Esc after
 // the choice of the entry.
@@ -64,6 +99,7 @@ inline QSharedPointer<GesehenerDateidialog> dateidialogBedienen(int filter, cons
         const QFileInfo datei(pfad);
         if (QFileInfo(dialog->directory().absolutePath()) != QFileInfo(datei.absolutePath()))
             dialog->setDirectory(datei.absolutePath());
+        spaltenAnsehen(dialog, *bericht);
         name->setFocus();
         name->selectAll();
         QTest::keyClicks(name, datei.fileName());

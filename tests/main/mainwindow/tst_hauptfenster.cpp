@@ -312,6 +312,9 @@ private slots:
             QVERIFY(dialog->gesehen);
             QCOMPARE(dialog->dateitypen.size(), 14);
             QCOMPARE(dialog->dateitypen.value(filter - 1), DateiFilter(-1).split(QChar(0)).value(2 * (filter - 1)));
+            // Size, type and date of the file stand whole beside its name.
+            QVERIFY(dialog->spaltenGesehen);
+            QVERIFY2(dialog->abgeschnitten.isEmpty(), qPrintable(dialog->abgeschnitten.join(QStringLiteral(", "))));
         }
         QCOMPARE(s.gezeigt().first().titel, QStringLiteral("Datenbank \u00f6ffnen"));
         QVERIFY(s.gezeigt().first().text.startsWith(QStringLiteral("Access (*.MDB)\ndBase III (*.DBF)")));
