@@ -124,6 +124,21 @@ void oeffnen(Offen& o, dao::DBEngine& engine, const QString& pfad, bool ueberEng
     }
 }
 
+// Opens the table into `g`, shows it and waits for its first page; returns the time of that
+// paint (ms). What the event loop runs after it (the first step of the count behind the page)
+// does not delay the page.
+double oeffnenBisGemalt(Offen& o, TDBGrid& g, Malzaehler& z, dao::DBEngine& engine, const QString& pfad, bool ueberEngine)
+{
+    g.resize(900, 600);
+    g.installEventFilter(&z);
+    z.uhr.start();
+    oeffnen(o, engine, pfad, ueberEngine);
+    g.setDatenquelle(o.quelle);
+    g.show();
+    bisGemalt(g, z, 0);
+    return z.erstesBild;
+}
+
 QMap<QString, double>& werte()
 {
     static QMap<QString, double> w;
@@ -159,15 +174,8 @@ void zeitenMessen(qint64 n, const QString& pfad)
             const QString art = ueberEngine ? QStringLiteral("engine") : QStringLiteral("keyset");
             Offen o;
             TDBGrid g;
-            g.resize(900, 600);
             Malzaehler z;
-            g.installEventFilter(&z);
-            z.uhr.start();
-            oeffnen(o, engine, pfad, ueberEngine);
-            g.setDatenquelle(o.quelle);
-            g.show();
-            bisGemalt(g, z, 0);
-            erste[art] << z.erstesBild;
+            erste[art] << oeffnenBisGemalt(o, g, z, engine, pfad, ueberEngine);
             QElapsedTimer t;
             t.start();
             g.MoveLast();
@@ -187,17 +195,8 @@ double ersteAnzeige(dao::DBEngine& engine, const QString& pfad, bool ueberEngine
 {
     Offen o;
     TDBGrid g;
-    g.resize(900, 600);
     Malzaehler z;
-    g.installEventFilter(&z);
-    z.uhr.start();
-    oeffnen(o, engine, pfad, ueberEngine);
-    g.setDatenquelle(o.quelle);
-    g.show();
-    bisGemalt(g, z, 0);
-    // The time of the paint itself: what the event loop runs after it (the first step of the
-    // count behind the page) does not delay the page.
-    return z.erstesBild;
+    return oeffnenBisGemalt(o, g, z, engine, pfad, ueberEngine);
 }
 
 void ersteAnzeigePaarweise(int paare)

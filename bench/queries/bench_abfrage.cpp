@@ -112,9 +112,8 @@ struct Malzaehler : QObject {
     }
 };
 
-// One run of "SELECT * FROM Umsaetze" in a new query window, from leaving the SQL box until the
-// first page is painted (ms); the window is closed afterwards.
-double ersteSeite(dao::DBEngine& engine, const QString& pfad)
+// The database opened as the program's current one and a new, empty query window shown on it.
+frmAbfrage* leeresAbfragefenster(dao::DBEngine& engine, const QString& pfad)
 {
     gDatenbank = engine.Workspaces(0).OpenDatabase(pfad);
     gDatenbankPfad = pfad;
@@ -122,6 +121,14 @@ double ersteSeite(dao::DBEngine& engine, const QString& pfad)
     f->resize(900, 600);
     f->show();
     QCoreApplication::processEvents();
+    return f;
+}
+
+// One run of "SELECT * FROM Umsaetze" in a new query window, from leaving the SQL box until the
+// first page is painted (ms); the window is closed afterwards.
+double ersteSeite(dao::DBEngine& engine, const QString& pfad)
+{
+    auto* f = leeresAbfragefenster(engine, pfad);
     Malzaehler z;
     f->Grid(0)->installEventFilter(&z);
     z.uhr.start();
@@ -156,12 +163,7 @@ void zaehlen(const char* art, const QString& sql)
 {
     const QString pfad = fixture(10000000);
     dao::DBEngine engine;
-    gDatenbank = engine.Workspaces(0).OpenDatabase(pfad);
-    gDatenbankPfad = pfad;
-    auto* f = AbfrageOeffnen(QString());
-    f->resize(900, 600);
-    f->show();
-    QCoreApplication::processEvents();
+    auto* f = leeresAbfragefenster(engine, pfad);
     QElapsedTimer gesamt, schritt;
     double laengster = 0;
     QObject::connect(f->Grid(0), &TDBGrid::AnzahlGeaendert, f, [&] {

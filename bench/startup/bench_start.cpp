@@ -358,42 +358,38 @@ int main(int argc, char** argv)
     QFile::remove(demo);
     QFile::copy(QStringLiteral(DATORA_BENCH_PROGRAMMORDNER "/Demo/Datora-Demo.mdb"), demo);
 
-    std::vector<double> leer, text, geruest, datora, leerCpu, textCpu, geruestCpu, datoraCpu;
-    const QStringList alsLeer{QStringLiteral("--kind"), QStringLiteral("leer")};
-    const QStringList alsText{QStringLiteral("--kind"), QStringLiteral("text")};
-    const QStringList alsGeruest{QStringLiteral("--kind"), QStringLiteral("geruest"), demo};
-    const QStringList alsDatora{QStringLiteral("--kind"), QStringLiteral("datora"), demo};
-    prozessZeit(selbst, alsLeer); // warm the caches
-    prozessZeit(selbst, alsText);
-    prozessZeit(selbst, alsGeruest);
-    prozessZeit(selbst, alsDatora);
+    // The four kinds of start, each started in turn in every round.
+    enum Art { Leer, Text, Geruest, Datora, Arten };
+    const QStringList argumente[Arten] = {
+        {QStringLiteral("--kind"), QStringLiteral("leer")},
+        {QStringLiteral("--kind"), QStringLiteral("text")},
+        {QStringLiteral("--kind"), QStringLiteral("geruest"), demo},
+        {QStringLiteral("--kind"), QStringLiteral("datora"), demo},
+    };
+    std::vector<double> wand[Arten], cpu[Arten];
+    for (const QStringList& a : argumente)
+        prozessZeit(selbst, a); // warm the caches
     for (int lauf = 0; lauf < 11; ++lauf) {
-        double cpu = 0;
-        leer.push_back(prozessZeit(selbst, alsLeer, &cpu));
-        leerCpu.push_back(cpu);
-        text.push_back(prozessZeit(selbst, alsText, &cpu));
-        textCpu.push_back(cpu);
-        geruest.push_back(prozessZeit(selbst, alsGeruest, &cpu));
-        geruestCpu.push_back(cpu);
-        datora.push_back(prozessZeit(selbst, alsDatora, &cpu));
-        datoraCpu.push_back(cpu);
+        for (int art = 0; art < Arten; ++art) {
+            double c = 0;
+            wand[art].push_back(prozessZeit(selbst, argumente[art], &c));
+            cpu[art].push_back(c);
+        }
     }
-    std::printf("start_leer %.1f ms\n", median(leer));
-    std::printf("start_leer_text %.1f ms\n", median(text));
-    std::printf("start_geruest %.1f ms\n", median(geruest));
-    std::printf("start_datora_demo %.1f ms\n", median(datora));
-    verhaeltnisDrucken("start_verhaeltnis", datora, leer);
-    verhaeltnisDrucken("start_verhaeltnis_text", datora, text);
-    verhaeltnisDrucken("start_verhaeltnis_geruest", geruest, leer);
-    verhaeltnisDrucken("start_verhaeltnis_programm_geruest", datora, geruest);
-    std::printf("start_leer_cpu %.1f ms\n", median(leerCpu));
-    std::printf("start_leer_text_cpu %.1f ms\n", median(textCpu));
-    std::printf("start_geruest_cpu %.1f ms\n", median(geruestCpu));
-    std::printf("start_datora_demo_cpu %.1f ms\n", median(datoraCpu));
-    verhaeltnisDrucken("start_verhaeltnis_cpu", datoraCpu, leerCpu);
-    verhaeltnisDrucken("start_verhaeltnis_text_cpu", datoraCpu, textCpu);
-    verhaeltnisDrucken("start_verhaeltnis_geruest_cpu", geruestCpu, leerCpu);
-    verhaeltnisDrucken("start_verhaeltnis_programm_geruest_cpu", datoraCpu, geruestCpu);
+    // The same lines for wall time and, with "_cpu" behind each name, for processor time.
+    auto drucken = [](const std::vector<double>* z, const char* endung) {
+        const auto name = [endung](const char* stamm) { return QByteArray(stamm) + endung; };
+        std::printf("%s %.1f ms\n", name("start_leer").constData(), median(z[Leer]));
+        std::printf("%s %.1f ms\n", name("start_leer_text").constData(), median(z[Text]));
+        std::printf("%s %.1f ms\n", name("start_geruest").constData(), median(z[Geruest]));
+        std::printf("%s %.1f ms\n", name("start_datora_demo").constData(), median(z[Datora]));
+        verhaeltnisDrucken(name("start_verhaeltnis").constData(), z[Datora], z[Leer]);
+        verhaeltnisDrucken(name("start_verhaeltnis_text").constData(), z[Datora], z[Text]);
+        verhaeltnisDrucken(name("start_verhaeltnis_geruest").constData(), z[Geruest], z[Leer]);
+        verhaeltnisDrucken(name("start_verhaeltnis_programm_geruest").constData(), z[Datora], z[Geruest]);
+    };
+    drucken(wand, "");
+    drucken(cpu, "_cpu");
     std::fflush(stdout);
 
     // Opening in this process, with the main window and the data centre.

@@ -3,21 +3,11 @@
 // own customer. Then a PDF export into a folder that refuses writes: the message says so and no
 // file is left.
 #include "Fahrer.h"
+#include "../platform/printing/PdfProbe.h"
 
 #include "tableview/frmTabelle.h"
 
-#include <QProcess>
 #include <QRadioButton>
-
-namespace {
-QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-} // namespace
 
 class ReiseReports : public QObject {
     Q_OBJECT
@@ -55,10 +45,10 @@ private slots:
         nachPdf(f, blatt, QStringLiteral("Kunden1.LST"), liste);
         nachPdf(f, blatt, QStringLiteral("Kunden1.LBL"), etiketten);
 
-        const QString listenText = pdfText(liste);
+        const QString listenText = PdfGanzerText(liste);
         QVERIFY2(listenText.contains(QStringLiteral("Kundenliste")), qPrintable(listenText.left(400)));
         // Every customer on a label of its own: 150 different names, the first and the last among them.
-        const QString etikettenText = pdfText(etiketten);
+        const QString etikettenText = PdfGanzerText(etiketten);
         const auto kunden = reise::ausDatei(f.demo(), QStringLiteral("SELECT Vorname, Nachname, Ort FROM Kunden ORDER BY KundenNr"));
         QCOMPARE(kunden.size(), 150);
         QSet<QString> namen;

@@ -90,6 +90,15 @@ void einrichten(frmGlobal& w, int art)
     }
 }
 
+// The run's progress window, once it exists (it shows itself after half a second).
+QProgressDialog* laufanzeige()
+{
+    for (QWidget* f : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QProgressDialog*>(f); d && d->objectName() == QLatin1String("Laufanzeige"))
+            return d;
+    return nullptr;
+}
+
 // The child: runs the action with the question answered and says when it begins.
 int kindLauf(const QString& pfad, int art)
 {
@@ -173,12 +182,11 @@ private slots:
             s.erwarte(T("MsgBox"), vbOK, T("Der Vorgang wurde abgebrochen.\nDie Daten sind unver\u00e4ndert."));
             auto* uhr = new QTimer;
             QObject::connect(uhr, &QTimer::timeout, [uhr] {
-                for (QWidget* f : QApplication::topLevelWidgets())
-                    if (auto* d = qobject_cast<QProgressDialog*>(f); d && d->objectName() == QLatin1String("Laufanzeige")) {
-                        d->cancel();
-                        uhr->stop();
-                        uhr->deleteLater();
-                    }
+                if (QProgressDialog* d = laufanzeige()) {
+                    d->cancel();
+                    uhr->stop();
+                    uhr->deleteLater();
+                }
             });
             uhr->start(5);
             w.Command1_Click(1);
@@ -208,12 +216,10 @@ private slots:
             s.erwarte(T("MsgBox"), vbYes);
             s.erwarte(T("MsgBox"), vbOK, T("Der Vorgang wurde abgebrochen.\nDie Daten sind unver\u00e4ndert."));
             std::function<void()> abbrechen = [&abbrechen] {
-                for (QWidget* f : QApplication::topLevelWidgets())
-                    if (auto* d = qobject_cast<QProgressDialog*>(f); d && d->objectName() == QLatin1String("Laufanzeige")) {
-                        d->cancel();
-                        return;
-                    }
-                QTimer::singleShot(0, abbrechen);
+                if (QProgressDialog* d = laufanzeige())
+                    d->cancel();
+                else
+                    QTimer::singleShot(0, abbrechen);
             };
             QTimer::singleShot(0, abbrechen);
             w.Command1_Click(1);

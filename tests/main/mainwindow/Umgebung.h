@@ -41,6 +41,16 @@ inline void vorbereiten(const QString& ordner)
     UhrSetzen(QDateTime(QDate(2026, 12, 26), QTime(9, 30)));
 }
 
+// The main window's tool of that name, in a menu or a tool bar (not the status bar).
+inline ABTool* werkzeug(const QString& name)
+{
+    for (ABBand* b : frmMain::Instanz()->Leiste()->bands())
+        if (b->type() != AB::BandStatusBar)
+            if (ABTool* t = b->tool(name); t && t->name() == name)
+                return t;
+    return nullptr;
+}
+
 // Starts the program (on a database when `datenbank` is given) and returns its main window.
 inline frmMain* starten(const QStringList& argumente = {})
 {

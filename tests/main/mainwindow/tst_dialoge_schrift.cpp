@@ -2,6 +2,7 @@
 // (menus of the main window, keys of a data window, buttons of the structure windows): no text
 // of a label, check box, option button or push button is cut, on any page of the dialog.
 // With DATORA_BILDER set to a folder, a picture of each dialog goes there.
+#include "Umgebung.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmZentrale.h"
 #include "maskdesign/MaskenGenerator.h"
@@ -171,14 +172,7 @@ QStringList maengelAufAllenSeiten(QWidget* fenster)
     return fehler;
 }
 
-ABTool* werkzeug(const QString& name)
-{
-    for (ABBand* b : frmMain::Instanz()->Leiste()->bands())
-        if (b->type() != AB::BandStatusBar)
-            if (ABTool* t = b->tool(name); t && t->name() == name)
-                return t;
-    return nullptr;
-}
+using umgebung::werkzeug;
 
 std::function<void()> menue(const QString& name)
 {

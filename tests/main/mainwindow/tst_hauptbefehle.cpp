@@ -1,6 +1,7 @@
 // The main window's own commands, clicked as the user clicks them in the running program:
 // compaction and repair, transactions, the options dialog behind its password, the view,
 // window and help commands, and the entry points of windows still to come.
+#include "Umgebung.h"
 #include "mainwindow/HauptfensterLayout.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmZentrale.h"
@@ -86,14 +87,7 @@ QByteArray hashVon(const QString& pfad)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-ABTool* werkzeug(const QString& name)
-{
-    for (ABBand* b : frmMain::Instanz()->Leiste()->bands())
-        if (b->type() != AB::BandStatusBar)
-            if (ABTool* t = b->tool(name); t && t->name() == name)
-                return t;
-    return nullptr;
-}
+using umgebung::werkzeug;
 
 void klicken(const QString& name)
 {

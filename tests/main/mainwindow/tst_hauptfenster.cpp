@@ -72,6 +72,18 @@ QWidget* weiteresFenster(const QString& name, bool verweigert = false)
 class TestHauptfenster : public QObject {
     Q_OBJECT
 
+    // Alt and the menu's letter, pressed in `an`, open the menu `band`; Esc closes it again.
+    static void altOeffnetMenue(Qt::Key taste, const char* band, QWidget* an)
+    {
+        QTest::keyClick(an, taste, Qt::AltModifier);
+        QWidget* offen = QApplication::activePopupWidget();
+        QVERIFY2(offen && offen->objectName() == QString::fromUtf8(band), band);
+        QTest::keyClick(offen, Qt::Key_Escape);
+        if (QApplication::activePopupWidget())
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+
     QTemporaryDir m_basis;
     int m_lauf = 0;
     QString m_ordner;
@@ -180,13 +192,9 @@ private slots:
                                                           {Qt::Key_F, kBandFenster},
                                                           {Qt::Key_Question, kBandHilfe}};
         for (const auto& [taste, band] : menues) {
-            QTest::keyClick(QApplication::focusWidget(), taste, Qt::AltModifier);
-            QWidget* offen = QApplication::activePopupWidget();
-            QVERIFY2(offen && offen->objectName() == QString::fromUtf8(band), band);
-            QTest::keyClick(offen, Qt::Key_Escape);
-            if (QApplication::activePopupWidget())
-                QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-            QTRY_VERIFY(!QApplication::activePopupWidget());
+            altOeffnetMenue(taste, band, QApplication::focusWidget());
+            if (QTest::currentTestFailed())
+                return;
             ziel->setFocus();
         }
         // The open menu's letters choose its entries: Alt+D, N is "Neu".
@@ -940,13 +948,9 @@ private slots:
         QCOMPARE(titel, (QStringList{"Date&ien", "&Bearbeiten", "A&nsicht", "&Fenster", "&?"}));
         QVERIFY(QTest::qWaitForWindowActive(f));
         for (const auto& [taste, band] : {std::pair{Qt::Key_F, kBandFenster}, std::pair{Qt::Key_Question, kBandHilfe}}) {
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, taste, Qt::AltModifier);
-            QWidget* offen = QApplication::activePopupWidget();
-            QVERIFY2(offen && offen->objectName() == QString::fromUtf8(band), band);
-            QTest::keyClick(offen, Qt::Key_Escape);
-            if (QApplication::activePopupWidget())
-                QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-            QTRY_VERIFY(!QApplication::activePopupWidget());
+            altOeffnetMenue(taste, band, QApplication::focusWidget() ? QApplication::focusWidget() : f);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 

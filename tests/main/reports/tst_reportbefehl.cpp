@@ -16,6 +16,7 @@
 #include "Einstellungen.h"
 #include "ReportJobAufzeichnung.h"
 #include "../../platform/printing/Dateisystem.h"
+#include "../../platform/printing/PdfProbe.h"
 #include "TDBGrid.h"
 #include "Eingabe.h"
 #include "Meldungen.h"
@@ -39,14 +40,6 @@
 #include <numeric>
 
 namespace {
-
-QString pdfText(const QString& pfad)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pfad, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // A list project: the master's name above a table of the detail rows.
 const char* kKopfListe =
@@ -181,7 +174,7 @@ private slots:
         QCOMPARE(m_gezeigt, 1);
         QCOMPARE(rahmen, QStringLiteral("Reportdateien  (Dateimaske: Kunden*.)"));
         QVERIFY(markiertAngeboten);
-        const QString text = pdfText(datei(QStringLiteral("Markiert.PDF")));
+        const QString text = PdfGanzerText(datei(QStringLiteral("Markiert.PDF")));
         QVERIFY2(text.contains(QStringLiteral("Kundenliste")), qPrintable(text));
         qsizetype vorher = -1;
         for (const QString& name : namen) {
@@ -217,7 +210,7 @@ private slots:
         f->ActiveBar21_ToolClick(QStringLiteral("DruckenReport"));
         QCOMPARE(m_gezeigt, 2);
         QVERIFY(QFile::exists(datei(QStringLiteral("Liste.PDF"))));
-        const QString etiketten = pdfText(datei(QStringLiteral("Etiketten.PDF")));
+        const QString etiketten = PdfGanzerText(datei(QStringLiteral("Etiketten.PDF")));
         QVERIFY2(!etiketten.contains(QStringLiteral("Anrede")), qPrintable(etiketten.left(2000)));
         QMap<QString, int> anzahl;
         auto rs = gDatenbank->OpenRecordset(QStringLiteral("SELECT Vorname, Nachname FROM Kunden"));
@@ -412,7 +405,7 @@ private slots:
         m->ActiveBar21_ToolClick(QStringLiteral("DruckenReport"));
         QCOMPARE(m_gezeigt, 1);
         QVERIFY(tabelleAngeboten);
-        const QString pdf = pdfText(datei(QStringLiteral("Koepfe.PDF")));
+        const QString pdf = PdfGanzerText(datei(QStringLiteral("Koepfe.PDF")));
         const QStringList seiten = pdf.split(QLatin1Char('\f'));
         auto seiteVon = [&](const QString& kopf) {
             for (const QString& s : seiten)

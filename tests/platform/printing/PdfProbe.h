@@ -80,6 +80,15 @@ inline QString PdfText(const QString& pfad, int seite)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The plain text of the whole document, pages one after another.
+inline QString PdfGanzerText(const QString& pfad)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pfad, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 // A page as a picture at 72 dpi: one pixel is 20 twips.
 inline QImage PdfBild(const QString& pfad, int seite)
 {
